@@ -1,0 +1,18 @@
+# Copies program/ into the program folder. Settings a user may change (the DB folder's files)
+# are copied only when missing; everything else follows the repository.
+# schema/ is compiled into the set-up step; Dat/<name>/ folders are templates zipped elsewhere.
+file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*)
+foreach(rel IN LISTS files)
+  if(rel MATCHES "^schema/" OR rel MATCHES "^Dat/[^/]+/")
+    continue()
+  endif()
+  set(dst ${DEST}/${rel})
+  get_filename_component(dir ${dst} DIRECTORY)
+  file(MAKE_DIRECTORY ${dir})
+  if(NOT rel MATCHES "^DB/" OR NOT EXISTS ${dst})
+    file(COPY_FILE ${SOURCE}/${rel} ${dst} ONLY_IF_DIFFERENT)
+  endif()
+endforeach()
+foreach(dir DB DB/Config Dat Logs)
+  file(MAKE_DIRECTORY ${DEST}/${dir})
+endforeach()

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QVariant>
+
+class QFrame;
+class QLineEdit;
+class QWidget;
+
+namespace ModCommon {
+
+// The title of boxes that carry the program's own name rather than "提示信息".
+QString AppTitle();
+
+// The common message box of the business windows, titled "提示信息"; returns the answer, 0 when the
+// box could not be shown.
+int ShowMsg(const QString& text, int buttons);
+
+// The context followed directly by "程序发生内部错误！", OK only, no icon.
+void ShowInternalError(const QString& context = QString());
+
+// Key filters. A key code is the character code a box hands to its key-press handler; 0 swallows it.
+void FilterDigitKey(QLineEdit* box, int& keyAscii);
+int FilterAlnumKey(int keyAscii);
+int FilterQuoteKey(int keyAscii);
+
+// Every apostrophe doubled, for a quoted literal.
+QString EscapeQuote(const QString& text);
+
+// The empty text for a database Null, else the value unchanged.
+QVariant NullToEmpty(const QVariant& value);
+
+// Window helpers; sizes and positions are in twips (1440 an inch, 15 a pixel).
+constexpr int TwipsPerPixel = 15;
+void CenterForm(QWidget* window);
+void EnforceMinFormSize(QWidget* child, QFrame* line, bool wide);
+bool IsOtherChildMaximized(const QString& windowName);
+void UnloadFormByName(const QString& windowName, const QString& caption);
+QIcon GetAppIcon(const QString& name = QString());
+
+// Files and folders. SetFileAttr and GetSpecialFolderPath throw std::runtime_error on failure.
+enum FileAttr { AttrReadOnly = 1, AttrHidden = 2, AttrSystem = 4, AttrArchive = 32 };
+bool SetFileAttr(const QString& path, int attributes);
+bool MakeFolderPath(const QString& path);
+QString GetSpecialFolderPath(int kind);
+QString NormalizeUrl(const QString& address, const QString& unused1 = QString(),
+                     const QString& unused2 = QString());
+
+// The main window when it exists (found by its name "frmMain"), else nothing.
+QWidget* MainWindow();
+
+} // namespace ModCommon
+
+namespace ModFile {
+// True when a file, not a folder, exists at the path.
+bool FileIsPresent(const QString& path);
+} // namespace ModFile
+
+namespace mduGraphic {
+// True when at least one printer is installed.
+bool HasPrinter();
+} // namespace mduGraphic

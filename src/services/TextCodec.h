@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The "ANSI" text of the suite's files is GB18030, the Chinese Windows code page (a superset of GBK).
+namespace TextCodec {
+
+QByteArray toAnsi(const QString& text);
+QString fromAnsi(const QByteArray& bytes);
+
+// The first line of an ANSI text file, without its line break; the empty text when the file is
+// missing, empty or unreadable.
+QString readFirstAnsiLine(const QString& path);
+
+} // namespace TextCodec

@@ -1,0 +1,59 @@
+#include "ProgramFolderFixture.h"
+
+#include "services/Database.h"
+#include "services/DatabaseSetup.h"
+#include "services/ProgramFolder.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+void ProgramFolderFixture::SetUp() {
+    ASSERT_TRUE(dir.isValid());
+    QString why;
+    ASSERT_TRUE(DatabaseSetup::createDatabases(dir.path(), &why)) << why.toStdString();
+    ProgramFolder::setRoot(dir.path());
+    seams = std::make_unique<TestSeams::Installed>();
+}
+
+void ProgramFolderFixture::TearDown() {
+    Database::CloseDatabase();
+    seams.reset();
+    ProgramFolder::setRoot(QString());
+}
+
+QString ProgramFolderFixture::file(const QString& relative) const { return dir.path() + QLatin1Char('/') + relative; }
+
+namespace {
+template <class F> void onAdmin(const QString& path, F work) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+}
+} // namespace
+
+void ProgramFolderFixture::execAdmin(const QString& statement, const QVariantList& values) {
+    onAdmin(file(QStringLiteral("DB/Admin.zov")), [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(statement)) << q.lastError().text().toStdString();
+        for (const QVariant& v : values) q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    });
+}
+
+QVariantList ProgramFolderFixture::queryAdmin(const QString& statement, const QVariantList& values) {
+    QVariantList out;
+    onAdmin(file(QStringLiteral("DB/Admin.zov")), [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(statement)) << q.lastError().text().toStdString();
+        for (const QVariant& v : values) q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        while (q.next()) out << q.value(0);
+    });
+    return out;
+}

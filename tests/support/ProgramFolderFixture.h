@@ -1,0 +1,25 @@
+#pragma once
+
+#include "TestSeams.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A temporary program folder with the two database files made by the shipped set-up step and
+// schemas, test doubles in every seam, and the shared connection closed afterwards.
+class ProgramFolderFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A path below the temporary program folder.
+    QString file(const QString& relative) const;
+    // Runs a statement on the business database through a connection of the test's own.
+    void execAdmin(const QString& statement, const QVariantList& values = {});
+    // The first column of every row of a query on the business database.
+    QVariantList queryAdmin(const QString& statement, const QVariantList& values = {});
+
+    QTemporaryDir dir;
+    std::unique_ptr<TestSeams::Installed> seams;
+};
