@@ -1,0 +1,155 @@
+#include "fieldwork/ComFlowRecord.h"
+
+#include "services/Database.h"
+
+#include <array>
+
+namespace ComFlowRecord {
+
+namespace {
+
+QStringList fromLatin(std::initializer_list<const char*> names) {
+    QStringList out;
+    for (const char* n : names) out << QString::fromLatin1(n);
+    return out;
+}
+
+// Table ordinal of each header value: company, contact, charge state | telephone, business, date.
+constexpr std::array<int, HeaderCount> HeaderOrdinal = {1, 3, 5, 2, 4, 6};
+constexpr std::array<int, HeaderCount> HeaderValue = {0, 3, 1, 4, 2, 5}; // by ordinal - 1
+
+QStringList buildColumns() {
+    QStringList cols = fromLatin({"FCF_CompanyName", "FCF_Tel", "FCF_ContactMan", "FCF_MainOperation",
+                                  "FCF_ChargeState", "FCF_Date"});
+    for (const QString& prefix : FamilyPrefixes())
+        for (const QString& suffix : StepSuffixes()) cols << prefix + suffix;
+    // The stored table lacks the C of CounTax in this one column; every statement must use its name.
+    cols[cols.indexOf(QStringLiteral("FCF_PayManCounTaxRegDrawTaxOriginal"))] =
+        QStringLiteral("FCF_PayManounTaxRegDrawTaxOriginal");
+    cols << fromLatin({"FCF_Customer", "FCF_CustomerManager", "FCF_CounLandTaxTransacter", "FCF_Time"});
+    return cols;
+}
+
+QString padded(const QStringList& values, int index) {
+    return index >= 0 && index < values.size() ? values.at(index) : QString();
+}
+
+// Columns of ordinals [first, last] set from their values, then the key.
+SqlStatement update(int key, const QStringList& values, int first, int last) {
+    const QStringList columns = ColumnNames().mid(first - 1, last - first + 1);
+    SqlStatement s{QStringLiteral("UPDATE TBL_For_Com_Flow SET ") + FieldRecordSql::SetList(columns) +
+                       QStringLiteral(" WHERE FCF_AutoNumber = ?"),
+                   {}};
+    for (int ordinal = first; ordinal <= last; ++ordinal)
+        s.values << FieldRecordSql::BoundText(padded(values, ValueOfOrdinal(ordinal)));
+    s.values << key;
+    return s;
+}
+
+} // namespace
+
+QString TableName() { return QStringLiteral("TBL_For_Com_Flow"); }
+QString KeyColumn() { return QStringLiteral("FCF_AutoNumber"); }
+QString NameColumn() { return QStringLiteral("FCF_CompanyName"); }
+
+const QStringList& FamilyPrefixes() {
+    static const QStringList list =
+        fromLatin({"FCF_State", "FCF_TranDate", "FCF_LicDate", "FCF_Money", "FCF_PayMan", "FCF_Transacter"});
+    return list;
+}
+
+const QStringList& StepSuffixes() {
+    static const QStringList list = fromLatin(
+        {"BusinessRegDrawLic",       "BusinessRegDrawOrgCode",   "BusinessRegCachet",
+         "BusinessRegDrawStat",      "BusinessRegBusReg",        "BusinessRegStat",
+         "BusinessRegOther",         "CounTaxRegDrawTaxOriginal", "CounTaxRegDrawTaxCopy",
+         "CounTaxRegBuyCA",          "CounTaxRegCounTaxRep",     "CounTaxRegTaxDcl",
+         "CounTaxRegTradeProce",     "CounTaxRegAppNormalTaxpayer", "CounTaxRegAppDecTax",
+         "CounTaxRegOther",          "LandTaxRegLandKind",       "LandTaxRegDrawTaxCopy",
+         "LandTaxRegBuyCA",          "LandTaxRegTenancyBargain", "LandTaxRegTaxfreeProve",
+         "LandTaxRegCodeBadge",      "LandTaxRegSignNetPro",     "LandTaxRegDrawDecPass",
+         "LandTaxRegDrawLandTaxCon", "LandTaxRegLandTaxRep",     "LandTaxRegStreetRep",
+         "LandTaxRegTaxDecMonth",    "LandTaxRegLandTaxProce",   "LandTaxRegOther",
+         "BankOpAccount",            "Other"});
+    return list;
+}
+
+const QStringList& ColumnNames() {
+    static const QStringList list = buildColumns();
+    return list;
+}
+
+int OrdinalOfValue(int index) { return index >= 0 && index < HeaderCount ? HeaderOrdinal[index] : index + 1; }
+int ValueOfOrdinal(int ordinal) {
+    return ordinal >= 1 && ordinal <= HeaderCount ? HeaderValue[ordinal - 1] : ordinal - 1;
+}
+QString ColumnOfValue(int index) { return ColumnNames().value(OrdinalOfValue(index) - 1); }
+
+SqlStatement GetSelectSql(int key) {
+    return {QStringLiteral("SELECT * FROM TBL_For_Com_Flow WHERE FCF_AutoNumber = ?"), {key}};
+}
+
+SqlStatement GetInsertSql(const QStringList& values) {
+    QStringList marks;
+    QVariantList bound;
+    for (int ordinal = 1; ordinal <= ValueCount; ++ordinal) {
+        marks << QStringLiteral("?");
+        bound << FieldRecordSql::BoundText(padded(values, ValueOfOrdinal(ordinal)));
+    }
+    return {QStringLiteral("INSERT INTO TBL_For_Com_Flow (") + ColumnNames().join(QStringLiteral(", ")) +
+                QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+            bound};
+}
+
+SqlStatement GetUpdateSql1(int key, const QStringList& values) { return update(key, values, 1, FirstUpdateCount); }
+SqlStatement GetUpdateSql2(int key, const QStringList& values) {
+    return update(key, values, FirstUpdateCount + 1, ValueCount);
+}
+
+SqlStatement GetDeleteSql(int key) {
+    return {QStringLiteral("DELETE FROM TBL_For_Com_Flow WHERE FCF_AutoNumber = ?"), {key}};
+}
+
+QStringList GetRecordValues(const Recordset& rs) {
+    QStringList out;
+    out.reserve(ValueCount);
+    for (int ordinal = 1; ordinal <= ValueCount; ++ordinal) out << FieldRecordSql::FieldText(rs, ordinal);
+    return out;
+}
+
+QVector<bool> GetNullValues(const Recordset& rs) {
+    QVector<bool> out(ValueCount);
+    for (int index = 0; index < ValueCount; ++index) {
+        const QVariant v = rs.Field(OrdinalOfValue(index));
+        out[index] = !v.isValid() || v.isNull();
+    }
+    return out;
+}
+
+QStringList ValuesFromTableOrder(const QStringList& tableOrder) {
+    QStringList out;
+    out.reserve(ValueCount);
+    for (int index = 0; index < ValueCount; ++index) out << padded(tableOrder, OrdinalOfValue(index) - 1);
+    return out;
+}
+
+int InsertRecord(const QStringList& values) {
+    const SqlStatement s = GetInsertSql(values);
+    bool failed = false;
+    if (Database::ExecuteSql(s.text, s.values, &failed) == 0 || failed) return 0;
+    return FieldRecordSql::LastInsertKey();
+}
+
+bool UpdateRecord(int key, const QStringList& values) {
+    const SqlStatement first = GetUpdateSql1(key, values);
+    const SqlStatement second = GetUpdateSql2(key, values);
+    return Database::InTransaction(Database::SharedConnection(), [&] {
+        bool failed = false;
+        Database::ExecuteSql(first.text, first.values, &failed);
+        if (failed) return false;
+        Database::ExecuteSql(second.text, second.values, &failed);
+        return !failed;
+    });
+}
+
+} // namespace ComFlowRecord
