@@ -1,11 +1,20 @@
-#include "frame/frmMain.h"
+#include "frame/StartupChecks.h"
+#include "frame/frmLogon.h"
+#include "services/ProgramFolder.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZovManager"));
-    frmMain window;
-    window.show();
+
+    // Held for the whole run: a second start on the same program folder finds it taken.
+    static StartupChecks::InstanceLock lock(ProgramFolder::root());
+    const StartupChecks::Outcome outcome = StartupChecks::run(lock);
+    if (outcome.ended) return 0;
+
+    auto* logon = new frmLogon(outcome.autoUpdate);
+    logon->setAttribute(Qt::WA_DeleteOnClose);
+    logon->show();
     return QApplication::exec();
 }

@@ -9,6 +9,8 @@ QString FormatVersion(int major, int minor, int revision) {
         .arg(revision, 4, 10, QLatin1Char('0'));
 }
 
-QString GetAppVersion() { return FormatVersion(ZOV_VERSION_MAJOR, ZOV_VERSION_MINOR, ZOV_VERSION_PATCH); }
+QString GetAppVersion() {
+    return FormatVersion(ZOV_VERSION_MAJOR, ZOV_VERSION_MINOR, ZOV_VERSION_PATCH);
+}
 
 } // namespace ModInet

@@ -16,14 +16,17 @@ namespace ModCommon {
 
 SkinError::SkinError(const QString& description) : std::runtime_error(description.toStdString()) {}
 
-QString SkinError::description() const { return QString::fromUtf8(what()); }
+QString SkinError::description() const {
+    return QString::fromUtf8(what());
+}
 
 QString GetPictureConfigValue(const QString& xmlFile, const QString& key) {
     QFile file(xmlFile);
     if (!file.open(QIODevice::ReadOnly)) throw SkinError(QStringLiteral("文件未找到：") + xmlFile);
     const QByteArray bytes = file.readAll();
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
     if (!parsed)
         throw SkinError(QStringLiteral("图片配置文件格式错误：") + QString::fromUtf8(parsed.description()));
     // The key comes from code, but it is matched as a name, never spliced into an XPath expression.
@@ -53,10 +56,12 @@ QImage readLargest(const QString& file) {
         if (image.isNull()) break;
         const qint64 area = qint64(image.width()) * image.height();
         const qint64 bestArea = qint64(best.width()) * best.height();
-        if (best.isNull() || area > bestArea || (area == bestArea && image.depth() > best.depth())) best = image;
+        if (best.isNull() || area > bestArea || (area == bestArea && image.depth() > best.depth()))
+            best = image;
     }
-    if (best.isNull()) throw SkinError(QStringLiteral("无法读取图片：") + file + QStringLiteral("（") +
-                                       reader.errorString() + QStringLiteral("）"));
+    if (best.isNull())
+        throw SkinError(QStringLiteral("无法读取图片：") + file + QStringLiteral("（") +
+                        reader.errorString() + QStringLiteral("）"));
     return best;
 }
 } // namespace

@@ -14,7 +14,9 @@ QString settingsFile(const char* name) {
 }
 } // namespace
 
-QString GetServiceBaseURL() { return TextCodec::readFirstAnsiLine(settingsFile("config.txt")); }
+QString GetServiceBaseURL() {
+    return TextCodec::readFirstAnsiLine(settingsFile("config.txt"));
+}
 
 QString GetUpdateMethod() {
     const QString file = settingsFile("UpdateMethod.txt");

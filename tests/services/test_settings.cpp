@@ -96,14 +96,17 @@ TEST_F(Settings, FileNamesMatchWhateverTheirCase) {
 TEST_F(Settings, PictureListValuesAndFailures) {
     writePictureList("  <Login>\\Pictures\\Login.png</Login>\n  <About></About>\n");
     const QString list = file(QStringLiteral("DB/Config/ManagerPictureConfig.xml"));
-    EXPECT_EQ(ModCommon::GetPictureConfigValue(list, QStringLiteral("Login")), QStringLiteral("\\Pictures\\Login.png"));
+    EXPECT_EQ(ModCommon::GetPictureConfigValue(list, QStringLiteral("Login")),
+              QStringLiteral("\\Pictures\\Login.png"));
     EXPECT_EQ(ModCommon::GetPictureConfigValue(list, QStringLiteral("About")), QString());
     EXPECT_THROW(ModCommon::GetPictureConfigValue(list, QStringLiteral("Left")), ModCommon::SkinError);
-    EXPECT_THROW(ModCommon::GetPictureConfigValue(file(QStringLiteral("nothing.xml")), QStringLiteral("Login")),
-                 ModCommon::SkinError);
+    EXPECT_THROW(
+        ModCommon::GetPictureConfigValue(file(QStringLiteral("nothing.xml")), QStringLiteral("Login")),
+        ModCommon::SkinError);
     write(QStringLiteral("broken.xml"), "<Images><Login>");
-    EXPECT_THROW(ModCommon::GetPictureConfigValue(file(QStringLiteral("broken.xml")), QStringLiteral("Login")),
-                 ModCommon::SkinError);
+    EXPECT_THROW(
+        ModCommon::GetPictureConfigValue(file(QStringLiteral("broken.xml")), QStringLiteral("Login")),
+        ModCommon::SkinError);
 }
 
 TEST_F(Settings, LoadSkinPictureShowsThePictureOrSaysWhyOnce) {
@@ -144,7 +147,8 @@ TEST_F(Settings, IconPicturesLoadAtTheirLargestSize) {
     // ICONDIR (6 bytes) + one ICONDIRENTRY (16 bytes) + image data in each.
     QByteArray both = s.left(4) + QByteArray("\x02\x00", 2) + s.mid(6, 16) + l.mid(6, 16);
     auto setOffset = [&](int entry, quint32 offset) {
-        for (int i = 0; i < 4; ++i) both[6 + entry * 16 + 12 + i] = char((offset >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i)
+            both[6 + entry * 16 + 12 + i] = char((offset >> (8 * i)) & 0xFF);
     };
     const QByteArray sData = s.mid(22), lData = l.mid(22);
     setOffset(0, 38);
@@ -177,7 +181,8 @@ TEST_F(Settings, ConfigurationRowIsReadFromItsOwnDatabase) {
 // The shipped program folder: every key of the picture list names a picture that loads, and the
 // settings files hold what a fresh installation needs.
 TEST(ShippedProgramFolder, SettingsAndPicturesAreComplete) {
-    const QString program = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../program");
+    const QString program =
+        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../program");
     ASSERT_TRUE(QFileInfo(program).isDir());
     TestSeams::Installed seams;
     ProgramFolder::setRoot(program);
