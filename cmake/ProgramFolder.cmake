@@ -8,3 +8,33 @@ add_custom_target(program_folder ALL
   DEPENDS zov-setup ZovManager
   COMMENT "Laying out the program folder"
   VERBATIM)
+
+# Workbook templates: each folder program/Dat/<name>/ holds the plain OOXML parts of one template
+# and becomes the workbook file Dat/<name> of the program folder.
+add_executable(zov-ziptemplate ${CMAKE_SOURCE_DIR}/tools/ZipTemplate.cpp)
+target_link_libraries(zov-ziptemplate PRIVATE PkgConfig::LIBZIP)
+set_target_properties(zov-ziptemplate PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+file(GLOB zov_template_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/program/Dat/*)
+set(zov_templates)
+foreach(dir IN LISTS zov_template_dirs)
+  if(NOT IS_DIRECTORY ${dir})
+    continue()
+  endif()
+  get_filename_component(name ${dir} NAME)
+  file(GLOB_RECURSE parts CONFIGURE_DEPENDS ${dir}/*)
+  set(out ${ZOV_PROGRAM_DIR}/Dat/${name})
+  add_custom_command(OUTPUT ${out}
+    COMMAND $<TARGET_FILE:zov-ziptemplate> ${dir} ${out}
+    DEPENDS zov-ziptemplate ${parts}
+    COMMENT "Packing template Dat/${name}"
+    VERBATIM)
+  list(APPEND zov_templates ${out})
+endforeach()
+add_custom_target(program_templates ALL DEPENDS ${zov_templates})
+add_dependencies(program_folder program_templates)
+# The services tests fill and read the shipped test template as the build packs it.
+if(TARGET test_services)
+  add_dependencies(test_services program_templates)
+  target_compile_definitions(test_services PRIVATE
+    ZOV_BUILT_DAT_DIR="${ZOV_PROGRAM_DIR}/Dat" ZOV_SOURCE_DAT_DIR="${CMAKE_SOURCE_DIR}/program/Dat")
+endif()
