@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/SheetContent.h"
+#include "services/WorkbookSheet.h"
 #include "services/Workbook.h"
 
 #include <QString>

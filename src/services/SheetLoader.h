@@ -1,20 +1,32 @@
 #pragma once
 
-#include "services/SheetContent.h"
+#include "services/SpreadModel.h"
+#include "services/WorkbookSheet.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+class SpreadGrid;
 class Workbook;
 
-// Reading whole sheets from workbook files for the grid: saved sheets (".ss6", a workbook of one
-// sheet) and the import of one sheet of an Excel workbook.
+// Reading whole sheets from workbook files for the grid: saved sheets (".ss6", a workbook whose first
+// sheet is the layout) and the import of one sheet of an Excel workbook.
 namespace SheetLoader {
 
 // Reads the first sheet of a saved sheet file. False, with the reason in *error, when the file is
-// missing or not a workbook; content is left as it was then.
-bool LoadSavedSheet(const QString& path, SheetContent& content, QString* error = nullptr);
+// missing or not a workbook; sheet is left as it was then.
+bool LoadSavedSheet(const QString& path, WorkbookSheet& sheet, QString* error = nullptr);
+// The same into a grid, replacing its layout and content; a failed load leaves the grid alone.
+bool LoadSavedSheet(SpreadGrid& grid, const QString& path, QString* error = nullptr);
+
+// A workbook sheet as the grid takes it (margins in twips, header codes in the grid's own codes,
+// thin black lines for every border style, hidden columns and rows at size 0).
+SheetContent ToGridContent(const WorkbookSheet& sheet);
+// The grid's cells as a block to paste into a workbook.
+WorkbookSheet FromGridContent(const SheetContent& content);
+// A workbook header or footer (&L &C &R, &P, &N, &"font,style", &nn, &B &I &U) in the grid's codes.
+QString GridHeaderCodes(const QString& workbookCodes, const QString& sheetName = QString());
 
 // The import of an Excel sheet in three steps, each answering whether it succeeded. Every step
 // appends a line to the log file given to open() (GB18030, CR LF); a log that cannot be written
@@ -26,8 +38,10 @@ public:
     bool open(const QString& path, const QString& logFile);
     // The sheet names in workbook order; false when no workbook is open.
     bool listSheets(QStringList& names, int& count);
-    // Imports the sheet at the index (0 is the first) into content, replacing what it held.
-    bool importSheet(int index, SheetContent& content);
+    // Imports the sheet at the index (0 is the first), replacing what sheet held.
+    bool importSheet(int index, WorkbookSheet& sheet);
+    // The same into a grid, replacing its content; a failed import leaves the grid alone.
+    bool importSheet(int index, SpreadGrid& grid);
     QString errorString() const { return error_; }
 
 private:

@@ -1159,8 +1159,8 @@ void Worksheet::setPageSetup(const Sheet::PageSetup& p) {
 
 Sheet::Range Worksheet::usedRange() const { return d->usedRange(); }
 
-SheetContent Worksheet::content() const {
-    SheetContent s;
+WorkbookSheet Worksheet::content() const {
+    WorkbookSheet s;
     s.name = name();
     s.defaultFontName = d->book->defaultFontName();
     s.defaultFontSize = d->book->defaultFontSize();
@@ -1198,7 +1198,7 @@ SheetContent Worksheet::content() const {
     return s;
 }
 
-void Worksheet::paste(int row, int column, const SheetContent& block) {
+void Worksheet::paste(int row, int column, const WorkbookSheet& block) {
     if (row < 1 || column < 1 || block.rowCount < 1 || block.columnCount < 1) return;
     const Sheet::Range target{row, column, row + block.rowCount - 1, column + block.columnCount - 1};
     unmerge(target);

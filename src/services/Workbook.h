@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/SheetContent.h"
+#include "services/WorkbookSheet.h"
 
 #include <QString>
 #include <QStringList>
@@ -65,10 +65,10 @@ public:
     // The block from A1 to the last used row and column; invalid for an empty sheet.
     Sheet::Range usedRange() const;
     // The whole sheet as plain values.
-    SheetContent content() const;
+    WorkbookSheet content() const;
     // Writes a block at (row, column) with its texts (as text), formats and merges, as a paste of
     // everything would; the sheet's row heights and column widths stay.
-    void paste(int row, int column, const SheetContent& block);
+    void paste(int row, int column, const WorkbookSheet& block);
 
 private:
     friend class Workbook;

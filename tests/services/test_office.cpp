@@ -47,7 +47,7 @@ protected:
 void fillLikeAHandover(Worksheet& s) {
     s.setText(1, 1, QStringLiteral("某某代理记账有限公司"));
     s.setText(2, 1, QStringLiteral("2009年会计档案交接记录"));
-    SheetContent block = SheetContent::fromRows({
+    WorkbookSheet block = WorkbookSheet::fromRows({
         {QStringLiteral("代理公司"), QString(), QString(), QString()},
         {QStringLiteral("2009年会计档案交接记录")},
         {QStringLiteral("2009年6月10日")},

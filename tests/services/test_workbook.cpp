@@ -1,4 +1,4 @@
-#include "services/SheetContent.h"
+#include "services/WorkbookSheet.h"
 #include "services/SheetLoader.h"
 #include "services/TextCodec.h"
 #include "services/Workbook.h"
@@ -141,7 +141,7 @@ TEST_F(WorkbookTest, SavedSheetLoadsWithTextsSpansWidthsHeightsAndPageSetup) {
     // A saved sheet keeps one sheet; make one from the template's Sheet1.
     Workbook book;
     ASSERT_TRUE(book.open(builtTemplate()));
-    SheetContent content;
+    WorkbookSheet content;
     QString error;
     EXPECT_FALSE(SheetLoader::LoadSavedSheet(file(QStringLiteral("none.ss6")), content, &error));
     EXPECT_FALSE(error.isEmpty());
@@ -325,7 +325,7 @@ TEST_F(WorkbookTest, ExcelImportStepsAnswerAndLog) {
     SheetLoader::ExcelImport import;
     QStringList names;
     int count = -1;
-    SheetContent content;
+    WorkbookSheet content;
     content.setText(1, 1, QStringLiteral("旧"));
     EXPECT_FALSE(import.listSheets(names, count));
     EXPECT_FALSE(import.open(file(QStringLiteral("missing.dat")), log));

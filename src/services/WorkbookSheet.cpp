@@ -1,4 +1,4 @@
-#include "services/SheetContent.h"
+#include "services/WorkbookSheet.h"
 
 #include <algorithm>
 
@@ -82,41 +82,41 @@ bool parseRange(const QString& text, Range& range) {
 
 } // namespace Sheet
 
-const Sheet::Cell* SheetContent::cell(int row, int column) const {
+const Sheet::Cell* WorkbookSheet::cell(int row, int column) const {
     const auto it = cells.find({row, column});
     return it == cells.end() ? nullptr : &it->second;
 }
 
-QString SheetContent::text(int row, int column) const {
+QString WorkbookSheet::text(int row, int column) const {
     const Sheet::Cell* c = cell(row, column);
     return c ? c->text : QString();
 }
 
-void SheetContent::setText(int row, int column, const QString& text) {
+void WorkbookSheet::setText(int row, int column, const QString& text) {
     if (row < 1 || column < 1) return;
     cells[{row, column}].text = text;
     rowCount = std::max(rowCount, row);
     columnCount = std::max(columnCount, column);
 }
 
-double SheetContent::columnWidth(int column) const {
+double WorkbookSheet::columnWidth(int column) const {
     const auto it = columnWidths.find(column);
     return it == columnWidths.end() ? defaultColumnWidth : it->second;
 }
 
-double SheetContent::rowHeight(int row) const {
+double WorkbookSheet::rowHeight(int row) const {
     const auto it = rowHeights.find(row);
     return it == rowHeights.end() ? defaultRowHeight : it->second;
 }
 
-const Sheet::Range* SheetContent::mergeAt(int row, int column) const {
+const Sheet::Range* WorkbookSheet::mergeAt(int row, int column) const {
     for (const Sheet::Range& m : merges)
         if (m.contains(row, column)) return &m;
     return nullptr;
 }
 
-SheetContent SheetContent::fromRows(const QList<QStringList>& rows) {
-    SheetContent block;
+WorkbookSheet WorkbookSheet::fromRows(const QList<QStringList>& rows) {
+    WorkbookSheet block;
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < rows[r].size(); ++c) block.setText(r + 1, c + 1, rows[r][c]);
         block.rowCount = std::max(block.rowCount, r + 1);

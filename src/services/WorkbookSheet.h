@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-// A whole sheet as plain values: what a saved sheet or an imported workbook sheet holds, and what the
-// grid takes over in one piece. Rows and columns count from 1.
+// A workbook sheet as plain values: what a saved sheet or an imported workbook sheet holds, and a
+// block of cells to paste into a workbook. Rows and columns count from 1. The grid takes it over
+// through SheetLoader.
 namespace Sheet {
 
 enum class HAlign { General, Left, Center, Right, Fill, Justify, CenterContinuous, Distributed };
@@ -106,7 +107,7 @@ bool parseRange(const QString& text, Range& range);
 
 } // namespace Sheet
 
-struct SheetContent {
+struct WorkbookSheet {
     QString name;
     int rowCount = 0; // rows and columns the sheet uses: cells, merges and sized rows and columns
     int columnCount = 0;
@@ -133,5 +134,5 @@ struct SheetContent {
     const Sheet::Range* mergeAt(int row, int column) const;
 
     // A plain block of texts: one list per row, from the first column on.
-    static SheetContent fromRows(const QList<QStringList>& rows);
+    static WorkbookSheet fromRows(const QList<QStringList>& rows);
 };
