@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
     if (!fs::is_directory(folder, ec)) return fail("not a folder: " + folder.string());
 
     std::vector<std::string> entries;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_regular_file()) entries.push_back(fs::relative(it->path(), folder).generic_string());
     }
     if (ec) return fail("cannot list " + folder.string() + ": " + ec.message());

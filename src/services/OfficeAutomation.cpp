@@ -22,7 +22,8 @@ QString plainFileName(const QString& name) {
         out += bad ? QChar(u'_') : ch;
     }
     out = out.trimmed();
-    while (out.startsWith(u'.')) out.remove(0, 1);
+    while (out.startsWith(u'.'))
+        out.remove(0, 1);
     return out.isEmpty() ? QStringLiteral("工作簿") : out;
 }
 
@@ -35,7 +36,9 @@ QString ExportFolder() {
     return documents + QStringLiteral("/ZovManager/导出");
 }
 
-void SetExportFolder(const QString& folder) { exportOverride() = folder; }
+void SetExportFolder(const QString& folder) {
+    exportOverride() = folder;
+}
 
 ExcelWorkbook::ExcelWorkbook() : book_(std::make_unique<Workbook>()) {}
 ExcelWorkbook::~ExcelWorkbook() = default;
@@ -52,11 +55,13 @@ bool ExcelWorkbook::openTemplate(const QString& templatePath, const QString& cop
     copyPath_.clear();
     const QFileInfo source(templatePath);
     if (!source.isFile())
-        return fail(ErrorApplication, QStringLiteral("找不到模板文件“%1”。").arg(QDir::toNativeSeparators(templatePath)));
+        return fail(ErrorApplication,
+                    QStringLiteral("找不到模板文件“%1”。").arg(QDir::toNativeSeparators(templatePath)));
 
     const QString folder = ExportFolder();
     if (!QDir().mkpath(folder))
-        return fail(ErrorApplication, QStringLiteral("无法创建导出文件夹“%1”。").arg(QDir::toNativeSeparators(folder)));
+        return fail(ErrorApplication,
+                    QStringLiteral("无法创建导出文件夹“%1”。").arg(QDir::toNativeSeparators(folder)));
     const QString base = plainFileName(copyName.isEmpty() ? source.completeBaseName() : copyName) + u'_' +
                          Seams::clock().now().toString(QStringLiteral("yyyyMMdd_hhmmss"));
     QString target = folder + u'/' + base + QStringLiteral(".xlsx");
@@ -65,8 +70,10 @@ bool ExcelWorkbook::openTemplate(const QString& templatePath, const QString& cop
 
     // The template is only ever copied; every write goes to the copy.
     if (!QFile::copy(templatePath, target))
-        return fail(ErrorApplication, QStringLiteral("无法复制模板文件“%1”。").arg(QDir::toNativeSeparators(templatePath)));
-    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+        return fail(ErrorApplication,
+                    QStringLiteral("无法复制模板文件“%1”。").arg(QDir::toNativeSeparators(templatePath)));
+    QFile::setPermissions(target,
+                          QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     if (!book_->open(target)) {
         QFile::remove(target);
         return fail(ErrorApplication, book_->errorString());
@@ -86,10 +93,12 @@ Worksheet* ExcelWorkbook::worksheet(const QString& name) {
 }
 
 bool ExcelWorkbook::show() {
-    if (!book_->isOpen() || copyPath_.isEmpty()) return fail(ErrorApplication, QStringLiteral("没有打开的工作簿。"));
+    if (!book_->isOpen() || copyPath_.isEmpty())
+        return fail(ErrorApplication, QStringLiteral("没有打开的工作簿。"));
     if (!book_->save(copyPath_)) return fail(ErrorApplication, book_->errorString());
     if (!Seams::launcher().openDocument(copyPath_))
-        return fail(ErrorApplication, QStringLiteral("无法打开文件“%1”。").arg(QDir::toNativeSeparators(copyPath_)));
+        return fail(ErrorApplication,
+                    QStringLiteral("无法打开文件“%1”。").arg(QDir::toNativeSeparators(copyPath_)));
     return true;
 }
 

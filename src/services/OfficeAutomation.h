@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/WorkbookSheet.h"
 #include "services/Workbook.h"
+#include "services/WorkbookSheet.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +20,7 @@ void SetExportFolder(const QString& folder);
 
 // Error numbers in the manner of the office programs, for the callers' "错误号:" messages.
 constexpr int ErrorSubscriptOutOfRange = 9; // no such worksheet
-constexpr int ErrorApplication = 1004; // template missing or unreadable, copy not written
+constexpr int ErrorApplication = 1004;      // template missing or unreadable, copy not written
 
 // One filled copy of a template workbook.
 class ExcelWorkbook {

@@ -35,25 +35,32 @@ constexpr double TwipsPerInch = 1440;
 
 std::optional<int> gridHAlign(Sheet::HAlign a) {
     switch (a) {
-    case Sheet::HAlign::General: return std::nullopt;
+    case Sheet::HAlign::General:
+        return std::nullopt;
     case Sheet::HAlign::Center:
-    case Sheet::HAlign::CenterContinuous: return int(Qt::AlignHCenter);
-    case Sheet::HAlign::Right: return int(Qt::AlignRight);
+    case Sheet::HAlign::CenterContinuous:
+        return int(Qt::AlignHCenter);
+    case Sheet::HAlign::Right:
+        return int(Qt::AlignRight);
     case Sheet::HAlign::Left:
     case Sheet::HAlign::Fill:
     case Sheet::HAlign::Justify:
-    case Sheet::HAlign::Distributed: break;
+    case Sheet::HAlign::Distributed:
+        break;
     }
     return int(Qt::AlignLeft);
 }
 
 int gridVAlign(Sheet::VAlign a) {
     switch (a) {
-    case Sheet::VAlign::Top: return int(Qt::AlignTop);
-    case Sheet::VAlign::Bottom: return int(Qt::AlignBottom);
+    case Sheet::VAlign::Top:
+        return int(Qt::AlignTop);
+    case Sheet::VAlign::Bottom:
+        return int(Qt::AlignBottom);
     case Sheet::VAlign::Center:
     case Sheet::VAlign::Justify:
-    case Sheet::VAlign::Distributed: break;
+    case Sheet::VAlign::Distributed:
+        break;
     }
     return int(Qt::AlignVCenter);
 }
@@ -96,11 +103,14 @@ SheetContent ToGridContent(const WorkbookSheet& sheet) {
         if (const int mask = gridBorders(f.borders)) c.format.borders = mask;
         g.cells << c;
     }
-    for (const Sheet::Range& m : sheet.merges) g.spans << CellSpan{m.firstColumn, m.firstRow, m.columnCount(), m.rowCount()};
+    for (const Sheet::Range& m : sheet.merges)
+        g.spans << CellSpan{m.firstColumn, m.firstRow, m.columnCount(), m.rowCount()};
     g.colWidths = sheet.columnWidths;
     g.rowHeights = sheet.rowHeights;
-    for (const int c : sheet.hiddenColumns) g.colWidths[c] = 0;
-    for (const int r : sheet.hiddenRows) g.rowHeights[r] = 0;
+    for (const int c : sheet.hiddenColumns)
+        g.colWidths[c] = 0;
+    for (const int r : sheet.hiddenRows)
+        g.rowHeights[r] = 0;
     const Sheet::PageSetup& p = sheet.page;
     g.page.marginTop = p.topMargin * TwipsPerInch;
     g.page.marginLeft = p.leftMargin * TwipsPerInch;
@@ -131,24 +141,28 @@ WorkbookSheet FromGridContent(const SheetContent& content) {
         cell.format.underline = f.underline.value_or(false);
         cell.format.wrapText = f.wrap.value_or(false);
         const int h = f.hAlign.value_or(0);
-        cell.format.horizontal = (h & Qt::AlignHCenter)  ? Sheet::HAlign::Center
-                                 : (h & Qt::AlignRight)  ? Sheet::HAlign::Right
-                                 : (h & Qt::AlignLeft)   ? Sheet::HAlign::Left
-                                                         : Sheet::HAlign::General;
+        cell.format.horizontal = (h & Qt::AlignHCenter) ? Sheet::HAlign::Center
+                                 : (h & Qt::AlignRight) ? Sheet::HAlign::Right
+                                 : (h & Qt::AlignLeft)  ? Sheet::HAlign::Left
+                                                        : Sheet::HAlign::General;
         const int v = f.vAlign.value_or(int(Qt::AlignVCenter));
         cell.format.vertical = (v & Qt::AlignTop)      ? Sheet::VAlign::Top
                                : (v & Qt::AlignBottom) ? Sheet::VAlign::Bottom
                                                        : Sheet::VAlign::Center;
         const int b = f.borders.value_or(0);
-        const auto line = [&](int side) { return (b & side) ? Sheet::BorderLine::Thin : Sheet::BorderLine::None; };
+        const auto line = [&](int side) {
+            return (b & side) ? Sheet::BorderLine::Thin : Sheet::BorderLine::None;
+        };
         cell.format.borders = {line(BorderLeft), line(BorderTop), line(BorderRight), line(BorderBottom)};
         w.rowCount = std::max(w.rowCount, c.row);
         w.columnCount = std::max(w.columnCount, c.col);
     }
     for (const CellSpan& s : content.spans)
         w.merges.push_back({s.row, s.col, s.row + s.rowCount - 1, s.col + s.colCount - 1});
-    for (const auto& [c, width] : content.colWidths) w.columnWidths[c] = width;
-    for (const auto& [r, height] : content.rowHeights) w.rowHeights[r] = height;
+    for (const auto& [c, width] : content.colWidths)
+        w.columnWidths[c] = width;
+    for (const auto& [r, height] : content.rowHeights)
+        w.rowHeights[r] = height;
     return w;
 }
 
@@ -159,7 +173,8 @@ QString GridHeaderCodes(const QString& codes, const QString& sheetName) {
     bool italic = false;
     bool underline = false;
     // Text before any section code belongs to the centre section.
-    if (!(codes.size() >= 2 && codes[0] == u'&' && QStringLiteral("LCRlcr").contains(codes[1]))) out += QStringLiteral("/c");
+    if (!(codes.size() >= 2 && codes[0] == u'&' && QStringLiteral("LCRlcr").contains(codes[1])))
+        out += QStringLiteral("/c");
     for (qsizetype i = 0; i < codes.size(); ++i) {
         const QChar ch = codes[i];
         if (ch == u'/') {
@@ -177,13 +192,27 @@ QString GridHeaderCodes(const QString& codes, const QString& sheetName) {
         }
         const QChar code = codes[++i];
         switch (code.toUpper().unicode()) {
-        case u'&': out += u'&'; break;
-        case u'L': out += QStringLiteral("/l"); break;
-        case u'C': out += QStringLiteral("/c"); break;
-        case u'R': out += QStringLiteral("/r"); break;
-        case u'P': out += QStringLiteral("/p"); break;
-        case u'N': out += QStringLiteral("/pc"); break;
-        case u'A': out += sheetName; break;
+        case u'&':
+            out += u'&';
+            break;
+        case u'L':
+            out += QStringLiteral("/l");
+            break;
+        case u'C':
+            out += QStringLiteral("/c");
+            break;
+        case u'R':
+            out += QStringLiteral("/r");
+            break;
+        case u'P':
+            out += QStringLiteral("/p");
+            break;
+        case u'N':
+            out += QStringLiteral("/pc");
+            break;
+        case u'A':
+            out += sheetName;
+            break;
         case u'B':
             bold = !bold;
             out += bold ? QStringLiteral("/fb1") : QStringLiteral("/fb0");
@@ -211,7 +240,8 @@ QString GridHeaderCodes(const QString& codes, const QString& sheetName) {
         default:
             if (code.isDigit()) {
                 qsizetype j = i;
-                while (j < codes.size() && codes[j].isDigit()) ++j;
+                while (j < codes.size() && codes[j].isDigit())
+                    ++j;
                 out += QStringLiteral("/fz\"%1\"").arg(codes.mid(i, j - i));
                 i = j - 1;
             }
@@ -270,7 +300,10 @@ bool ExcelImport::importSheet(int index, WorkbookSheet& content) {
         return false;
     }
     content = sheet->content();
-    log(QStringLiteral("导入工作表“%1”：%2 行 %3 列").arg(content.name).arg(content.rowCount).arg(content.columnCount));
+    log(QStringLiteral("导入工作表“%1”：%2 行 %3 列")
+            .arg(content.name)
+            .arg(content.rowCount)
+            .arg(content.columnCount));
     return true;
 }
 

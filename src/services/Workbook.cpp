@@ -39,9 +39,15 @@ std::string nodeKey(const pugi::xml_node& node) {
     return w.data.toStdString();
 }
 
-QString qs(const char* text) { return QString::fromUtf8(text); }
-std::string u8(const QString& text) { return text.toStdString(); }
-std::string num(double value) { return QString::number(value, 'g', 15).toStdString(); }
+QString qs(const char* text) {
+    return QString::fromUtf8(text);
+}
+std::string u8(const QString& text) {
+    return text.toStdString();
+}
+std::string num(double value) {
+    return QString::number(value, 'g', 15).toStdString();
+}
 
 bool typeIs(const char* type, const char* suffix) {
     const size_t a = std::strlen(type);
@@ -55,23 +61,62 @@ pugi::xml_attribute attr(pugi::xml_node node, const char* name) {
 }
 
 // Element orders the schema fixes; a spreadsheet program refuses a part whose children are out of it.
-const std::vector<std::string> WorksheetOrder = {
-    "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr",
-    "sheetProtection", "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate",
-    "customSheetViews", "mergeCells", "phoneticPr", "conditionalFormatting", "dataValidations", "hyperlinks",
-    "printOptions", "pageMargins", "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "customProperties",
-    "cellWatches", "ignoredErrors", "smartTags", "drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF",
-    "picture", "oleObjects", "controls", "webPublishItems", "tableParts", "extLst"};
-const std::vector<std::string> WorkbookOrder = {
-    "fileVersion", "fileSharing", "workbookPr", "workbookProtection", "bookViews", "sheets", "functionGroups",
-    "externalReferences", "definedNames", "calcPr", "oleSize", "customWorkbookViews", "pivotCaches",
-    "smartTagPr", "smartTagTypes", "webPublishing", "fileRecoveryPr", "webPublishObjects", "extLst"};
-const std::vector<std::string> StylesOrder = {"numFmts", "fonts", "fills", "borders", "cellStyleXfs",
-                                              "cellXfs", "cellStyles", "dxfs", "tableStyles", "colors",
-                                              "extLst"};
-const std::vector<std::string> FontOrder = {"b", "i", "strike", "condense", "extend", "outline", "shadow", "u",
-                                            "vertAlign", "sz", "color", "name", "family", "charset", "scheme"};
-const std::vector<std::string> BorderOrder = {"start", "left", "end", "right", "top",
+const std::vector<std::string> WorksheetOrder = {"sheetPr",
+                                                 "dimension",
+                                                 "sheetViews",
+                                                 "sheetFormatPr",
+                                                 "cols",
+                                                 "sheetData",
+                                                 "sheetCalcPr",
+                                                 "sheetProtection",
+                                                 "protectedRanges",
+                                                 "scenarios",
+                                                 "autoFilter",
+                                                 "sortState",
+                                                 "dataConsolidate",
+                                                 "customSheetViews",
+                                                 "mergeCells",
+                                                 "phoneticPr",
+                                                 "conditionalFormatting",
+                                                 "dataValidations",
+                                                 "hyperlinks",
+                                                 "printOptions",
+                                                 "pageMargins",
+                                                 "pageSetup",
+                                                 "headerFooter",
+                                                 "rowBreaks",
+                                                 "colBreaks",
+                                                 "customProperties",
+                                                 "cellWatches",
+                                                 "ignoredErrors",
+                                                 "smartTags",
+                                                 "drawing",
+                                                 "legacyDrawing",
+                                                 "legacyDrawingHF",
+                                                 "drawingHF",
+                                                 "picture",
+                                                 "oleObjects",
+                                                 "controls",
+                                                 "webPublishItems",
+                                                 "tableParts",
+                                                 "extLst"};
+const std::vector<std::string> WorkbookOrder = {"fileVersion",    "fileSharing",
+                                                "workbookPr",     "workbookProtection",
+                                                "bookViews",      "sheets",
+                                                "functionGroups", "externalReferences",
+                                                "definedNames",   "calcPr",
+                                                "oleSize",        "customWorkbookViews",
+                                                "pivotCaches",    "smartTagPr",
+                                                "smartTagTypes",  "webPublishing",
+                                                "fileRecoveryPr", "webPublishObjects",
+                                                "extLst"};
+const std::vector<std::string> StylesOrder = {"numFmts",      "fonts",   "fills",      "borders",
+                                              "cellStyleXfs", "cellXfs", "cellStyles", "dxfs",
+                                              "tableStyles",  "colors",  "extLst"};
+const std::vector<std::string> FontOrder = {"b",       "i",      "strike", "condense",  "extend",
+                                            "outline", "shadow", "u",      "vertAlign", "sz",
+                                            "color",   "name",   "family", "charset",   "scheme"};
+const std::vector<std::string> BorderOrder = {"start",  "left",     "end",      "right",     "top",
                                               "bottom", "diagonal", "vertical", "horizontal"};
 const std::vector<std::string> XfOrder = {"alignment", "protection", "extLst"};
 const std::vector<std::string> SheetPrOrder = {"tabColor", "outlinePr", "pageSetUpPr"};
@@ -93,7 +138,8 @@ pugi::xml_node childInOrder(pugi::xml_node parent, const char* name, const std::
 
 std::vector<pugi::xml_node> elements(pugi::xml_node parent, const char* name) {
     std::vector<pugi::xml_node> out;
-    for (pugi::xml_node c : parent.children(name)) out.push_back(c);
+    for (pugi::xml_node c : parent.children(name))
+        out.push_back(c);
     return out;
 }
 
@@ -104,12 +150,14 @@ std::string folderOf(const std::string& part) {
 }
 
 std::string resolveTarget(const std::string& sourcePart, const std::string& target) {
-    std::string joined = !target.empty() && target[0] == '/' ? target.substr(1) : folderOf(sourcePart) + target;
+    std::string joined =
+        !target.empty() && target[0] == '/' ? target.substr(1) : folderOf(sourcePart) + target;
     std::vector<std::string> pieces;
     size_t start = 0;
     while (start <= joined.size()) {
         const size_t slash = joined.find('/', start);
-        const std::string piece = joined.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string piece =
+            joined.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (piece == "..") {
             if (!pieces.empty()) pieces.pop_back();
         } else if (!piece.empty() && piece != ".") {
@@ -119,7 +167,8 @@ std::string resolveTarget(const std::string& sourcePart, const std::string& targ
         start = slash + 1;
     }
     std::string out;
-    for (const std::string& p : pieces) out += (out.empty() ? "" : "/") + p;
+    for (const std::string& p : pieces)
+        out += (out.empty() ? "" : "/") + p;
     return out;
 }
 
@@ -135,9 +184,12 @@ int columnOfRef(const char* ref) {
     for (const char* p = ref; *p; ++p) {
         const char ch = *p;
         if (ch == '$') continue;
-        if (ch >= 'A' && ch <= 'Z') column = column * 26 + (ch - 'A' + 1);
-        else if (ch >= 'a' && ch <= 'z') column = column * 26 + (ch - 'a' + 1);
-        else break;
+        if (ch >= 'A' && ch <= 'Z')
+            column = column * 26 + (ch - 'A' + 1);
+        else if (ch >= 'a' && ch <= 'z')
+            column = column * 26 + (ch - 'a' + 1);
+        else
+            break;
     }
     return column;
 }
@@ -168,10 +220,12 @@ QString encodeEscapes(const QString& text) {
         const char16_t u = ch.unicode();
         const bool xmlSafe = u == 0x09 || u == 0x0A || u == 0x0D || (u >= 0x20 && u != 0xFFFE && u != 0xFFFF);
         if (!xmlSafe) {
-            out += QLatin1String("_x") + QStringLiteral("%1").arg(int(u), 4, 16, QChar(u'0')).toUpper() + u'_';
-        } else if (ch == u'_' && literal.match(text, i, QRegularExpression::NormalMatch,
-                                               QRegularExpression::AnchorAtOffsetMatchOption)
-                                         .hasMatch()) {
+            out +=
+                QLatin1String("_x") + QStringLiteral("%1").arg(int(u), 4, 16, QChar(u'0')).toUpper() + u'_';
+        } else if (ch == u'_' && literal
+                                     .match(text, i, QRegularExpression::NormalMatch,
+                                            QRegularExpression::AnchorAtOffsetMatchOption)
+                                     .hasMatch()) {
             out += QLatin1String("_x005F_");
         } else {
             out += ch;
@@ -183,17 +237,22 @@ QString encodeEscapes(const QString& text) {
 QString stringItemText(pugi::xml_node item) {
     QString text;
     for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
-        if (std::strcmp(c.name(), "t") == 0) text += qs(c.child_value());
-        else if (std::strcmp(c.name(), "r") == 0) text += qs(c.child("t").child_value());
+        if (std::strcmp(c.name(), "t") == 0)
+            text += qs(c.child_value());
+        else if (std::strcmp(c.name(), "r") == 0)
+            text += qs(c.child("t").child_value());
     }
     return decodeEscapes(text);
 }
 
 Sheet::HAlign hAlignFrom(const char* v) {
     static const std::map<std::string, Sheet::HAlign> map = {
-        {"left", Sheet::HAlign::Left},         {"center", Sheet::HAlign::Center},
-        {"right", Sheet::HAlign::Right},       {"fill", Sheet::HAlign::Fill},
-        {"justify", Sheet::HAlign::Justify},   {"centerContinuous", Sheet::HAlign::CenterContinuous},
+        {"left", Sheet::HAlign::Left},
+        {"center", Sheet::HAlign::Center},
+        {"right", Sheet::HAlign::Right},
+        {"fill", Sheet::HAlign::Fill},
+        {"justify", Sheet::HAlign::Justify},
+        {"centerContinuous", Sheet::HAlign::CenterContinuous},
         {"distributed", Sheet::HAlign::Distributed}};
     const auto it = map.find(v);
     return it == map.end() ? Sheet::HAlign::General : it->second;
@@ -201,14 +260,22 @@ Sheet::HAlign hAlignFrom(const char* v) {
 
 const char* hAlignName(Sheet::HAlign a) {
     switch (a) {
-    case Sheet::HAlign::Left: return "left";
-    case Sheet::HAlign::Center: return "center";
-    case Sheet::HAlign::Right: return "right";
-    case Sheet::HAlign::Fill: return "fill";
-    case Sheet::HAlign::Justify: return "justify";
-    case Sheet::HAlign::CenterContinuous: return "centerContinuous";
-    case Sheet::HAlign::Distributed: return "distributed";
-    case Sheet::HAlign::General: break;
+    case Sheet::HAlign::Left:
+        return "left";
+    case Sheet::HAlign::Center:
+        return "center";
+    case Sheet::HAlign::Right:
+        return "right";
+    case Sheet::HAlign::Fill:
+        return "fill";
+    case Sheet::HAlign::Justify:
+        return "justify";
+    case Sheet::HAlign::CenterContinuous:
+        return "centerContinuous";
+    case Sheet::HAlign::Distributed:
+        return "distributed";
+    case Sheet::HAlign::General:
+        break;
     }
     return nullptr;
 }
@@ -223,11 +290,16 @@ Sheet::VAlign vAlignFrom(const char* v) {
 
 const char* vAlignName(Sheet::VAlign a) {
     switch (a) {
-    case Sheet::VAlign::Center: return "center";
-    case Sheet::VAlign::Top: return "top";
-    case Sheet::VAlign::Justify: return "justify";
-    case Sheet::VAlign::Distributed: return "distributed";
-    case Sheet::VAlign::Bottom: break;
+    case Sheet::VAlign::Center:
+        return "center";
+    case Sheet::VAlign::Top:
+        return "top";
+    case Sheet::VAlign::Justify:
+        return "justify";
+    case Sheet::VAlign::Distributed:
+        return "distributed";
+    case Sheet::VAlign::Bottom:
+        break;
     }
     return nullptr;
 }
@@ -247,14 +319,22 @@ Sheet::BorderLine lineFrom(const char* style) {
 
 const char* lineName(Sheet::BorderLine line) {
     switch (line) {
-    case Sheet::BorderLine::Hair: return "hair";
-    case Sheet::BorderLine::Thin: return "thin";
-    case Sheet::BorderLine::Medium: return "medium";
-    case Sheet::BorderLine::Thick: return "thick";
-    case Sheet::BorderLine::Dotted: return "dotted";
-    case Sheet::BorderLine::Dashed: return "dashed";
-    case Sheet::BorderLine::Double: return "double";
-    case Sheet::BorderLine::None: break;
+    case Sheet::BorderLine::Hair:
+        return "hair";
+    case Sheet::BorderLine::Thin:
+        return "thin";
+    case Sheet::BorderLine::Medium:
+        return "medium";
+    case Sheet::BorderLine::Thick:
+        return "thick";
+    case Sheet::BorderLine::Dotted:
+        return "dotted";
+    case Sheet::BorderLine::Dashed:
+        return "dashed";
+    case Sheet::BorderLine::Double:
+        return "double";
+    case Sheet::BorderLine::None:
+        break;
     }
     return nullptr;
 }
@@ -330,7 +410,7 @@ struct BookData {
     std::vector<pugi::xml_node> fonts, borders, xfs;
     std::map<std::string, int> fontIds, borderIds, xfIds;
     std::map<std::string, int> derivedXf; // base xf + change -> xf
-    std::map<int, int> numFmtOf; // xf -> number format id
+    std::map<int, int> numFmtOf;          // xf -> number format id
     std::map<int, QString> numFmtCodes;
 
     void fail(const QString& text) { error = text; }
@@ -341,7 +421,8 @@ struct BookData {
     bool parse(const std::string& name, pugi::xml_document& doc) {
         QByteArray* data = part(name);
         if (!data) return false;
-        return bool(doc.load_buffer(data->constData(), size_t(data->size()), ParseFlags, pugi::encoding_auto));
+        return bool(
+            doc.load_buffer(data->constData(), size_t(data->size()), ParseFlags, pugi::encoding_auto));
     }
     void setPart(const std::string& name, const QByteArray& data) {
         if (!parts.count(name)) order.push_back(name);
@@ -359,7 +440,9 @@ struct BookData {
                    pugi::xml_node proto, const char* name);
     Sheet::Format formatOfXf(int xf) const;
     int xfWith(int baseXf, const Sheet::Format& want, unsigned mask);
-    QString defaultFontName() const { return fonts.empty() ? QString() : qs(fonts[0].child("name").attribute("val").value()); }
+    QString defaultFontName() const {
+        return fonts.empty() ? QString() : qs(fonts[0].child("name").attribute("val").value());
+    }
     double defaultFontSize() const {
         return fonts.empty() ? 11 : fonts[0].child("sz").attribute("val").as_double(11);
     }
@@ -436,7 +519,8 @@ bool BookData::load() {
     if (!sstPart.empty()) {
         pugi::xml_document sst;
         if (parse(sstPart, sst))
-            for (pugi::xml_node si : sst.document_element().children("si")) sharedStrings.push_back(stringItemText(si));
+            for (pugi::xml_node si : sst.document_element().children("si"))
+                sharedStrings.push_back(stringItemText(si));
     }
     loadStyles();
     return true;
@@ -465,7 +549,8 @@ void BookData::loadStyles() {
                     if (id == r.attribute("Id").value()) return true;
                 return false;
             };
-            while (taken("rId" + std::to_string(n))) ++n;
+            while (taken("rId" + std::to_string(n)))
+                ++n;
             pugi::xml_node rel = rels.append_child("Relationship");
             rel.append_attribute("Id") = ("rId" + std::to_string(n)).c_str();
             rel.append_attribute("Type") =
@@ -473,7 +558,8 @@ void BookData::loadStyles() {
             rel.append_attribute("Target") = "styles.xml";
             pugi::xml_node o = types.document_element().append_child("Override");
             o.append_attribute("PartName") = ("/" + stylesPart).c_str();
-            o.append_attribute("ContentType") = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+            o.append_attribute("ContentType") =
+                "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
         }
     }
     pugi::xml_node sheet = styles.document_element();
@@ -486,10 +572,12 @@ void BookData::loadStyles() {
                 f.append_child("name").append_attribute("val") = "宋体";
             } else if (std::strcmp(list, "borders") == 0) {
                 pugi::xml_node b = l.append_child("border");
-                for (const char* e : {"left", "right", "top", "bottom", "diagonal"}) b.append_child(e);
+                for (const char* e : {"left", "right", "top", "bottom", "diagonal"})
+                    b.append_child(e);
             } else {
                 pugi::xml_node x = l.append_child("xf");
-                for (const char* a : {"numFmtId", "fontId", "fillId", "borderId", "xfId"}) x.append_attribute(a) = "0";
+                for (const char* a : {"numFmtId", "fontId", "fillId", "borderId", "xfId"})
+                    x.append_attribute(a) = "0";
             }
             attr(l, "count") = 1;
         }
@@ -506,15 +594,16 @@ void BookData::indexStyles() {
     xfs = elements(sheet.child("cellXfs"), "xf");
     auto index = [](const std::vector<pugi::xml_node>& nodes, std::map<std::string, int>& ids) {
         ids.clear();
-        for (size_t i = 0; i < nodes.size(); ++i) ids.emplace(nodeKey(nodes[i]), int(i));
+        for (size_t i = 0; i < nodes.size(); ++i)
+            ids.emplace(nodeKey(nodes[i]), int(i));
     };
     index(fonts, fontIds);
     index(borders, borderIds);
     index(xfs, xfIds);
 }
 
-int BookData::listAppend(pugi::xml_node list, std::vector<pugi::xml_node>& nodes, std::map<std::string, int>& ids,
-                         pugi::xml_node proto, const char* /*name*/) {
+int BookData::listAppend(pugi::xml_node list, std::vector<pugi::xml_node>& nodes,
+                         std::map<std::string, int>& ids, pugi::xml_node proto, const char* /*name*/) {
     const std::string key = nodeKey(proto);
     const auto it = ids.find(key);
     if (it != ids.end()) return it->second;
@@ -572,8 +661,9 @@ int BookData::xfWith(int baseXf, const Sheet::Format& want, unsigned mask) {
     if (mask & (FontName | FontSize | Bold | Italic | Underline)) {
         pugi::xml_document fontScratch;
         const int fontId = xf.attribute("fontId").as_int();
-        pugi::xml_node font = fontId >= 0 && size_t(fontId) < fonts.size() ? fontScratch.append_copy(fonts[size_t(fontId)])
-                                                                        : fontScratch.append_child("font");
+        pugi::xml_node font = fontId >= 0 && size_t(fontId) < fonts.size()
+                                  ? fontScratch.append_copy(fonts[size_t(fontId)])
+                                  : fontScratch.append_child("font");
         auto flag = [&](const char* name, bool on) {
             if (on) {
                 pugi::xml_node n = childInOrder(font, name, FontOrder);
@@ -611,7 +701,8 @@ int BookData::xfWith(int baseXf, const Sheet::Format& want, unsigned mask) {
                 if (!e.child("color")) e.append_child("color").append_attribute("indexed") = 64;
             } else {
                 e.remove_attribute("style");
-                while (e.first_child()) e.remove_child(e.first_child());
+                while (e.first_child())
+                    e.remove_child(e.first_child());
             }
         };
         edge("left", want.borders.left);
@@ -626,16 +717,22 @@ int BookData::xfWith(int baseXf, const Sheet::Format& want, unsigned mask) {
     if (mask & (Horizontal | Vertical | Wrap)) {
         pugi::xml_node a = childInOrder(xf, "alignment", XfOrder);
         if (mask & Horizontal) {
-            if (const char* h = hAlignName(want.horizontal)) attr(a, "horizontal") = h;
-            else a.remove_attribute("horizontal");
+            if (const char* h = hAlignName(want.horizontal))
+                attr(a, "horizontal") = h;
+            else
+                a.remove_attribute("horizontal");
         }
         if (mask & Vertical) {
-            if (const char* v = vAlignName(want.vertical)) attr(a, "vertical") = v;
-            else a.remove_attribute("vertical");
+            if (const char* v = vAlignName(want.vertical))
+                attr(a, "vertical") = v;
+            else
+                a.remove_attribute("vertical");
         }
         if (mask & Wrap) {
-            if (want.wrapText) attr(a, "wrapText") = 1;
-            else a.remove_attribute("wrapText");
+            if (want.wrapText)
+                attr(a, "wrapText") = 1;
+            else
+                a.remove_attribute("wrapText");
         }
         if (!a.first_attribute()) xf.remove_child(a);
         attr(xf, "applyAlignment") = 1;
@@ -653,14 +750,27 @@ QString BookData::shownNumber(int xf, const char* value) const {
     if (xf >= 0 && size_t(xf) < xfs.size()) fmt = xfs[size_t(xf)].attribute("numFmtId").as_int();
     QString code;
     switch (fmt) {
-    case 1: code = QStringLiteral("0"); break;
-    case 2: code = QStringLiteral("0.00"); break;
-    case 3: code = QStringLiteral("#,##0"); break;
-    case 4: code = QStringLiteral("#,##0.00"); break;
-    case 9: code = QStringLiteral("0%"); break;
-    case 10: code = QStringLiteral("0.00%"); break;
+    case 1:
+        code = QStringLiteral("0");
+        break;
+    case 2:
+        code = QStringLiteral("0.00");
+        break;
+    case 3:
+        code = QStringLiteral("#,##0");
+        break;
+    case 4:
+        code = QStringLiteral("#,##0.00");
+        break;
+    case 9:
+        code = QStringLiteral("0%");
+        break;
+    case 10:
+        code = QStringLiteral("0.00%");
+        break;
     default:
-        if (const auto it = numFmtCodes.find(fmt); it != numFmtCodes.end()) code = it->second.section(u';', 0, 0);
+        if (const auto it = numFmtCodes.find(fmt); it != numFmtCodes.end())
+            code = it->second.section(u';', 0, 0);
         break;
     }
     static const QRegularExpression fixed(QStringLiteral("^[#,0]*0(\\.(0+))?(%?)$"));
@@ -733,7 +843,8 @@ pugi::xml_node SheetData::row(int r, bool create) {
     const auto it = rows.lower_bound(r);
     if (it != rows.end() && it->first == r) return it->second;
     if (!create) return {};
-    pugi::xml_node n = it != rows.end() ? sheetData.insert_child_before("row", it->second) : sheetData.append_child("row");
+    pugi::xml_node n =
+        it != rows.end() ? sheetData.insert_child_before("row", it->second) : sheetData.append_child("row");
     n.append_attribute("r") = r;
     rows[r] = n;
     return n;
@@ -768,7 +879,8 @@ pugi::xml_node SheetData::colFor(int c) const {
 int SheetData::styleOfNewCell(int r, int c) const {
     // A new cell takes the format of its row, else of its column, as the spreadsheet program shows it.
     const auto it = rows.find(r);
-    if (it != rows.end() && it->second.attribute("customFormat").as_bool()) return it->second.attribute("s").as_int();
+    if (it != rows.end() && it->second.attribute("customFormat").as_bool())
+        return it->second.attribute("s").as_int();
     if (pugi::xml_node col = colFor(c)) return col.attribute("style").as_int();
     return 0;
 }
@@ -784,8 +896,10 @@ int SheetData::styleOf(int r, int c) const {
 
 void SheetData::setCellStyle(int r, int c, int xf) {
     pugi::xml_node n = cell(r, c, true);
-    if (xf == 0) n.remove_attribute("s");
-    else attr(n, "s") = xf;
+    if (xf == 0)
+        n.remove_attribute("s");
+    else
+        attr(n, "s") = xf;
 }
 
 void SheetData::applyFormat(const Sheet::Range& range, const Sheet::Format& format, unsigned mask) {
@@ -797,7 +911,8 @@ void SheetData::applyFormat(const Sheet::Range& range, const Sheet::Format& form
 
 void SheetData::clearCellValue(pugi::xml_node n) {
     if (n.child("f")) book->dropCalcChain = true;
-    while (n.first_child()) n.remove_child(n.first_child());
+    while (n.first_child())
+        n.remove_child(n.first_child());
     n.remove_attribute("t");
 }
 
@@ -843,12 +958,14 @@ using namespace WorkbookDetail;
 Worksheet::Worksheet(std::unique_ptr<SheetData> data) : d(std::move(data)) {}
 Worksheet::~Worksheet() = default;
 
-QString Worksheet::name() const { return qs(d->sheetNode().attribute("name").value()); }
+QString Worksheet::name() const {
+    return qs(d->sheetNode().attribute("name").value());
+}
 
 bool Worksheet::setName(const QString& newName) {
     static const QRegularExpression bad(QStringLiteral("[:\\\\/?*\\[\\]]"));
-    if (newName.isEmpty() || newName.size() > 31 || bad.match(newName).hasMatch() || newName.startsWith(u'\'') ||
-        newName.endsWith(u'\''))
+    if (newName.isEmpty() || newName.size() > 31 || bad.match(newName).hasMatch() ||
+        newName.startsWith(u'\'') || newName.endsWith(u'\''))
         return false;
     const QString old = name();
     if (old == newName) return true;
@@ -862,9 +979,11 @@ bool Worksheet::setName(const QString& newName) {
     QString innerOld = old;
     innerOld.replace(u'\'', QLatin1String("''"));
     const QString replacement = quotedSheetName(newName) + u'!';
-    const QRegularExpression ref(QStringLiteral("(^|[^A-Za-z0-9_.'])('%1'|%2)!")
-                                     .arg(QRegularExpression::escape(innerOld), QRegularExpression::escape(old)));
-    for (pugi::xml_node n : d->book->workbook.document_element().child("definedNames").children("definedName")) {
+    const QRegularExpression ref(
+        QStringLiteral("(^|[^A-Za-z0-9_.'])('%1'|%2)!")
+            .arg(QRegularExpression::escape(innerOld), QRegularExpression::escape(old)));
+    for (pugi::xml_node n :
+         d->book->workbook.document_element().child("definedNames").children("definedName")) {
         QString text = qs(n.child_value());
         QString out;
         qsizetype last = 0;
@@ -891,7 +1010,8 @@ QString Worksheet::text(int row, int column) const {
     const char* v = c.child("v").child_value();
     if (t == "s") {
         const int i = c.child("v").text().as_int(-1);
-        return i >= 0 && size_t(i) < d->book->sharedStrings.size() ? d->book->sharedStrings[size_t(i)] : QString();
+        return i >= 0 && size_t(i) < d->book->sharedStrings.size() ? d->book->sharedStrings[size_t(i)]
+                                                                   : QString();
     }
     if (t == "inlineStr") return stringItemText(c.child("is"));
     if (t == "str" || t == "e") return decodeEscapes(qs(v));
@@ -929,7 +1049,9 @@ void Worksheet::clearValue(int row, int column) {
     if (pugi::xml_node c = d->cell(row, column, false)) d->clearCellValue(c);
 }
 
-Sheet::Format Worksheet::format(int row, int column) const { return d->book->formatOfXf(d->styleOf(row, column)); }
+Sheet::Format Worksheet::format(int row, int column) const {
+    return d->book->formatOfXf(d->styleOf(row, column));
+}
 
 void Worksheet::setFormat(const Sheet::Range& range, const Sheet::Format& format) {
     d->applyFormat(range, format, AllFields);
@@ -979,12 +1101,15 @@ void Worksheet::unmerge(const Sheet::Range& range) {
     if (!list) return;
     for (pugi::xml_node m : elements(list, "mergeCell")) {
         Sheet::Range r;
-        if (!Sheet::parseRange(qs(m.attribute("ref").value()), r) || r.intersects(range)) list.remove_child(m);
+        if (!Sheet::parseRange(qs(m.attribute("ref").value()), r) || r.intersects(range))
+            list.remove_child(m);
     }
     const int left = int(elements(list, "mergeCell").size());
     // An empty merge list is not allowed; drop it.
-    if (left == 0) d->root.remove_child(list);
-    else attr(list, "count") = left;
+    if (left == 0)
+        d->root.remove_child(list);
+    else
+        attr(list, "count") = left;
 }
 
 bool Worksheet::merge(const Sheet::Range& range) {
@@ -1060,7 +1185,9 @@ void Worksheet::protect() {
     p.append_attribute("scenarios") = 1;
 }
 
-void Worksheet::unprotect() { d->root.remove_child("sheetProtection"); }
+void Worksheet::unprotect() {
+    d->root.remove_child("sheetProtection");
+}
 
 Sheet::PageSetup Worksheet::pageSetup() const {
     Sheet::PageSetup p;
@@ -1103,16 +1230,26 @@ void Worksheet::setPageSetup(const Sheet::PageSetup& p) {
     attr(m, "header") = num(p.headerMargin).c_str();
     attr(m, "footer") = num(p.footerMargin).c_str();
     pugi::xml_node s = d->child("pageSetup");
-    if (p.paperSize > 0) attr(s, "paperSize") = p.paperSize;
-    else s.remove_attribute("paperSize");
-    if (p.scale != 100) attr(s, "scale") = p.scale;
-    else s.remove_attribute("scale");
+    if (p.paperSize > 0)
+        attr(s, "paperSize") = p.paperSize;
+    else
+        s.remove_attribute("paperSize");
+    if (p.scale != 100)
+        attr(s, "scale") = p.scale;
+    else
+        s.remove_attribute("scale");
     attr(s, "fitToWidth") = p.fitToWidth;
     attr(s, "fitToHeight") = p.fitToHeight;
     switch (p.orientation) {
-    case Sheet::Orientation::Portrait: attr(s, "orientation") = "portrait"; break;
-    case Sheet::Orientation::Landscape: attr(s, "orientation") = "landscape"; break;
-    case Sheet::Orientation::Default: s.remove_attribute("orientation"); break;
+    case Sheet::Orientation::Portrait:
+        attr(s, "orientation") = "portrait";
+        break;
+    case Sheet::Orientation::Landscape:
+        attr(s, "orientation") = "landscape";
+        break;
+    case Sheet::Orientation::Default:
+        s.remove_attribute("orientation");
+        break;
     }
     if (p.fitToPage || d->root.child("sheetPr")) {
         pugi::xml_node pr = childInOrder(d->child("sheetPr"), "pageSetUpPr", SheetPrOrder);
@@ -1130,14 +1267,16 @@ void Worksheet::setPageSetup(const Sheet::PageSetup& p) {
         // oddHeader comes before oddFooter, both before the even and first-page variants.
         pugi::xml_node first = hf.first_child();
         if (!p.header.isEmpty()) {
-            pugi::xml_node h = first ? hf.insert_child_before("oddHeader", first) : hf.append_child("oddHeader");
+            pugi::xml_node h =
+                first ? hf.insert_child_before("oddHeader", first) : hf.append_child("oddHeader");
             h.text().set(u8(p.header).c_str());
             if (!p.footer.isEmpty()) {
                 pugi::xml_node f = hf.insert_child_after("oddFooter", h);
                 f.text().set(u8(p.footer).c_str());
             }
         } else if (!p.footer.isEmpty()) {
-            pugi::xml_node f = first ? hf.insert_child_before("oddFooter", first) : hf.append_child("oddFooter");
+            pugi::xml_node f =
+                first ? hf.insert_child_before("oddFooter", first) : hf.append_child("oddFooter");
             f.text().set(u8(p.footer).c_str());
         }
     }
@@ -1157,7 +1296,9 @@ void Worksheet::setPageSetup(const Sheet::PageSetup& p) {
     }
 }
 
-Sheet::Range Worksheet::usedRange() const { return d->usedRange(); }
+Sheet::Range Worksheet::usedRange() const {
+    return d->usedRange();
+}
 
 WorkbookSheet Worksheet::content() const {
     WorkbookSheet s;
@@ -1181,9 +1322,10 @@ WorkbookSheet Worksheet::content() const {
     s.page = pageSetup();
     s.isProtected = isProtected();
     const Sheet::Range used = usedRange();
-    s.rowCount = std::max(used.isValid() ? used.lastRow : 0, s.page.printArea.isValid() ? s.page.printArea.lastRow : 0);
-    s.columnCount =
-        std::max(used.isValid() ? used.lastColumn : 0, s.page.printArea.isValid() ? s.page.printArea.lastColumn : 0);
+    s.rowCount = std::max(used.isValid() ? used.lastRow : 0,
+                          s.page.printArea.isValid() ? s.page.printArea.lastRow : 0);
+    s.columnCount = std::max(used.isValid() ? used.lastColumn : 0,
+                             s.page.printArea.isValid() ? s.page.printArea.lastColumn : 0);
     for (pugi::xml_node col : d->root.child("cols").children("col")) {
         const int lo = std::max(1, col.attribute("min").as_int());
         const int hi = std::min(col.attribute("max").as_int(), std::max(s.columnCount, lo));
@@ -1194,7 +1336,8 @@ WorkbookSheet Worksheet::content() const {
         }
     }
     for (const auto& [number, r] : d->rows)
-        if (r.attribute("ht") && r.attribute("customHeight").as_bool()) s.rowHeights[number] = r.attribute("ht").as_double();
+        if (r.attribute("ht") && r.attribute("customHeight").as_bool())
+            s.rowHeights[number] = r.attribute("ht").as_double();
     return s;
 }
 
@@ -1208,9 +1351,12 @@ void Worksheet::paste(int row, int column, const WorkbookSheet& block) {
             const Sheet::Cell* cell = block.cell(r, c);
             const int tr = row + r - 1;
             const int tc = column + c - 1;
-            if (cell && !cell->text.isEmpty()) setText(tr, tc, cell->text);
-            else clearValue(tr, tc);
-            d->setCellStyle(tr, tc, d->book->xfWith(d->styleOf(tr, tc), cell ? cell->format : plain, AllFields));
+            if (cell && !cell->text.isEmpty())
+                setText(tr, tc, cell->text);
+            else
+                clearValue(tr, tc);
+            d->setCellStyle(tr, tc,
+                            d->book->xfWith(d->styleOf(tr, tc), cell ? cell->format : plain, AllFields));
         }
     }
     for (const Sheet::Range& m : block.merges) {
@@ -1226,8 +1372,12 @@ void Worksheet::paste(int row, int column, const WorkbookSheet& block) {
 Workbook::Workbook() : d(std::make_unique<BookData>()) {}
 Workbook::~Workbook() = default;
 
-bool Workbook::isOpen() const { return d->open; }
-QString Workbook::errorString() const { return d->error; }
+bool Workbook::isOpen() const {
+    return d->open;
+}
+QString Workbook::errorString() const {
+    return d->error;
+}
 
 bool Workbook::open(const QString& path) {
     d = std::make_unique<BookData>();
@@ -1302,7 +1452,8 @@ bool Workbook::save(const QString& path) {
                 d->removePart(part);
                 rels.remove_child(rel);
                 for (pugi::xml_node o : elements(d->types.document_element(), "Override"))
-                    if (o.attribute("PartName").value() == "/" + part) d->types.document_element().remove_child(o);
+                    if (o.attribute("PartName").value() == "/" + part)
+                        d->types.document_element().remove_child(o);
             }
         }
     }
@@ -1313,7 +1464,8 @@ bool Workbook::save(const QString& path) {
     if (!d->appPart.empty()) d->setPart(d->appPart, serialize(d->app));
 
     std::vector<std::string> order = d->order;
-    std::stable_partition(order.begin(), order.end(), [](const std::string& n) { return n == "[Content_Types].xml"; });
+    std::stable_partition(order.begin(), order.end(),
+                          [](const std::string& n) { return n == "[Content_Types].xml"; });
 
     const QString partial = path + QStringLiteral(".part");
     QFile::remove(partial);
@@ -1327,7 +1479,8 @@ bool Workbook::save(const QString& path) {
     for (const std::string& name : order) {
         const QByteArray& data = d->parts[name];
         zip_source_t* src = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
-        const zip_int64_t index = src ? zip_file_add(archive, name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
+        const zip_int64_t index =
+            src ? zip_file_add(archive, name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (src) zip_source_free(src);
             ok = false;
@@ -1352,17 +1505,21 @@ bool Workbook::save(const QString& path) {
     return true;
 }
 
-int Workbook::sheetCount() const { return int(d->sheets.size()); }
+int Workbook::sheetCount() const {
+    return int(d->sheets.size());
+}
 
 QStringList Workbook::sheetNames() const {
     QStringList names;
-    for (const BookData::Entry& e : d->sheets) names << qs(e.node.attribute("name").value());
+    for (const BookData::Entry& e : d->sheets)
+        names << qs(e.node.attribute("name").value());
     return names;
 }
 
 int Workbook::sheetIndex(const QString& name) const {
     for (size_t i = 0; i < d->sheets.size(); ++i)
-        if (qs(d->sheets[i].node.attribute("name").value()).compare(name, Qt::CaseInsensitive) == 0) return int(i);
+        if (qs(d->sheets[i].node.attribute("name").value()).compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
     return -1;
 }
 
@@ -1401,5 +1558,9 @@ Worksheet* Workbook::sheet(const QString& name) {
     return sheet(index);
 }
 
-QString Workbook::defaultFontName() const { return d->defaultFontName(); }
-double Workbook::defaultFontSize() const { return d->defaultFontSize(); }
+QString Workbook::defaultFontName() const {
+    return d->defaultFontName();
+}
+double Workbook::defaultFontSize() const {
+    return d->defaultFontSize();
+}

@@ -6,11 +6,16 @@ namespace Sheet {
 
 BorderLine borderFromWeight(int weight) {
     switch (weight) {
-    case WeightHairline: return BorderLine::Hair;
-    case WeightThin: return BorderLine::Thin;
-    case WeightMedium: return BorderLine::Medium;
-    case WeightThick: return BorderLine::Thick;
-    default: return BorderLine::Thin;
+    case WeightHairline:
+        return BorderLine::Hair;
+    case WeightThin:
+        return BorderLine::Thin;
+    case WeightMedium:
+        return BorderLine::Medium;
+    case WeightThick:
+        return BorderLine::Thick;
+    default:
+        return BorderLine::Thin;
     }
 }
 
@@ -24,7 +29,9 @@ QString columnName(int column) {
     return name;
 }
 
-QString cellName(int row, int column) { return columnName(column) + QString::number(row); }
+QString cellName(int row, int column) {
+    return columnName(column) + QString::number(row);
+}
 
 QString rangeName(const Range& range) {
     const QString first = cellName(range.firstRow, range.firstColumn);
@@ -118,7 +125,8 @@ const Sheet::Range* WorkbookSheet::mergeAt(int row, int column) const {
 WorkbookSheet WorkbookSheet::fromRows(const QList<QStringList>& rows) {
     WorkbookSheet block;
     for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < rows[r].size(); ++c) block.setText(r + 1, c + 1, rows[r][c]);
+        for (int c = 0; c < rows[r].size(); ++c)
+            block.setText(r + 1, c + 1, rows[r][c]);
         block.rowCount = std::max(block.rowCount, r + 1);
     }
     return block;

@@ -28,7 +28,7 @@ struct Borders {
 };
 
 struct Format {
-    QString fontName; // empty: the sheet's default font
+    QString fontName;    // empty: the sheet's default font
     double fontSize = 0; // points; 0: the default size
     bool bold = false;
     bool italic = false;
@@ -52,7 +52,9 @@ struct Range {
     int lastRow = 0;
     int lastColumn = 0;
     static Range cell(int row, int column) { return {row, column, row, column}; }
-    bool isValid() const { return firstRow >= 1 && firstColumn >= 1 && lastRow >= firstRow && lastColumn >= firstColumn; }
+    bool isValid() const {
+        return firstRow >= 1 && firstColumn >= 1 && lastRow >= firstRow && lastColumn >= firstColumn;
+    }
     int rowCount() const { return lastRow - firstRow + 1; }
     int columnCount() const { return lastColumn - firstColumn + 1; }
     bool contains(int row, int column) const {
@@ -77,9 +79,9 @@ struct PageSetup {
     double footerMargin = 0.3;
     Orientation orientation = Orientation::Default;
     int paperSize = 0; // the workbook's paper code, 0 unset (9 is A4)
-    int scale = 100; // percent, when not fitted to pages
+    int scale = 100;   // percent, when not fitted to pages
     bool fitToPage = false;
-    int fitToWidth = 1; // pages across; 0 as many as needed
+    int fitToWidth = 1;  // pages across; 0 as many as needed
     int fitToHeight = 1; // pages down; 0 as many as needed
     bool centerHorizontally = false;
     bool centerVertically = false;
@@ -113,12 +115,12 @@ struct WorkbookSheet {
     int columnCount = 0;
     QString defaultFontName;
     double defaultFontSize = 11;
-    double defaultColumnWidth = 8.43; // characters
-    double defaultRowHeight = 15; // points
+    double defaultColumnWidth = 8.43;                 // characters
+    double defaultRowHeight = 15;                     // points
     std::map<std::pair<int, int>, Sheet::Cell> cells; // by (row, column); cells that carry text or a format
     std::vector<Sheet::Range> merges;
     std::map<int, double> columnWidths; // characters, where not the default
-    std::map<int, double> rowHeights; // points, where not the default
+    std::map<int, double> rowHeights;   // points, where not the default
     std::set<int> hiddenColumns;
     std::set<int> hiddenRows;
     Sheet::PageSetup page;

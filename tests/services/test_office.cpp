@@ -52,7 +52,8 @@ void fillLikeAHandover(Worksheet& s) {
         {QStringLiteral("2009年会计档案交接记录")},
         {QStringLiteral("2009年6月10日")},
         {QStringLiteral("客户"), QStringLiteral("甲公司")},
-        {QStringLiteral("月份"), QStringLiteral("凭证"), QStringLiteral("=SUM(B1:B4)"), QStringLiteral("001")},
+        {QStringLiteral("月份"), QStringLiteral("凭证"), QStringLiteral("=SUM(B1:B4)"),
+         QStringLiteral("001")},
     });
     block.cells[{5, 1}].format.bold = true;
     block.cells[{5, 1}].format.borders = Sheet::Borders::all(Sheet::BorderLine::Thin);
@@ -62,9 +63,10 @@ void fillLikeAHandover(Worksheet& s) {
     s.setFontSize(table, 12);
     s.setHorizontalAlignment({4, 1, 5, 4}, Sheet::HAlign::Center);
     s.setVerticalAlignment({4, 1, 5, 4}, Sheet::VAlign::Center);
-    for (int row = 1; row <= 5; ++row) s.setRowHeight(row, 20);
-    for (const Sheet::Range& m : {Sheet::Range{1, 1, 1, 4}, Sheet::Range{2, 1, 2, 4}, Sheet::Range{3, 1, 3, 4},
-                                  Sheet::Range{4, 2, 4, 4}})
+    for (int row = 1; row <= 5; ++row)
+        s.setRowHeight(row, 20);
+    for (const Sheet::Range& m : {Sheet::Range{1, 1, 1, 4}, Sheet::Range{2, 1, 2, 4},
+                                  Sheet::Range{3, 1, 3, 4}, Sheet::Range{4, 2, 4, 4}})
         s.merge(m);
     s.setFontSize(Sheet::Range::cell(1, 1), 20);
     s.protect();
@@ -73,7 +75,8 @@ void fillLikeAHandover(Worksheet& s) {
 
 TEST_F(OfficeTest, FillsACopyInTheExportFolderAndLeavesTheTemplateAlone) {
     OfficeAutomation::ExcelWorkbook excel;
-    ASSERT_TRUE(excel.openTemplate(templatePath, QStringLiteral("会计交接单"))) << excel.errorDescription().toStdString();
+    ASSERT_TRUE(excel.openTemplate(templatePath, QStringLiteral("会计交接单")))
+        << excel.errorDescription().toStdString();
     EXPECT_EQ(excel.copyPath(), exportFolder + QStringLiteral("/会计交接单_20090610_140305.xlsx"));
     Worksheet* s = excel.worksheet(QStringLiteral("Sheet1"));
     ASSERT_NE(s, nullptr);
@@ -82,8 +85,9 @@ TEST_F(OfficeTest, FillsACopyInTheExportFolderAndLeavesTheTemplateAlone) {
     EXPECT_EQ(seams->launcher->documents, QStringList{excel.copyPath()});
 
     EXPECT_EQ(fileBytes(templatePath), original);
-    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Dat"))).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("Test.dat")});
+    EXPECT_EQ(
+        QDir(dir.filePath(QStringLiteral("Dat"))).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("Test.dat")});
 
     Workbook back;
     ASSERT_TRUE(back.open(excel.copyPath()));
@@ -95,7 +99,8 @@ TEST_F(OfficeTest, FillsACopyInTheExportFolderAndLeavesTheTemplateAlone) {
     EXPECT_EQ(r->text(5, 3), QStringLiteral("=SUM(B1:B4)"));
     EXPECT_EQ(r->text(5, 4), QStringLiteral("001"));
     EXPECT_EQ(r->text(8, 4), QStringLiteral("末行")); // outside the block: the template's
-    EXPECT_EQ(r->merges(), (std::vector<Sheet::Range>{{1, 1, 1, 4}, {2, 1, 2, 4}, {3, 1, 3, 4}, {4, 2, 4, 4}}));
+    EXPECT_EQ(r->merges(),
+              (std::vector<Sheet::Range>{{1, 1, 1, 4}, {2, 1, 2, 4}, {3, 1, 3, 4}, {4, 2, 4, 4}}));
     EXPECT_EQ(r->format(1, 1).fontSize, 20);
     EXPECT_TRUE(r->format(5, 1).bold);
     for (int row = 1; row <= 5; ++row) {
@@ -176,14 +181,16 @@ TEST_F(OfficeTest, LibreOfficeShowsTheWrittenTexts) {
     const QString out = dir.filePath(QStringLiteral("csv"));
     QProcess lo;
     lo.setProgram(soffice);
-    lo.setArguments({QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo-profile")),
-                     QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                     QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1"),
-                     QStringLiteral("--outdir"), out, excel.copyPath()});
+    lo.setArguments(
+        {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo-profile")),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1"),
+         QStringLiteral("--outdir"), out, excel.copyPath()});
     lo.start();
     ASSERT_TRUE(lo.waitForFinished(180000)) << "LibreOffice did not finish";
     ASSERT_EQ(lo.exitCode(), 0) << lo.readAllStandardError().constData();
-    const QString csv = QString::fromUtf8(fileBytes(out + QStringLiteral("/handover_20090610_140305-会计交接单.csv")));
+    const QString csv =
+        QString::fromUtf8(fileBytes(out + QStringLiteral("/handover_20090610_140305-会计交接单.csv")));
     ASSERT_FALSE(csv.isEmpty()) << QDir(out).entryList().join(u' ').toStdString();
     const QStringList lines = csv.split(QStringLiteral("\n"));
     ASSERT_GE(lines.size(), 9);
@@ -198,8 +205,9 @@ TEST_F(OfficeTest, FileSearchListsOnlyTheFilesDirectlyInTheFolder) {
     const QString upload = dir.filePath(QStringLiteral("upload"));
     ASSERT_TRUE(QDir().mkpath(upload + QStringLiteral("/sub.dat")));
     ASSERT_TRUE(QDir().mkpath(upload + QStringLiteral("/deeper")));
-    for (const QString& name : {QStringLiteral("abc.dat"), QStringLiteral("abc.DAT"), QStringLiteral("a.b.dat"),
-                                QStringLiteral(".hidden.dat"), QStringLiteral("deeper/inner.dat")}) {
+    for (const QString& name :
+         {QStringLiteral("abc.dat"), QStringLiteral("abc.DAT"), QStringLiteral("a.b.dat"),
+          QStringLiteral(".hidden.dat"), QStringLiteral("deeper/inner.dat")}) {
         QFile f(upload + u'/' + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }

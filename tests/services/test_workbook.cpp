@@ -1,7 +1,7 @@
-#include "services/WorkbookSheet.h"
 #include "services/SheetLoader.h"
 #include "services/TextCodec.h"
 #include "services/Workbook.h"
+#include "services/WorkbookSheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,9 @@
 
 namespace {
 
-QString builtTemplate() { return QStringLiteral(ZOV_BUILT_DAT_DIR "/Test.dat"); }
+QString builtTemplate() {
+    return QStringLiteral(ZOV_BUILT_DAT_DIR "/Test.dat");
+}
 
 // The entries of an archive, in archive order, with their contents.
 std::vector<std::pair<std::string, QByteArray>> readZip(const QString& path) {
@@ -68,23 +70,33 @@ std::map<std::string, std::string> formulaBook() {
          R"(<Override PartName="/xl/worksheets/s.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
          R"(<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/>)"
          R"(</Types>)"},
-        {"_rels/.rels", R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                        R"(<Relationship Id="r1" Type=")" + rel + R"(officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
-        {"xl/workbook.xml", "<workbook " + ns + R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-                            R"(<sheets><sheet name="Data" sheetId="1" r:id="a"/></sheets></workbook>)"},
+        {"_rels/.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="r1" Type=")" +
+             rel + R"(officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+        {"xl/workbook.xml",
+         "<workbook " + ns +
+             R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+             R"(<sheets><sheet name="Data" sheetId="1" r:id="a"/></sheets></workbook>)"},
         {"xl/_rels/workbook.xml.rels",
          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-         R"(<Relationship Id="a" Type=")" + rel + R"(worksheet" Target="worksheets/s.xml"/>)"
-         R"(<Relationship Id="b" Type=")" + rel + R"(calcChain" Target="calcChain.xml"/></Relationships>)"},
-        {"xl/worksheets/s.xml", "<worksheet " + ns + R"(><sheetData><row r="1"><c r="A1"><f>1+1</f><v>2</v></c>)"
-                                R"(<c r="B1" t="b"><v>1</v></c></row></sheetData></worksheet>)"},
+         R"(<Relationship Id="a" Type=")" +
+             rel +
+             R"(worksheet" Target="worksheets/s.xml"/>)"
+             R"(<Relationship Id="b" Type=")" +
+             rel + R"(calcChain" Target="calcChain.xml"/></Relationships>)"},
+        {"xl/worksheets/s.xml", "<worksheet " + ns +
+                                    R"(><sheetData><row r="1"><c r="A1"><f>1+1</f><v>2</v></c>)"
+                                    R"(<c r="B1" t="b"><v>1</v></c></row></sheetData></worksheet>)"},
         {"xl/calcChain.xml", "<calcChain " + ns + R"(><c r="A1" i="1"/></calcChain>)"},
     };
 }
 
 class WorkbookTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(QFile::exists(builtTemplate())) << "build the program_templates target"; }
+    void SetUp() override {
+        ASSERT_TRUE(QFile::exists(builtTemplate())) << "build the program_templates target";
+    }
     QString file(const QString& name) const { return dir.filePath(name); }
     QTemporaryDir dir;
 };
@@ -119,7 +131,8 @@ TEST_F(WorkbookTest, ReadsTheTemplateThroughItsRelationships) {
         {3, 1, "12.5"},     {3, 2, "2.000"},  {8, 4, "末行"},       {5, 5, ""},
     };
     for (const auto& c : cells)
-        EXPECT_EQ(s->text(c.row, c.column), QString::fromUtf8(c.text)) << Sheet::cellName(c.row, c.column).toStdString();
+        EXPECT_EQ(s->text(c.row, c.column), QString::fromUtf8(c.text))
+            << Sheet::cellName(c.row, c.column).toStdString();
     EXPECT_TRUE(s->isNumber(3, 1));
     EXPECT_FALSE(s->isNumber(2, 1));
 
@@ -191,13 +204,15 @@ TEST_F(WorkbookTest, WritesCellsFormatsMergesAndSheetSettingsThatReadBack) {
     ASSERT_TRUE(book.open(builtTemplate()));
     Worksheet* s = book.sheet(QStringLiteral("Sheet1"));
     ASSERT_NE(s, nullptr);
-    const QStringList texts = {QStringLiteral("=1+1"), QStringLiteral("001"),       QStringLiteral(" 前后有空格 "),
-                               QStringLiteral("a_x0041_b"), QStringLiteral("两行\n文字"), QStringLiteral("控制\x01符")};
-    for (int i = 0; i < texts.size(); ++i) s->setText(10, i + 1, texts[i]);
+    const QStringList texts = {QStringLiteral("=1+1"),         QStringLiteral("001"),
+                               QStringLiteral(" 前后有空格 "), QStringLiteral("a_x0041_b"),
+                               QStringLiteral("两行\n文字"),   QStringLiteral("控制\x01符")};
+    for (int i = 0; i < texts.size(); ++i)
+        s->setText(10, i + 1, texts[i]);
     s->setText(1, 1, QStringLiteral("新标题")); // replaces a shared string, keeps the title's format
     s->setNumber(11, 1, 1234.5);
     s->setText(3, 1, QString()); // empties a number cell
-    s->setColumnWidth(3, 30); // inside the run of columns 2-3
+    s->setColumnWidth(3, 30);    // inside the run of columns 2-3
     s->setRowHeight(5, 25);
     const Sheet::Range block{5, 1, 6, 3};
     s->setBorders(block, Sheet::borderFromWeight(Sheet::WeightThin));
@@ -274,7 +289,8 @@ TEST_F(WorkbookTest, SheetNamesFollowTheSpreadsheetRules) {
     Worksheet* s = book.sheet(QStringLiteral("Sheet1"));
     ASSERT_NE(s, nullptr);
     const char* refused[] = {"", "a:b", "a/b", "a[1]", "问?", "'x", "说明"};
-    for (const char* name : refused) EXPECT_FALSE(s->setName(QString::fromUtf8(name))) << name;
+    for (const char* name : refused)
+        EXPECT_FALSE(s->setName(QString::fromUtf8(name))) << name;
     EXPECT_FALSE(s->setName(QString(32, u'x')));
     EXPECT_TRUE(s->setName(QString(31, u'x')));
     EXPECT_TRUE(s->setName(QStringLiteral("SHEET1")));
@@ -293,7 +309,8 @@ TEST_F(WorkbookTest, OverwritingAFormulaDropsTheCalculationChain) {
     s->setText(1, 1, QStringLiteral("=A2"));
     const QString saved = file(QStringLiteral("g.xlsx"));
     ASSERT_TRUE(book.save(saved));
-    for (const auto& [name, data] : readZip(saved)) EXPECT_NE(name, "xl/calcChain.xml");
+    for (const auto& [name, data] : readZip(saved))
+        EXPECT_NE(name, "xl/calcChain.xml");
     EXPECT_FALSE(entry(saved, "[Content_Types].xml").contains("calcChain"));
     EXPECT_FALSE(entry(saved, "xl/_rels/workbook.xml.rels").contains("calcChain"));
     // The workbook had no styles; it gets a minimal set that the sheet can use.

@@ -7,7 +7,9 @@
 
 namespace {
 
-QString builtTemplate() { return QStringLiteral(ZOV_BUILT_DAT_DIR "/Test.dat"); }
+QString builtTemplate() {
+    return QStringLiteral(ZOV_BUILT_DAT_DIR "/Test.dat");
+}
 
 const SheetContent::Cell* gridCell(const SheetContent& g, int col, int row) {
     for (const SheetContent::Cell& c : g.cells)
