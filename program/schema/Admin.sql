@@ -153,6 +153,8 @@ CREATE TABLE TBL_For_Com_Detail (
     -- the key comes last: rows are read by position
     FCD_AutoNumber INTEGER PRIMARY KEY AUTOINCREMENT
 );
+-- The query window lists by the start of the company name, sorted by it, without regard to case.
+CREATE INDEX IX_For_Com_Detail_CompanyName ON TBL_For_Com_Detail (FCD_CompanyName COLLATE NOCASE);
 
 -- Registration process records of the field staff, one row per client company.
 CREATE TABLE TBL_For_Com_Flow (
@@ -369,6 +371,7 @@ CREATE TABLE TBL_For_Com_Flow (
     FCF_CounLandTaxTransacter TEXT,
     FCF_Time TEXT
 );
+CREATE INDEX IX_For_Com_Flow_CompanyName ON TBL_For_Com_Flow (FCF_CompanyName COLLATE NOCASE);
 
 -- Billing customers and their fee terms. Rows are supplied from outside the console.
 CREATE TABLE TBL_Income_Basic (
