@@ -1,0 +1,188 @@
+// The grid at the operation log's size: 200,000 rows of four columns of Chinese text.
+#include "services/Paginator.h"
+#include "services/SpreadGrid.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int Rows = 200000;
+
+// The texts of one log row, built the way a fill builds them.
+QString cellText(int row, int col) {
+    switch (col) {
+    case 1: return QStringLiteral("2009-06-%1 14:%2:05").arg(row % 28 + 1, 2, 10, QLatin1Char('0')).arg(row % 60, 2, 10, QLatin1Char('0'));
+    case 2: return QStringLiteral("会计%1号").arg(row % 97);
+    case 3: return QStringLiteral("打开账套“北京某某商贸有限公司”第%1期凭证").arg(row % 12 + 1);
+    default: return row % 3 ? QStringLiteral("成功") : QStringLiteral("失败");
+    }
+}
+
+// Peak resident memory of the process so far, in MB.
+double peakMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+void fill(SpreadGrid& grid) {
+    grid.setMaxCols(4);
+    grid.setMaxRows(0);
+    grid.setMaxRows(Rows);
+    for (int r = 1; r <= Rows; ++r)
+        for (int c = 1; c <= 4; ++c) grid.setText(c, r, cellText(r, c));
+}
+
+// One filled, shown grid shared by the benchmarks that read it.
+SpreadGrid& filledGrid() {
+    static std::unique_ptr<SpreadGrid> grid = [] {
+        auto g = std::make_unique<SpreadGrid>();
+        g->resize(900, 700);
+        g->show();
+        fill(*g);
+        g->setColWidth(1, 16.12);
+        g->setColWidth(2, 14.87);
+        g->setColWidth(3, 45.85);
+        g->setColWidth(4, 5.87);
+        g->setPrintHeader(QStringLiteral("/fn\"Arial\"/fz\"27\"/fb1/fi0/fu0/fk0/fs1/f1/c上机日志/n/n"));
+        g->setPrintFooter(QStringLiteral("/c第 /p 页，共 /pc 页"));
+        g->setPrintColHeaders(false);
+        g->setPrintRowHeaders(false);
+        g->setPrintBorder(false);
+        g->setPrintMarginTop(720);
+        g->setPrintMarginLeft(432);
+        g->setPrintMarginRight(288);
+        g->setPrintMarginBottom(720);
+        return g;
+    }();
+    return *grid;
+}
+
+QPrinter& a4Printer() {
+    static QPrinter printer(QPrinter::HighResolution);
+    static bool ready = [] {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        return true;
+    }();
+    (void)ready;
+    return printer;
+}
+
+// The yardstick: the same 800,000 strings in a plain list.
+void BM_BuildStringsInQStringList(benchmark::State& state) {
+    for (auto _ : state) {
+        QStringList list;
+        list.reserve(Rows * 4);
+        for (int r = 1; r <= Rows; ++r)
+            for (int c = 1; c <= 4; ++c) list << cellText(r, c);
+        benchmark::DoNotOptimize(list.size());
+    }
+}
+BENCHMARK(BM_BuildStringsInQStringList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FillShownGrid(benchmark::State& state) {
+    SpreadGrid grid;
+    grid.resize(900, 700);
+    grid.show();
+    for (auto _ : state) fill(grid);
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_FillShownGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FillWithPaintingOff(benchmark::State& state) {
+    SpreadGrid grid;
+    grid.resize(900, 700);
+    grid.show();
+    for (auto _ : state) {
+        grid.setReDraw(false);
+        fill(grid);
+        grid.setReDraw(true);
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_FillWithPaintingOff)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One scroll step through the whole list, each followed by a full repaint of the viewport.
+void BM_ScrollAndPaint(benchmark::State& state) {
+    SpreadGrid& grid = filledGrid();
+    QScrollBar* bar = grid.view()->verticalScrollBar();
+    QImage canvas(grid.view()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        bar->setValue(int((qint64(step++ * 7919) % 100) * bar->maximum() / 100));
+        grid.view()->viewport()->render(&canvas);
+    }
+}
+BENCHMARK(BM_ScrollAndPaint)->Unit(benchmark::kMillisecond);
+
+void BM_PaginateAllPages(benchmark::State& state) {
+    SpreadGrid& grid = filledGrid();
+    int pages = 0;
+    for (auto _ : state) {
+        Paginator p(grid);
+        p.layout(a4Printer());
+        pages = p.pageCount();
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PaginateAllPages)->Unit(benchmark::kMillisecond);
+
+// One page painted onto a 150 dpi A4 image.
+void BM_RenderOnePageToImage(benchmark::State& state) {
+    SpreadGrid& grid = filledGrid();
+    Paginator p(grid);
+    p.layout(a4Printer());
+    QImage page(1240, 1754, QImage::Format_RGB32);
+    page.setDotsPerMeterX(5906);
+    page.setDotsPerMeterY(5906);
+    int n = 0;
+    for (auto _ : state) {
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        p.paintPage(painter, 1 + (n++ * 37) % p.pageCount());
+    }
+}
+BENCHMARK(BM_RenderOnePageToImage)->Unit(benchmark::kMillisecond);
+
+// One page printed as a PDF file (page range of one page), printer start and end included.
+void BM_PrintOnePageToPdf(benchmark::State& state) {
+    SpreadGrid& grid = filledGrid();
+    QTemporaryDir dir;
+    a4Printer().setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
+    grid.setPrintType(SpreadGrid::PrintRange);
+    int n = 0;
+    for (auto _ : state) {
+        const int page = 1 + (n++ * 37) % 3000;
+        grid.setPrintPageStart(page);
+        grid.setPrintPageEnd(page);
+        if (!grid.printSheet(&a4Printer())) state.SkipWithError("printer did not start");
+    }
+}
+BENCHMARK(BM_PrintOnePageToPdf)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
