@@ -96,8 +96,10 @@ void EnforceMinFormSize(QWidget* child, QFrame* line, bool wide) {
     if (main && main->isMinimized()) return;
     QWidget* frame = frameOf(child);
     if (!frame->isMinimized() && !frame->isMaximized()) {
-        const int minWidth = (wide ? 10800 : 5400) / TwipsPerPixel;
-        const int minHeight = 6800 / TwipsPerPixel;
+        // Rounded up, so the window is never a fraction of a pixel below its minimum in twips.
+        const auto pixels = [](int twips) { return (twips + TwipsPerPixel - 1) / TwipsPerPixel; };
+        const int minWidth = pixels(wide ? 10800 : 5400);
+        const int minHeight = pixels(6800);
         QSize size = frame->size();
         if (size.width() < minWidth) size.setWidth(minWidth);
         if (size.height() < minHeight) size.setHeight(minHeight);

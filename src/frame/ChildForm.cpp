@@ -1,0 +1,119 @@
+#include "frame/ChildForm.h"
+
+#include "frame/ModTabManager.h"
+#include "frame/frmMain.h"
+#include "services/FailureTrap.h"
+#include "services/ModCommon.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+using FailureTrap::Skip;
+
+ChildForm::ChildForm(const QString& name, const QString& caption, QWidget* parent) : QWidget(parent) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    // The mouse-move hook fires without a button held, as it did on the classic forms.
+    setMouseTracking(true);
+}
+
+ChildForm::~ChildForm() = default;
+
+QList<ChildForm*> ChildForm::loadedForms() {
+    QList<ChildForm*> forms;
+    for (QMdiSubWindow* frame : ModTabManager::ChildFrames()) {
+        auto* form = qobject_cast<ChildForm*>(frame->widget());
+        if (form && !form->isUnloading()) forms << form;
+    }
+    return forms;
+}
+
+bool ChildForm::canLoad() {
+    return frmMain::instance() != nullptr;
+}
+
+bool ChildForm::isMinimizedChild() const {
+    return m_frame && m_frame->isMinimized();
+}
+
+bool ChildForm::isMaximizedChild() const {
+    return m_frame && m_frame->isMaximized();
+}
+
+bool ChildForm::load() {
+    frmMain* main = frmMain::instance();
+    if (!main) {
+        delete this;
+        return false;
+    }
+    m_loading = true;
+    m_frame = main->mdiArea()->addSubWindow(this);
+    m_frame->setAttribute(Qt::WA_DeleteOnClose);
+    Skip([&] { m_frame->setWindowIcon(ModCommon::GetAppIcon()); });
+    connect(main->mdiArea(), &QMdiArea::subWindowActivated, this, &ChildForm::onActivated);
+    Skip([&] { formLoad(); });
+    if (registersTabOnLoad()) Skip([&] { ModTabManager::AddTab(windowTitle()); });
+    Skip([&] { ModTabManager::ApplyFormStyle(this); });
+    m_loading = false;
+    return true;
+}
+
+void ChildForm::bringToFront() {
+    if (!m_frame) return;
+    const bool first = !m_frame->isVisible();
+    m_frame->show();
+    if (auto* area = m_frame->mdiArea()) area->setActiveSubWindow(m_frame);
+    // The first showing lays the window out, as the classic first Resize did.
+    if (first) Skip([&] { formResize(); });
+}
+
+bool ChildForm::Unload(UnloadMode mode) {
+    if (m_unloading) return true;
+    m_mode = mode;
+    const bool closed = m_frame ? m_frame->close() : close();
+    m_mode = FromControlMenu;
+    return closed;
+}
+
+void ChildForm::onActivated(QMdiSubWindow* window) {
+    if (!window || window != m_frame || m_unloading) return;
+    if (!isMinimizedChild()) Skip([&] { ModTabManager::SelectTab(windowTitle(), false); });
+    Skip([&] { formActivate(); });
+}
+
+void ChildForm::formResize() {
+    if (!m_frame || isMinimizedChild()) return;
+    if (ModCommon::IsOtherChildMaximized(objectName())) return;
+    ModCommon::EnforceMinFormSize(this, separatorLine(), wideMinimum());
+    layoutControls();
+}
+
+void ChildForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_loading || !m_frame || m_unloading) return;
+    Skip([&] { formResize(); });
+}
+
+void ChildForm::closeEvent(QCloseEvent* event) {
+    if (m_unloading || !m_frame) {
+        event->accept();
+        return;
+    }
+    const UnloadMode mode = m_mode;
+    bool keep = false;
+    Skip([&] { keep = !formQueryUnload(mode); });
+    if (keep) {
+        event->ignore();
+        return;
+    }
+    m_unloading = true;
+    Skip([&] { formUnload(); });
+    Skip([&] { ModTabManager::RemoveTab(windowTitle()); });
+    event->accept();
+}
+
+void ChildForm::mouseMoveEvent(QMouseEvent* event) {
+    Skip([&] { formMouseMove(); });
+    QWidget::mouseMoveEvent(event);
+}

@@ -1,0 +1,118 @@
+#include "test_main_fixture.h"
+
+#include "frame/frmLoading.h"
+#include "services/ModCommon.h"
+
+#include <QFrame>
+
+namespace {
+// A child window with a separator line, resized by the standard rule.
+class LinedChild : public ChildForm {
+public:
+    LinedChild() : ChildForm(QStringLiteral("frmLined"), QStringLiteral("带线窗口")) {
+        line = new QFrame(this);
+        line->setFrameShape(QFrame::HLine);
+        line->setGeometry(0, 40, 50, 2);
+        resize(600, 500);
+    }
+    QFrame* line;
+    int layouts = 0;
+
+protected:
+    QFrame* separatorLine() const override { return line; }
+    void layoutControls() override { ++layouts; }
+};
+} // namespace
+
+class WindowHelpersTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        openMain();
+    }
+};
+
+TEST_F(WindowHelpersTest, IsOtherChildMaximized) {
+    ChildA* a = open<ChildA>();
+    ChildB* b = open<ChildB>();
+    a->frame()->showNormal();
+    b->frame()->showNormal();
+    EXPECT_FALSE(ModCommon::IsOtherChildMaximized(a->objectName()));
+    b->frame()->showMaximized();
+    EXPECT_TRUE(ModCommon::IsOtherChildMaximized(a->objectName()));
+    EXPECT_FALSE(ModCommon::IsOtherChildMaximized(b->objectName()));
+    // The compare is exact.
+    EXPECT_TRUE(ModCommon::IsOtherChildMaximized(b->objectName().toLower()));
+    closeMain();
+    EXPECT_FALSE(ModCommon::IsOtherChildMaximized(QStringLiteral("frmTestA")));
+}
+
+TEST_F(WindowHelpersTest, MinimumChildSizeAndTheLine) {
+    LinedChild* c = open<LinedChild>();
+    c->frame()->showNormal();
+    c->frame()->resize(100, 100);
+    settle();
+    // The resize rule brought the frame back to 5400 x 6800 twips.
+    EXPECT_GE(c->frame()->width() * 15, 5400);
+    EXPECT_GE(c->frame()->height() * 15, 6800);
+    EXPECT_EQ(c->line->x() + c->line->width(), c->width());
+    EXPECT_GT(c->layouts, 0);
+
+    // Maximised: no size changes, the line still spans the window.
+    c->frame()->showMaximized();
+    settle();
+    c->line->resize(10, 2);
+    ModCommon::EnforceMinFormSize(c, c->line, false);
+    EXPECT_EQ(c->line->x() + c->line->width(), c->width());
+
+    // With the main window minimised nothing at all changes.
+    c->frame()->showNormal();
+    c->frame()->resize(900, 900);
+    c->line->resize(10, 2);
+    main->showMinimized();
+    ASSERT_TRUE(main->isMinimized());
+    const QSize before = c->frame()->size();
+    ModCommon::EnforceMinFormSize(c, c->line, true);
+    EXPECT_EQ(c->frame()->size(), before);
+    EXPECT_EQ(c->line->width(), 10);
+}
+
+TEST_F(WindowHelpersTest, WideMinimumIsTwiceAsWide) {
+    LinedChild* c = open<LinedChild>();
+    c->frame()->showNormal();
+    c->frame()->resize(100, 600);
+    ModCommon::EnforceMinFormSize(c, nullptr, true);
+    EXPECT_GE(c->frame()->width() * 15, 10800);
+}
+
+TEST_F(WindowHelpersTest, ResizeRuleWaitsWhileAnotherChildIsMaximised) {
+    open<ChildA>()->frame()->showMaximized();
+    LinedChild* c = open<LinedChild>();
+    c->frame()->showNormal();
+    main->mdiArea()->subWindowList().first()->showMaximized();
+    settle();
+    const int layouts = c->layouts;
+    c->frame()->resize(100, 100);
+    settle();
+    EXPECT_EQ(c->layouts, layouts);
+}
+
+TEST_F(WindowHelpersTest, UnloadFormByNameClosesLoadedWindowsOnly) {
+    ChildA* a = open<ChildA>();
+    open<ChildB>();
+    ModCommon::UnloadFormByName(QStringLiteral("FRMTESTA"), QStringLiteral("另一个标题"));
+    settle();
+    EXPECT_EQ(ChildForm::Instance<ChildA>(), a) << "the caption must match too";
+    ModCommon::UnloadFormByName(QStringLiteral("FRMTESTA"), QString());
+    settle();
+    EXPECT_EQ(ChildForm::Instance<ChildA>(), nullptr);
+    EXPECT_EQ(tabs(), QStringList{ChildB::Caption()});
+
+    ModCommon::UnloadFormByName(QStringLiteral("frmLoading"), QString());
+    EXPECT_EQ(frmLoading::instance(), nullptr);
+    frmLoading::ShowMessage(QStringLiteral("正在生成日志........."));
+    ASSERT_NE(frmLoading::instance(), nullptr);
+    ModCommon::UnloadFormByName(QStringLiteral("frmLoading"), QString());
+    settle();
+    EXPECT_EQ(frmLoading::instance(), nullptr);
+}
