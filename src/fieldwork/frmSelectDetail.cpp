@@ -1,0 +1,287 @@
+#include "fieldwork/frmSelectDetail.h"
+
+#include "frame/ModTabManager.h"
+#include "frame/frmLoading.h"
+#include "frame/frmMain.h"
+#include "services/ClsUser.h"
+#include "services/FailureTrap.h"
+#include "services/ModCommon.h"
+#include "services/Seams.h"
+#include "services/SpreadGrid.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+using FailureTrap::RunCommand;
+using FailureTrap::Skip;
+using C = SelectDetailController;
+
+namespace {
+
+constexpr int Tw = ModCommon::TwipsPerPixel;
+// A search with more rows than this keeps only the vertical scroll bar from then on.
+constexpr int ManyRows = 30;
+
+QMap<int, frmSelectDetail::RecordEditor>& editors() {
+    static QMap<int, frmSelectDetail::RecordEditor> map;
+    return map;
+}
+
+// Geometry given in twips.
+void place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(left / Tw, top / Tw, width / Tw, height / Tw);
+}
+
+} // namespace
+
+frmSelectDetail::frmSelectDetail() : ChildForm(QStringLiteral("frmSelectDetail"), QStringLiteral("外勤管理")) {
+    buildControls();
+}
+
+void frmSelectDetail::RegisterEditor(int kind, RecordEditor editor) { editors().insert(kind, std::move(editor)); }
+
+void frmSelectDetail::buildControls() {
+    resize(6735 / Tw, 5355 / Tw);
+
+    Frame2 = new QGroupBox(QStringLiteral("查询条件"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    place(Frame2, 120, 180, 6405, 765);
+    Label1 = new QLabel(QStringLiteral("单位名称："), Frame2);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    place(Label1, 150, 360, 900, 180);
+    txtCompanyName = new QLineEdit(Frame2);
+    txtCompanyName->setObjectName(QStringLiteral("txtCompanyName"));
+    place(txtCompanyName, 1110, 247, 2145, 300);
+    Label2 = new QLabel(QStringLiteral("外勤："), Frame2);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    place(Label2, 3480, 360, 800, 180);
+    CmbComFlow = new QComboBox(Frame2);
+    CmbComFlow->setObjectName(QStringLiteral("CmbComFlow"));
+    CmbComFlow->addItems(C::KindItems());
+    CmbComFlow->setCurrentIndex(-1);
+    place(CmbComFlow, 4080, 247, 975, 300);
+    btnSelect = new QPushButton(QStringLiteral("查询(&N)"), Frame2);
+    btnSelect->setObjectName(QStringLiteral("btnSelect"));
+    place(btnSelect, 5370, 210, 885, 375);
+
+    Frame1 = new QGroupBox(QStringLiteral("查询结果"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    place(Frame1, 90, 1050, 6465, 3675);
+    // The list lies on the window itself, over its frame.
+    fpSpread1 = new SpreadGrid(this);
+    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    place(fpSpread1, 270, 1350, 6105, 3195);
+    fpSpread1->raise();
+    fpSpread1->setMaxCols(C::ColumnCount);
+    fpSpread1->setMaxRows(0);
+    const char16_t* headers[] = {u"单位名称", u"联系电话", u"主营业务", u"合同签定日期"};
+    const double widths[] = {38.25, 21.75, 19.87, 14.5};
+    for (int c = 1; c <= 4; ++c) {
+        fpSpread1->setColHeaderText(c, 0, QString::fromUtf16(headers[c - 1]));
+        fpSpread1->setColWidth(c, widths[c - 1]);
+    }
+    fpSpread1->setColHeaderText(C::KeyColumn, 0, QString());
+    fpSpread1->setColHidden(C::KeyColumn, true);
+    fpSpread1->setRowHeaderColWidth(0, 4.12);
+
+    btnAdd = new QPushButton(QStringLiteral("新增(F2)"), this);
+    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    place(btnAdd, 90, 4860, 915, 375);
+    btnDel = new QPushButton(QStringLiteral("删除(F4)"), this);
+    btnDel->setObjectName(QStringLiteral("btnDel"));
+    place(btnDel, 990, 4860, 915, 375);
+    btnCancel = new QPushButton(QStringLiteral("关闭(F12)"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    place(btnCancel, 1890, 4860, 1005, 375);
+
+    connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelect_Click(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAdd_Click(); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { btnDel_Click(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    connect(CmbComFlow, &QComboBox::currentIndexChanged, this, [this] { CmbComFlow_Click(); });
+    connect(fpSpread1, &SpreadGrid::Click, this, [this](int col, int row) { fpSpread1_Click(col, row); });
+    connect(fpSpread1, &SpreadGrid::DblClick, this, [this](int col, int row) { fpSpread1_DblClick(col, row); });
+
+    // The window sees its keys before its controls.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+void frmSelectDetail::formLoad() {
+    Skip([&] { CmbComFlow->setCurrentIndex(C::ErrandKind); });
+    Skip([&] {
+        if (CurrentUser && CurrentUser->UserAuth() > 2) btnAdd->setEnabled(false);
+    });
+    Skip([&] { btnDel->setEnabled(false); });
+    Skip([&] {
+        fpSpread1->setScrollBars(SpreadGrid::ScrollBarsBoth);
+        fpSpread1->setLock(-1, -1, true);
+        fpSpread1->setOperationMode(SpreadGrid::ModeSingleSelect);
+    });
+    Skip([&] { btnSelect_Click_Action(); });
+}
+
+void frmSelectDetail::CmbComFlow_Click() {
+    // Only the label follows the kind; the list keeps its rows and their kind until the next search.
+    const int kind = CmbComFlow->currentIndex();
+    if (kind == C::ErrandKind || kind == C::ProcessKind) Label2->setText(C::Info(kind).label);
+}
+
+void frmSelectDetail::btnSelect_Click() {
+    RunCommand([&] {
+        if (C::RefusesSearchText(txtCompanyName->text())) {
+            ModCommon::ShowMsg(QStringLiteral("查询条件不能有单引号"), Seams::OkOnly | Seams::IconExclamation);
+            txtCompanyName->clear();
+            txtCompanyName->setFocus();
+            return;
+        }
+        btnSelect_Click_Action();
+    });
+}
+
+void frmSelectDetail::btnSelect_Click_Action() {
+    search(CmbComFlow->currentIndex() == C::ProcessKind ? C::ProcessKind : C::ErrandKind);
+}
+
+void frmSelectDetail::search(int kind) {
+    const C::SearchResult result = m_ctl.Search(txtCompanyName->text(), kind);
+    fillResultGrid();
+    if (result != C::SearchResult::NotFound) return;
+    txtCompanyName->clear();
+    frmLoading::ShowMessage(QStringLiteral("查询无结果。"));
+    Seams::clock().pause(1000);
+    ModCommon::UnloadFormByName(QStringLiteral("frmLoading"), QString());
+}
+
+void frmSelectDetail::fillResultGrid() {
+    const int rows = m_ctl.RowCount();
+    fpSpread1->setReDraw(false);
+    fpSpread1->setMaxRows(0);
+    fpSpread1->setMaxRows(rows);
+    if (rows > ManyRows) fpSpread1->setScrollBars(SpreadGrid::ScrollBarsVertical);
+    for (int r = 1; r <= rows; ++r) {
+        const C::Row& row = m_ctl.Rows()[r - 1];
+        for (int c = 1; c <= C::ColumnCount; ++c) fpSpread1->setText(c, r, row[c - 1]);
+    }
+    fpSpread1->setReDraw(true);
+    if (rows > 0) fpSpread1->setActiveCell(1, 1);
+    btnDel->setEnabled(m_ctl.DeleteEnabled());
+}
+
+void frmSelectDetail::ClearData() {
+    m_ctl.Clear();
+    fpSpread1->clearRange(-1, -1, -1, -1, true);
+    fpSpread1->setMaxRows(0);
+    txtCompanyName->clear();
+    btnDel->setEnabled(false);
+}
+
+void frmSelectDetail::fpSpread1_Click(int /*col*/, int row) { m_ctl.Click(row); }
+
+void frmSelectDetail::fpSpread1_DblClick(int /*col*/, int row) {
+    RunCommand([&] {
+        if (fpSpread1->maxRows() == 0 || !m_ctl.DoubleClick(row)) return;
+        openEditor(m_ctl.ListKind(), false);
+    });
+}
+
+void frmSelectDetail::btnAdd_Click() {
+    RunCommand([&] {
+        m_ctl.NewRecord();
+        openEditor(CmbComFlow->currentIndex() == C::ProcessKind ? C::ProcessKind : C::ErrandKind, true);
+    });
+}
+
+bool frmSelectDetail::IsTabOpen(const QString& caption) { return ModTabManager::FindTab(caption) > 0; }
+
+void frmSelectDetail::openEditor(int kind, bool newRecord) {
+    const auto it = editors().constFind(kind);
+    // Until the editor of the kind exists there is nothing to show, so nothing is minimised either.
+    if (it == editors().constEnd() || !it->ShowMaximized) return;
+    const RecordEditor editor = *it;
+    ModTabManager::SetChildWindowState(1);
+    const bool wasOpen = IsTabOpen(C::Info(kind).editorCaption);
+    if (newRecord && wasOpen) {
+        if (editor.ClearData) editor.ClearData();
+        if (editor.ShowData) editor.ShowData();
+    }
+    editor.ShowMaximized();
+    if (!newRecord && wasOpen && editor.ShowData) editor.ShowData();
+}
+
+void frmSelectDetail::btnDel_Click() {
+    RunCommand([&] {
+        const C::DeleteResult result = m_ctl.DeleteSelected();
+        if (result == C::DeleteResult::Deleted || result == C::DeleteResult::NothingDeleted) search(m_ctl.ListKind());
+    });
+}
+
+void frmSelectDetail::btnCancel_Click() {
+    RunCommand([&] { Unload(FromCode); });
+}
+
+bool frmSelectDetail::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        QPushButton* button = nullptr;
+        switch (key->key()) {
+        case Qt::Key_F2: button = btnAdd; break;
+        case Qt::Key_F4: button = btnDel; break;
+        case Qt::Key_F12: button = btnCancel; break;
+        default: break;
+        }
+        if (button) {
+            if (button->isEnabled()) button->click();
+            return true;
+        }
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+void frmSelectDetail::formResize() {
+    QMdiSubWindow* outer = frame();
+    if (!outer || outer->isMinimized()) return;
+    if (QWidget* main = ModCommon::MainWindow(); main && main->isMinimized()) return;
+
+    Skip([&] {
+        if (outer->isMaximized()) return;
+        QSize size = outer->size();
+        size.setWidth(std::max(size.width(), 11000 / Tw));
+        size.setHeight(std::max(size.height(), 6000 / Tw));
+        if (size != outer->size()) outer->resize(size);
+    });
+    // In twips, as the rule was written.
+    const int clientWidth = width() * Tw;
+    const int clientHeight = height() * Tw;
+    const int listLeft = fpSpread1->x() * Tw;
+    const int listTop = fpSpread1->y() * Tw;
+    int listWidth = fpSpread1->width() * Tw;
+    int listHeight = fpSpread1->height() * Tw;
+    Skip([&] {
+        fpSpread1->setReDraw(false);
+        listWidth = clientWidth - 2 * listLeft;
+        listHeight = clientHeight - 2 * listTop + 600;
+        place(fpSpread1, listLeft, listTop, listWidth, listHeight);
+        fpSpread1->setReDraw(true);
+    });
+    Skip([&] {
+        const int top = listTop + listHeight + 250;
+        for (QPushButton* b : {btnAdd, btnCancel, btnDel}) b->move(b->x(), top / Tw);
+    });
+    Skip([&] { Frame1->resize((listWidth + 380) / Tw, (listHeight + 500) / Tw); });
+    Skip([&] { Frame2->resize(Frame1->width(), Frame2->height()); });
+    Skip([&] { txtCompanyName->resize(Frame2->width() / 3, txtCompanyName->height()); });
+    Skip([&] { Label2->move(txtCompanyName->x() + txtCompanyName->width() + 300 / Tw, Label2->y()); });
+    Skip([&] {
+        CmbComFlow->setGeometry(Label2->x() + Label2->width() + 100 / Tw, CmbComFlow->y(), txtCompanyName->width(),
+                                CmbComFlow->height());
+    });
+    Skip([&] { btnSelect->move(Frame2->width() - btnSelect->width() - 250 / Tw, btnSelect->y()); });
+    Skip([&] { fpSpread1->setColHidden(C::KeyColumn, true); });
+}

@@ -1,0 +1,258 @@
+#include "fieldwork/FieldworkWindows.h"
+#include "fieldwork/frmSelectDetail.h"
+#include "frame/frmLoading.h"
+#include "frame/test_main_fixture.h"
+#include "services/Database.h"
+#include "services/SpreadGrid.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace {
+
+using C = SelectDetailController;
+
+QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class SelectDetailWindow : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        openMain();
+        RegisterFieldworkWindows();
+    }
+    void TearDown() override {
+        for (int kind : {C::ErrandKind, C::ProcessKind}) frmSelectDetail::RegisterEditor(kind, {});
+        MainWindowFixture::TearDown();
+    }
+
+    void store(int kind, int key, const QString& name) {
+        if (kind == C::ErrandKind)
+            execAdmin(qs("INSERT INTO TBL_For_Com_Detail (FCD_AutoNumber, FCD_CompanyName) VALUES (?, ?)"), {key, name});
+        else
+            execAdmin(qs("INSERT INTO TBL_For_Com_Flow (FCF_AutoNumber, FCF_CompanyName) VALUES (?, ?)"), {key, name});
+    }
+    int count(int kind) {
+        return queryAdmin(qs("SELECT count(*) FROM ") + C::Info(kind).table).value(0).toInt();
+    }
+
+    // The window as the navigation label opens it: emptied.
+    frmSelectDetail* openByLabel() {
+        main->navigationLabel_Click(main->lblOutWork);
+        settle();
+        return ChildForm::Instance<frmSelectDetail>();
+    }
+    frmSelectDetail* searched(const QString& typed, int kind) {
+        frmSelectDetail* w = ChildForm::Instance<frmSelectDetail>();
+        if (!w) w = openByLabel();
+        w->CmbComFlow->setCurrentIndex(kind);
+        w->txtCompanyName->setText(typed);
+        w->btnSelect->click();
+        return w;
+    }
+    static QStringList listed(frmSelectDetail* w) {
+        QStringList out;
+        for (int r = 1; r <= w->fpSpread1->maxRows(); ++r) out << w->fpSpread1->text(1, r);
+        return out;
+    }
+    static void press(QWidget* target, Qt::Key key) {
+        QTest::keyClick(target, key);
+        settle();
+    }
+};
+
+TEST_F(SelectDetailWindow, TheLabelOpensItEmptiedAfterTheLoadSearch) {
+    store(C::ErrandKind, 1, qs("甲"));
+    frmSelectDetail* w = openByLabel();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), qs("外勤管理"));
+    EXPECT_EQ(tabs(), QStringList{qs("外勤管理")});
+    EXPECT_EQ(w->CmbComFlow->count(), 2);
+    EXPECT_EQ(w->CmbComFlow->currentText(), qs("外勤代办事项"));
+    EXPECT_EQ(w->Label2->text(), qs("代办事项："));
+    EXPECT_EQ(w->fpSpread1->maxRows(), 0);
+    EXPECT_FALSE(w->btnDel->isEnabled());
+    EXPECT_EQ(w->SelectedRecordKey(), qs(""));
+    EXPECT_TRUE(w->fpSpread1->colHidden(5));
+    w->CmbComFlow->setCurrentIndex(C::ProcessKind);
+    EXPECT_EQ(w->Label2->text(), qs("代办流程："));
+    // A second click on the label empties the same window again.
+    searched(QString(), C::ErrandKind);
+    EXPECT_EQ(openByLabel(), w);
+    EXPECT_EQ(w->fpSpread1->maxRows(), 0);
+}
+
+TEST_F(SelectDetailWindow, SearchCases) {
+    for (int i = 0; i < 31; ++i) store(C::ErrandKind, 100 + i, qs("多") + QString::number(100 + i));
+    store(C::ErrandKind, 1, qs("甲"));
+    store(C::ProcessKind, 2, qs(" 甲"));
+    struct Case {
+        const char* typed;
+        int kind;
+        QStringList listed;
+        const char* message; // a box shown, or nothing
+        int pauses;          // "查询无结果。" notices
+        const char* boxAfter;
+    };
+    const Case cases[] = {
+        {"甲'", C::ErrandKind, {}, "查询条件不能有单引号", 0, ""},
+        {" 甲", C::ErrandKind, {qs("甲")}, nullptr, 0, " 甲"},
+        {" 甲", C::ProcessKind, {qs(" 甲")}, nullptr, 0, " 甲"},
+        {"甲", C::ProcessKind, {}, nullptr, 1, ""},
+        {"_甲", C::ProcessKind, {qs(" 甲")}, nullptr, 0, "_甲"},
+        {"无", C::ErrandKind, {}, nullptr, 1, ""},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.typed);
+        frmSelectDetail* w = searched(QString(), C::ErrandKind); // a full list first
+        ASSERT_EQ(w->fpSpread1->maxRows(), 32);
+        seams->messages->shown.clear();
+        seams->clock->pauses.clear();
+        searched(qs(t.typed), t.kind);
+        if (t.message) {
+            ASSERT_EQ(seams->messages->shown.size(), 1);
+            EXPECT_EQ(seams->messages->shown[0].text, qs(t.message));
+            // Refused: the list stays as it was.
+            EXPECT_EQ(w->fpSpread1->maxRows(), 32);
+            EXPECT_TRUE(w->btnDel->isEnabled());
+        } else {
+            EXPECT_TRUE(seams->messages->shown.isEmpty());
+            EXPECT_EQ(listed(w), t.listed);
+            EXPECT_EQ(w->btnDel->isEnabled(), !t.listed.isEmpty());
+            EXPECT_EQ(w->SelectedRecordKey().isEmpty(), t.listed.isEmpty());
+        }
+        EXPECT_EQ(seams->clock->pauses, QList<int>(t.pauses, 1000));
+        EXPECT_EQ(w->txtCompanyName->text(), qs(t.boxAfter));
+        EXPECT_EQ(frmLoading::instance(), nullptr);
+    }
+}
+
+TEST_F(SelectDetailWindow, MoreThanThirtyRowsKeepOnlyTheVerticalScrollBarFromThenOn) {
+    // Stored after the window's own load search, which would list them all.
+    frmSelectDetail* w = openByLabel();
+    for (int i = 0; i < 31; ++i) store(C::ErrandKind, 100 + i, qs("多") + QString::number(i));
+    store(C::ErrandKind, 1, qs("少"));
+    searched(qs("少"), C::ErrandKind);
+    EXPECT_EQ(w->fpSpread1->view()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    searched(qs("多"), C::ErrandKind);
+    EXPECT_EQ(w->fpSpread1->maxRows(), 31);
+    EXPECT_EQ(w->fpSpread1->view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(w->fpSpread1->view()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    searched(qs("少"), C::ErrandKind);
+    EXPECT_EQ(w->fpSpread1->maxRows(), 1);
+    EXPECT_EQ(w->fpSpread1->view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEST_F(SelectDetailWindow, DeleteAsksThenDeletesSearchesAgainAndSelectsTheFirstRow) {
+    store(C::ErrandKind, 40000, qs("甲一"));
+    store(C::ErrandKind, 40001, qs("甲二"));
+    frmSelectDetail* w = searched(qs("甲"), C::ErrandKind);
+    w->fpSpread1_Click(1, 2);
+    ASSERT_EQ(w->SelectedRecordKey(), qs("40001"));
+
+    seams->messages->answers = {Seams::AnswerCancel};
+    press(w, Qt::Key_F4);
+    EXPECT_EQ(count(C::ErrandKind), 2);
+
+    seams->messages->shown.clear();
+    seams->messages->answers = {Seams::AnswerOk, Seams::AnswerOk};
+    press(w->txtCompanyName, Qt::Key_F4);
+    EXPECT_EQ(count(C::ErrandKind), 1);
+    ASSERT_EQ(seams->messages->shown.size(), 2);
+    EXPECT_EQ(seams->messages->shown[1].text, qs("删除数据成功 "));
+    EXPECT_EQ(listed(w), QStringList{qs("甲一")});
+    EXPECT_EQ(w->SelectedRecordKey(), qs("40000"));
+    EXPECT_EQ(w->fpSpread1->activeRow(), 1);
+}
+
+TEST_F(SelectDetailWindow, AChangedKindNeverReachesTheOtherTable) {
+    store(C::ErrandKind, 7, qs("甲"));
+    store(C::ProcessKind, 7, qs("乙"));
+    int errandOpens = 0, processOpens = 0;
+    frmSelectDetail::RegisterEditor(C::ErrandKind, {{}, {}, [&] { ++errandOpens; }});
+    frmSelectDetail::RegisterEditor(C::ProcessKind, {{}, {}, [&] { ++processOpens; }});
+
+    frmSelectDetail* w = searched(QString(), C::ErrandKind);
+    w->CmbComFlow->setCurrentIndex(C::ProcessKind);
+    EXPECT_EQ(listed(w), QStringList{qs("甲")});
+
+    w->fpSpread1_DblClick(1, 1);
+    EXPECT_EQ(w->EditRecordKey(), qs("7"));
+    EXPECT_EQ(errandOpens, 1);
+    EXPECT_EQ(processOpens, 0);
+    EXPECT_TRUE(w->isMinimizedChild());
+
+    seams->messages->answers = {Seams::AnswerOk, Seams::AnswerOk};
+    w->btnDel_Click();
+    EXPECT_EQ(count(C::ErrandKind), 0);
+    EXPECT_EQ(count(C::ProcessKind), 1);
+}
+
+TEST_F(SelectDetailWindow, DoubleClickAndNewOpenTheEditorOfTheirKind) {
+    store(C::ProcessKind, 9, qs("乙"));
+    QStringList calls;
+    frmSelectDetail::RegisterEditor(C::ProcessKind, {[&] { calls << qs("clear"); }, [&] { calls << qs("show"); },
+                                                     [&] { calls << qs("max"); }});
+    frmSelectDetail* w = searched(QString(), C::ProcessKind);
+    w->fpSpread1_DblClick(1, 0);
+    EXPECT_TRUE(calls.isEmpty());
+    w->fpSpread1_DblClick(1, 1);
+    EXPECT_EQ(calls, QStringList{qs("max")});
+    EXPECT_EQ(w->EditRecordKey(), qs("9"));
+
+    // With the editor open, a double-click has it load the record, and F2 starts it empty.
+    ModTabManager::AddTab(qs("外勤代办流程维护界面"));
+    calls.clear();
+    w->fpSpread1_DblClick(1, 1);
+    EXPECT_EQ(calls, (QStringList{qs("max"), qs("show")}));
+    calls.clear();
+    w->frame()->showNormal();
+    settle();
+    press(w, Qt::Key_F2);
+    EXPECT_EQ(w->EditRecordKey(), qs(""));
+    EXPECT_EQ(calls, (QStringList{qs("clear"), qs("show"), qs("max")}));
+    ModTabManager::RemoveTab(qs("外勤代办流程维护界面"));
+}
+
+TEST_F(SelectDetailWindow, WithoutTheBusinessDatabaseTheListIsEmptied) {
+    store(C::ErrandKind, 1, qs("甲"));
+    frmSelectDetail* w = searched(QString(), C::ErrandKind);
+    ASSERT_EQ(w->fpSpread1->maxRows(), 1);
+    Database::CloseDatabase();
+    ASSERT_TRUE(QFile::remove(file(qs("DB/Admin.zov"))));
+    seams->messages->shown.clear();
+    searched(QString(), C::ErrandKind);
+    EXPECT_EQ(w->fpSpread1->maxRows(), 0);
+    EXPECT_FALSE(w->btnDel->isEnabled());
+    ASSERT_EQ(seams->messages->shown.size(), 1);
+    EXPECT_EQ(seams->messages->shown[0].text, qs("数据库连接错误。"));
+    EXPECT_TRUE(seams->process->exits.isEmpty());
+    EXPECT_EQ(ChildForm::Instance<frmSelectDetail>(), w);
+}
+
+TEST_F(SelectDetailWindow, ResizeKeepsTheMinimumAndStretchesTheList) {
+    frmSelectDetail* w = openByLabel();
+    w->frame()->resize(300, 200);
+    settle();
+    EXPECT_EQ(w->frame()->width(), 11000 / 15);
+    EXPECT_EQ(w->frame()->height(), 6000 / 15);
+    w->frame()->resize(900, 600);
+    settle();
+    const int listLeft = 270 / 15, listTop = 1350 / 15;
+    EXPECT_EQ(w->fpSpread1->width(), w->width() - 2 * listLeft);
+    EXPECT_EQ(w->fpSpread1->height(), w->height() - 2 * listTop + 40);
+    EXPECT_EQ(w->btnDel->y(), (listTop * 15 + w->fpSpread1->height() * 15 + 250) / 15);
+    EXPECT_EQ(w->Frame2->width(), w->Frame1->width());
+    EXPECT_EQ(w->CmbComFlow->width(), w->txtCompanyName->width());
+
+    press(w, Qt::Key_F12);
+    EXPECT_EQ(ChildForm::Instance<frmSelectDetail>(), nullptr);
+    EXPECT_TRUE(tabs().isEmpty());
+}
+
+} // namespace
