@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The main window's help commands: the help file behind the "帮助" label and the online help of
+// the help menu. frmMain calls them from lblHelp's click and MenuHelpOnline.
+namespace HelpActions {
+
+// The help server's base address: the first line of db\config\HelpURL.txt (ANSI), without a final
+// "/"; the empty text when the file is missing or empty (the download then fails).
+QString GetHelpServerURL();
+
+// The help file's address: the base address followed by "/Help/MainHelp.chm".
+QString HelpFileURL();
+
+// lblHelp: opens MainHelp.chm of the program folder in the desktop's default program; without it,
+// offers to download it from the help server (the file is not opened after the download).
+void OpenHelp();
+
+// "在线帮助(&O)": asks the FAQ service for the online help page and opens it in the browser; a
+// failed call, or a reply whose payload is not an http or https address, shows
+// "无法访问服务器，请检查网络。".
+void OpenOnlineHelp();
+
+} // namespace HelpActions

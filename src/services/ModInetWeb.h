@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+
+#include <QNetworkReply>
+
+// Web fetches over HTTP: the text of an address, its UTF-8 decoding, a download into a file and the
+// one request helper they and the SOAP client share. Only http and https addresses are fetched.
+namespace ModInet {
+
+// How long a request may take before it is given up: the whole exchange for texts and service
+// calls, the longest silence for a file download. Tests lower it.
+int RequestTimeout();
+void SetRequestTimeout(int milliseconds);
+constexpr int DefaultRequestTimeout = 10000;
+
+// True for an absolute http or https address with a host.
+bool IsWebAddress(const QString& address);
+
+// The stand-in for the Internet transfer control: it carries the transfer in flight, so that its
+// owner can ask whether one is running and cancel it (a window that closes while it waits).
+class InetTransfer : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    bool StillExecuting() const { return !current.isNull(); }
+    // Aborts the transfer in flight; the waiting fetch then gives its failure result.
+    void Cancel();
+    // Set by the fetch while its request runs.
+    void attach(QNetworkReply* reply) { current = reply; }
+
+private:
+    QPointer<QNetworkReply> current;
+};
+
+// One HTTP exchange and its outcome. `ok` only for a completed 2xx answer.
+struct HttpResult {
+    bool ok = false;
+    int status = 0;
+    QByteArray body;
+    QString error;
+};
+
+enum class WaitMode {
+    // The window does not take input while the request runs (the SOAP calls block the window).
+    BlockInput,
+    // Every pending window message is processed while the request runs.
+    ProcessInput,
+};
+
+// Sends one request and waits for its end in a local event loop. `timeout` is the whole exchange.
+HttpResult HttpExchange(const QString& address, const QByteArray& verb, const QByteArray& body,
+                        const QList<QPair<QByteArray, QByteArray>>& headers, int timeout, WaitMode wait,
+                        InetTransfer* transfer = nullptr);
+
+// The text at the address decoded as UTF-8, or nothing (a null text) when the fetch failed or the
+// server did not answer with success; window messages are processed while it waits. A transfer
+// control that is still busy with another fetch makes this one fail.
+QString GetUrlText(const QString& address, InetTransfer* transfer = nullptr);
+
+// The bytes decoded as UTF-8; a leading byte-order mark is not part of the text, invalid bytes
+// become replacement characters.
+QString Utf8BytesToText(const QByteArray& bytes);
+
+// Downloads the address into the file and blocks the window until the transfer ends. The bytes go
+// to a temporary file beside the target, which replaces the target only when the server answered
+// with success and every byte arrived; otherwise the target is left as it was. `timeout` is the
+// longest silence of the server (0: RequestTimeout()). False on any failure, with the reason.
+bool DownloadToFile(const QString& address, const QString& path, QString* why = nullptr, int timeout = 0);
+
+} // namespace ModInet

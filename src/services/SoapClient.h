@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A small SOAP 1.1 client over HTTP, enough for the document/literal services the console calls
+// (and rpc style). Init reads the service description: its target namespace, the SOAP 1.1 endpoint,
+// and for each operation the SOAP action and the names of its input elements. Call posts an
+// envelope with the arguments in the order of those names and returns the result text.
+// Both block the window (no user input) until the exchange ends or its time-out passes.
+class SoapClient {
+public:
+    // The whole exchange's time-out; 0 (the default) means ModInet::RequestTimeout().
+    void setTimeout(int milliseconds) { timeout = milliseconds; }
+
+    // Reads the description at the address; false when it cannot be fetched (not a web address,
+    // unreachable, time-out, not HTTP success) or holds no SOAP 1.1 endpoint.
+    bool mssoapinit(const QString& descriptionAddress);
+
+    // Calls the operation with the arguments in order and returns the text of its result element.
+    // The empty text on any failure: unknown operation, wrong number of arguments, unreachable
+    // endpoint, time-out, an answer that is not HTTP success, a fault, an unreadable envelope.
+    QString call(const QString& operation, const QStringList& arguments);
+
+    // What went wrong last, for the log of a caller that wants it.
+    QString lastError() const { return error; }
+
+    QString targetNamespace() const { return tns; }
+    QString endpoint() const { return location; }
+
+    struct Operation {
+        QString name;
+        QString soapAction;
+        bool rpc = false;
+        // The request's wrapper element and its namespace.
+        QString wrapper;
+        QString wrapperNamespace;
+        // The input elements in order; `qualified` when they carry the wrapper's namespace.
+        QStringList inputs;
+        bool qualified = true;
+    };
+    const QList<Operation>& operations() const { return ops; }
+
+private:
+    bool fail(const QString& why);
+
+    int timeout = 0;
+    QString tns;
+    QString location;
+    QList<Operation> ops;
+    QString error;
+};
