@@ -1,3 +1,4 @@
+#include "fieldwork/FieldworkWindows.h"
 #include "frame/StartupChecks.h"
 #include "frame/frmLogon.h"
 #include "services/ProgramFolder.h"
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
     static StartupChecks::InstanceLock lock(ProgramFolder::root());
     const StartupChecks::Outcome outcome = StartupChecks::run(lock);
     if (outcome.ended) return 0;
+
+    // Each subsystem connects its windows to the main window's navigation labels.
+    RegisterFieldworkWindows();
 
     auto* logon = new frmLogon(outcome.autoUpdate);
     logon->setAttribute(Qt::WA_DeleteOnClose);

@@ -9,6 +9,7 @@
 #include "services/Seams.h"
 #include "services/TextCodec.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <stdexcept>
 
@@ -36,6 +37,8 @@ void OpenHelp() {
     try {
         const QString file = ProgramFolder::path(helpFileName);
         if (QFileInfo(file).isFile()) {
+            // It becomes the program's help file, which F1 opens from then on.
+            qApp->setProperty("HelpFile", file);
             if (!Seams::launcher().openDocument(file))
                 throw std::runtime_error("no program opens the help file");
             return;

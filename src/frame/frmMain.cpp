@@ -1,5 +1,7 @@
 #include "frame/frmMain.h"
 
+#include "frame/HelpActions.h"
+
 #include "frame/ChildForm.h"
 #include "frame/ModMenuFocus.h"
 #include "frame/ModTabManager.h"
@@ -295,7 +297,7 @@ void frmMain::buildMenus() {
     MenuAbout = item(MainMenuHelp, QStringLiteral("关于Zov(&A)"), "MenuAbout");
     MenuHowUse->setVisible(false);
     connect(MenuHelpOnline, &QAction::triggered, this,
-            [this] { runCommand(QStringLiteral("MenuHelpOnline"), true); });
+            [] { HelpActions::OpenOnlineHelp(); });
     command(MenuAbout, &frmMain::MenuAbout_Click);
 
     mnuZov = menu(QStringLiteral("会计端(&O)"), "mnuZov");
@@ -350,21 +352,7 @@ void frmMain::navigationLabel_Click(QLabel* label) {
     runCommand(label->objectName(), true);
 }
 
-void frmMain::lblHelp_Click() {
-    try {
-        const QString file = ProgramFolder::path(QStringLiteral("MainHelp.chm"));
-        if (QFileInfo(file).isFile()) {
-            // It becomes the program's help file, which F1 opens from then on.
-            qApp->setProperty("HelpFile", file);
-            if (!Seams::launcher().openDocument(file)) throw std::runtime_error("help viewer");
-            return;
-        }
-        // A missing help file is offered for download by the help module when it is present.
-        runCommand(QStringLiteral("lblHelp"), false);
-    } catch (...) {
-        ModCommon::ShowMsg(QStringLiteral("打开帮助失败！"), Seams::OkOnly);
-    }
-}
+void frmMain::lblHelp_Click() { HelpActions::OpenHelp(); }
 
 void frmMain::startTool(const QString& setting, const QStringList& defaults, const QString& failure) {
     try {

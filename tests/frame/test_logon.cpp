@@ -213,9 +213,15 @@ struct UserRow {
 
 class LogonTest : public ProgramFolderFixture {
 protected:
+    void SetUp() override {
+        ProgramFolderFixture::SetUp();
+        // The main window that a logon opens loads the shipped pictures.
+        shipProgramFiles({QStringLiteral("DB/Config/ManagerPictureConfig.xml"), QStringLiteral("Pictures/ManagerTop.png"),
+                          QStringLiteral("Pictures/Left.png"), QStringLiteral("Pictures/Login.png"),
+                          QStringLiteral("Pictures/About.png")});
+    }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmMain*>(w)) delete w;
+        delete frmMain::instance();
         CurrentUser.reset();
         frmMain::CompanyTitle.clear();
         ProgramFolderFixture::TearDown();
@@ -386,6 +392,7 @@ TEST_F(LogonTest, LoadMakesTheConfigurationDatabaseWritable) {
 }
 
 TEST_F(LogonTest, LoginPictureMissingIsToldOnceAndTheWindowOpens) {
+    QFile::remove(file(QStringLiteral("Pictures/Login.png")));
     touch(file(QStringLiteral("DB/Config/ManagerPictureConfig.xml")),
           "<Images><Login>\\Pictures\\Login.png</Login></Images>");
     frmLogon w;

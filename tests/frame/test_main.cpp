@@ -322,9 +322,13 @@ TEST_F(MainTest, ToolsStartTheirConfiguredProgramAndReportFailures) {
 TEST_F(MainTest, HelpLabelOpensAnExistingHelpFile) {
     openMain();
     seams->messages->shown.clear();
+    // Without the file the label offers the download; declined, nothing else happens.
+    seams->messages->answers = {Seams::AnswerNo};
     QTest::mouseClick(main->lblHelp, Qt::LeftButton, Qt::NoModifier, main->lblHelp->rect().center());
     EXPECT_TRUE(seams->launcher->documents.isEmpty());
-    EXPECT_TRUE(seams->messages->shown.isEmpty());
+    ASSERT_EQ(seams->messages->shown.size(), 1);
+    EXPECT_EQ(seams->messages->shown[0].text, QStringLiteral("没有找到帮助文件，是否从服务器下载？"));
+    seams->messages->shown.clear();
     writeSetting(QStringLiteral("MainHelp.chm"), QStringLiteral("help"));
     QTest::mouseClick(main->lblHelp, Qt::LeftButton, Qt::NoModifier, main->lblHelp->rect().center());
     EXPECT_EQ(seams->launcher->documents, QStringList{file(QStringLiteral("MainHelp.chm"))});

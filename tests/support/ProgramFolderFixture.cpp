@@ -4,6 +4,9 @@
 #include "services/DatabaseSetup.h"
 #include "services/ProgramFolder.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,6 +23,15 @@ void ProgramFolderFixture::TearDown() {
     Database::CloseDatabase();
     seams.reset();
     ProgramFolder::setRoot(QString());
+}
+
+void ProgramFolderFixture::shipProgramFiles(const QStringList& relatives) {
+    for (const QString& rel : relatives) {
+        const QString target = file(rel);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZOV_SOURCE_PROGRAM_DIR "/") + rel, target)) << rel.toStdString();
+    }
 }
 
 QString ProgramFolderFixture::file(const QString& relative) const { return dir.path() + QLatin1Char('/') + relative; }

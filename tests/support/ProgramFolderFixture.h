@@ -18,6 +18,8 @@ protected:
     // Runs a statement on the business database through a connection of the test's own.
     void execAdmin(const QString& statement, const QVariantList& values = {});
     // The first column of every row of a query on the business database.
+    // Copies files the program folder ships (paths below program/ of the repository) into the test's folder.
+    void shipProgramFiles(const QStringList& relatives);
     QVariantList queryAdmin(const QString& statement, const QVariantList& values = {});
 
     QTemporaryDir dir;
