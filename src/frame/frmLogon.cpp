@@ -1,5 +1,7 @@
 #include "frame/frmLogon.h"
 
+#include "frame/ModTabManager.h"
+
 #include "frame/StartupChecks.h"
 #include "frame/frmMain.h"
 #include "services/Database.h"
@@ -140,6 +142,7 @@ void frmLogon::Form_Load() {
         if (QFileInfo(help).isFile() && qApp) qApp->setProperty("HelpFile", help);
     });
     FailureTrap::Skip([this] { ModCommon::LoadSkinPicture(picLogin, QStringLiteral("Login")); });
+    FailureTrap::Skip([this] { ModTabManager::ApplyFormStyle(this); });
     lblZov->raise();
 }
 
