@@ -40,10 +40,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     picAbout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picAbout->setScaledContents(true);
     // The design picture: a plain dark band, so the white texts stay readable without the skin.
-    QPalette back = picAbout->palette();
-    back.setColor(QPalette::Window, QColor(40, 76, 128));
-    picAbout->setPalette(back);
-    picAbout->setAutoFillBackground(true);
+    ModCommon::SetBackColor(picAbout, QColor(40, 76, 128));
 
     lblVersion = whiteLabel(QStringLiteral("版本： V 1.0(Zov代理标准版)"), picAbout, "lblVersion", 3750, 2160,
                             3075, 255);

@@ -48,10 +48,7 @@ frmLoading::frmLoading() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
 void frmLoading::Form_Load() {
     Skip([&] { ModCommon::CenterForm(this); });
     Skip([&] {
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, QColor(204, 222, 253));
-        setPalette(pal);
-        setAutoFillBackground(true);
+        ModCommon::SetBackColor(this, QColor(204, 222, 253));
     });
 }
 

@@ -47,10 +47,7 @@ void frmLogon::buildControls() {
     setWindowIcon(ModCommon::GetAppIcon());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    ModCommon::SetBackColor(this, QColor(224, 224, 224));
     setFixedSize(px(6800), px(3550));
 
     picLogin = new QLabel(this);

@@ -67,12 +67,6 @@ void setTextColour(QWidget* w, const QColor& colour) {
     w->setPalette(pal);
 }
 
-void setBackColour(QWidget* w, const QColor& colour) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
 
 struct NavigationLabel {
     QLabel* frmMain::*member;
@@ -161,7 +155,7 @@ void frmMain::buildControls() {
     picTop->setObjectName(QStringLiteral("picTop"));
     picTop->setFixedHeight(72);
     picTop->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setBackColour(picTop, QColor(58, 110, 165));
+    ModCommon::SetBackColor(picTop, QColor(58, 110, 165));
     picTop->setMinimumWidth(1);
     picTop->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     picTop->setScaledContents(true);
@@ -204,7 +198,7 @@ void frmMain::buildControls() {
     picMenuBar->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picMenuBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     picMenuBar->setScaledContents(true);
-    setBackColour(picMenuBar, kMenuBarColour);
+    ModCommon::SetBackColor(picMenuBar, kMenuBarColour);
     QFont navFont(QStringLiteral("SimSun"));
     navFont.setPointSizeF(10.5);
     for (const NavigationLabel& n : kNavigation) {
@@ -501,7 +495,7 @@ void frmMain::Form_Resize() {
         if (size != this->size()) resize(size);
     });
     Skip([&] { tsFrmList->setFixedWidth(qMax(0, width() - px(200))); });
-    Skip([&] { setBackColour(picMenuBar, kMenuBarColour); });
+    Skip([&] { ModCommon::SetBackColor(picMenuBar, kMenuBarColour); });
 }
 
 void frmMain::placeHelpLabel() {

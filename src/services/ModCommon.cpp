@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QPalette>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -143,6 +144,13 @@ QIcon GetAppIcon(const QString& /*name*/) {
     QIcon icon(file);
     if (icon.availableSizes().isEmpty()) return {};
     return icon;
+}
+
+void SetBackColor(QWidget* widget, const QColor& colour) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, colour);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
 }
 
 bool SetFileAttr(const QString& path, int attributes) {

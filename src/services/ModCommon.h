@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+class QColor;
 class QFrame;
 class QLineEdit;
 class QWidget;
@@ -38,6 +39,8 @@ void EnforceMinFormSize(QWidget* child, QFrame* line, bool wide);
 bool IsOtherChildMaximized(const QString& windowName);
 void UnloadFormByName(const QString& windowName, const QString& caption);
 QIcon GetAppIcon(const QString& name = QString());
+// Fills the widget's background with the colour (the classic BackColor).
+void SetBackColor(QWidget* widget, const QColor& colour);
 
 // Files and folders. SetFileAttr and GetSpecialFolderPath throw std::runtime_error on failure.
 enum FileAttr { AttrReadOnly = 1, AttrHidden = 2, AttrSystem = 4, AttrArchive = 32 };

@@ -1,5 +1,7 @@
 #include "services/SpreadModel.h"
 
+#include "services/WorkbookSheet.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QRegularExpression>
@@ -270,20 +272,10 @@ void SpreadModel::setColHeaderText(int tier, int col, const QString& text) {
     if (col >= 1) emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
 }
 
-static QString columnLetters(int col) {
-    QString s;
-    while (col > 0) {
-        const int r = (col - 1) % 26;
-        s.prepend(QChar(u'A' + r));
-        col = (col - 1) / 26;
-    }
-    return s;
-}
-
 QString SpreadModel::shownColHeader(int tier, int col) const {
     const QString own = colHeaderText(tier, col);
     if (!own.isEmpty() || tier != colHeaderRows() - 1 || col < 1 || !colHeaderAutoLetters) return own;
-    return columnLetters(col);
+    return Sheet::columnName(col);
 }
 
 QString SpreadModel::shownRowHeader(int index, int row) const {

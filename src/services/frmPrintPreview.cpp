@@ -23,12 +23,6 @@
 namespace {
 const QColor Background(247, 241, 227);
 
-void paintBackground(QWidget* w) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Background);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
 
 QPointer<frmPrintPreview>& openPreview() {
     static QPointer<frmPrintPreview> open;
@@ -157,7 +151,7 @@ void frmPrintPreview::Form_Load() {
         for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(fraButton), static_cast<QWidget*>(Frame3),
                            static_cast<QWidget*>(Option1[0]), static_cast<QWidget*>(Option1[1]),
                            static_cast<QWidget*>(Option1[2])})
-            paintBackground(w);
+            ModCommon::SetBackColor(w, Background);
     } catch (...) {
     }
     if (m_grid) {

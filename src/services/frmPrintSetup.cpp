@@ -18,12 +18,6 @@
 namespace {
 const QColor Background(247, 241, 227);
 
-void paintBackground(QWidget* w) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Background);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
 } // namespace
 
 frmPrintSetup::frmPrintSetup(QWidget* parent) : QDialog(parent) {
@@ -92,7 +86,7 @@ void frmPrintSetup::Form_Load() {
     m_loaded = true;
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame2),
                        static_cast<QWidget*>(porientation[0]), static_cast<QWidget*>(porientation[1])})
-        paintBackground(w);
+        ModCommon::SetBackColor(w, Background);
     if (m_grid) {
         const PageSetup& ps = m_grid->pageSetup();
         const double twips[4] = {ps.marginLeft, ps.marginRight, ps.marginTop, ps.marginBottom};
