@@ -1,5 +1,4 @@
-#include "ProgramFolderFixture.h"
-#include "TestHttpServer.h"
+#include "WebServerFixture.h"
 
 #include "frame/HelpActions.h"
 #include "frame/frmLoading.h"
@@ -13,33 +12,15 @@
 
 namespace {
 
-class Help : public ProgramFolderFixture {
+class Help : public WebServerFixture {
 protected:
-    void SetUp() override {
-        ProgramFolderFixture::SetUp();
-        ASSERT_TRUE(server.start());
-        ModInet::SetRequestTimeout(400);
-    }
     void TearDown() override {
-        ModInet::SetRequestTimeout(ModInet::DefaultRequestTimeout);
         ModCommon::UnloadFormByName(QStringLiteral("frmLoading"), QString());
-        ProgramFolderFixture::TearDown();
+        WebServerFixture::TearDown();
     }
-    void write(const QString& relative, const QByteArray& bytes) {
-        QFile f(file(relative));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
+    void write(const QString& relative, const QByteArray& bytes) { writeFile(relative, bytes); }
     QString helpFile() const { return file(QStringLiteral("MainHelp.chm")); }
     QStringList programFolderFiles() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
-    QStringList shownTexts() const {
-        QStringList out;
-        for (const auto& box : seams->messages->shown)
-            out << box.text;
-        return out;
-    }
-
-    TestHttpServer server;
 };
 
 TEST_F(Help, AnExistingHelpFileOpensInTheDefaultProgram) {

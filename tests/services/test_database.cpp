@@ -11,11 +11,6 @@ namespace {
 
 class DatabaseTest : public ProgramFolderFixture {
 protected:
-    QStringList shownTexts() const {
-        QStringList out;
-        for (const auto& box : seams->messages->shown) out << box.text;
-        return out;
-    }
     QString todaysLog() const {
         QFile f(file(QStringLiteral("Logs/20090610.log")));
         if (!f.open(QIODevice::ReadOnly)) return {};

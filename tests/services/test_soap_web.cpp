@@ -1,5 +1,4 @@
-#include "ProgramFolderFixture.h"
-#include "TestHttpServer.h"
+#include "WebServerFixture.h"
 
 #include "services/ModInetWeb.h"
 #include "services/ModSoapWeb.h"
@@ -13,23 +12,9 @@
 
 namespace {
 
-class SoapWeb : public ProgramFolderFixture {
+class SoapWeb : public WebServerFixture {
 protected:
-    void SetUp() override {
-        ProgramFolderFixture::SetUp();
-        ASSERT_TRUE(server.start());
-        ModInet::SetRequestTimeout(400);
-    }
-    void TearDown() override {
-        ModInet::SetRequestTimeout(ModInet::DefaultRequestTimeout);
-        ProgramFolderFixture::TearDown();
-    }
-    void writeConfig(const QByteArray& content) {
-        QFile f(file(QStringLiteral("DB/Config/config.txt")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-    }
-    void pointAtServer() { writeConfig(server.baseUrl().toUtf8() + "\r\n"); }
+    void writeConfig(const QByteArray& content) { writeFile(QStringLiteral("DB/Config/config.txt"), content); }
     void serveFaq(const TestHttpServer::Response& reply) {
         server.serveService(QStringLiteral("DepoFAQList"), QStringLiteral("ShowFAQ"), {}, reply);
     }
@@ -37,8 +22,6 @@ protected:
         server.serveService(QStringLiteral("SoftManageUpdate"), QStringLiteral("SystemManageUpdate"),
                             {QStringLiteral("version"), QStringLiteral("passport")}, reply);
     }
-
-    TestHttpServer server;
 };
 
 struct Wrapper {

@@ -25,6 +25,20 @@ void ProgramFolderFixture::TearDown() {
     ProgramFolder::setRoot(QString());
 }
 
+void ProgramFolderFixture::writeFile(const QString& relative, const QByteArray& bytes) {
+    const QString target = file(relative);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << relative.toStdString();
+    f.write(bytes);
+}
+
+QStringList ProgramFolderFixture::shownTexts() const {
+    QStringList out;
+    for (const auto& box : seams->messages->shown) out << box.text;
+    return out;
+}
+
 void ProgramFolderFixture::shipProgramFiles(const QStringList& relatives) {
     for (const QString& rel : relatives) {
         const QString target = file(rel);

@@ -18,6 +18,10 @@ protected:
     // Runs a statement on the business database through a connection of the test's own.
     void execAdmin(const QString& statement, const QVariantList& values = {});
     // The first column of every row of a query on the business database.
+    // Writes a file below the temporary program folder, replacing what was there.
+    void writeFile(const QString& relative, const QByteArray& bytes);
+    // The texts of the boxes shown so far, in order.
+    QStringList shownTexts() const;
     // Copies files the program folder ships (paths below program/ of the repository) into the test's folder.
     void shipProgramFiles(const QStringList& relatives);
     QVariantList queryAdmin(const QString& statement, const QVariantList& values = {});
