@@ -27,9 +27,10 @@ constexpr int Records = 100000;
 
 // Fifty two-character city prefixes, so a prefix finds about one record in fifty.
 QStringList prefixes() {
-    return QStringLiteral("北京 上海 天津 重庆 广州 深圳 杭州 南京 苏州 武汉 成都 西安 长沙 郑州 济南 青岛 大连 "
-                          "沈阳 哈尔 长春 合肥 福州 厦门 南昌 昆明 贵阳 南宁 海口 太原 石家 呼和 银川 兰州 西宁 "
-                          "乌鲁 拉萨 无锡 宁波 温州 佛山 东莞 珠海 中山 惠州 汕头 泉州 烟台 潍坊 徐州 常州")
+    return QStringLiteral(
+               "北京 上海 天津 重庆 广州 深圳 杭州 南京 苏州 武汉 成都 西安 长沙 郑州 济南 青岛 大连 "
+               "沈阳 哈尔 长春 合肥 福州 厦门 南昌 昆明 贵阳 南宁 海口 太原 石家 呼和 银川 兰州 西宁 "
+               "乌鲁 拉萨 无锡 宁波 温州 佛山 东莞 珠海 中山 惠州 汕头 泉州 烟台 潍坊 徐州 常州")
         .split(QLatin1Char(' '));
 }
 
@@ -45,8 +46,8 @@ bool storeRecords(const QString& file) {
             const QStringList cities = prefixes();
             QRandomGenerator rng(20090610);
             for (int i = 0; ok && i < Records; ++i) {
-                q.addBindValue(cities[rng.bounded(int(cities.size()))] + QString::number(rng.bounded(100000)) +
-                               QStringLiteral("贸易有限公司"));
+                q.addBindValue(cities[rng.bounded(int(cities.size()))] +
+                               QString::number(rng.bounded(100000)) + QStringLiteral("贸易有限公司"));
                 q.addBindValue(QStringLiteral("0755-8%1").arg(i, 7, 10, QLatin1Char('0')));
                 q.addBindValue(QStringLiteral("代理记账"));
                 q.addBindValue(QStringLiteral("2009-01-02"));

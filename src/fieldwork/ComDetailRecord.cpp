@@ -8,11 +8,14 @@ namespace ComDetailRecord {
 
 namespace {
 
-QString text(const char* latin) { return QString::fromLatin1(latin); }
+QString text(const char* latin) {
+    return QString::fromLatin1(latin);
+}
 
 QStringList fromLatin(std::initializer_list<const char*> names) {
     QStringList out;
-    for (const char* n : names) out << text(n);
+    for (const char* n : names)
+        out << text(n);
     return out;
 }
 
@@ -25,10 +28,11 @@ QStringList buildColumns() {
     QStringList cols = fromLatin({"FCD_ConsignerName", "FCD_Tel", "FCD_CompanyName", "FCD_BargainDate",
                                   "FCD_RegistedAddress", "FCD_MainOperation"});
     for (const QString& prefix : FamilyPrefixes())
-        for (const QString& suffix : KindSuffixes()) cols << prefix + suffix;
+        for (const QString& suffix : KindSuffixes())
+            cols << prefix + suffix;
     cols << fromLatin({"FCD_AccCounTaxDecDate", "FCD_AccCounTaxDecWay", "FCD_AccLandTaxDecDate",
-                       "FCD_AccLandTaxDecWay", "FCD_AccAssociate", "FCD_ForTaxTicketGet", "FCD_ForTaxTicketGive",
-                       "FCD_ForSubmitTax", "FCD_ForAssociate"});
+                       "FCD_AccLandTaxDecWay", "FCD_AccAssociate", "FCD_ForTaxTicketGet",
+                       "FCD_ForTaxTicketGive", "FCD_ForSubmitTax", "FCD_ForAssociate"});
     return cols;
 }
 
@@ -47,9 +51,15 @@ QVariantList boundInTableOrder(const QStringList& values) {
 
 } // namespace
 
-QString TableName() { return QStringLiteral("TBL_For_Com_Detail"); }
-QString KeyColumn() { return QStringLiteral("FCD_AutoNumber"); }
-QString NameColumn() { return QStringLiteral("FCD_CompanyName"); }
+QString TableName() {
+    return QStringLiteral("TBL_For_Com_Detail");
+}
+QString KeyColumn() {
+    return QStringLiteral("FCD_AutoNumber");
+}
+QString NameColumn() {
+    return QStringLiteral("FCD_CompanyName");
+}
 
 const QStringList& FamilyPrefixes() {
     static const QStringList list =
@@ -59,10 +69,10 @@ const QStringList& FamilyPrefixes() {
 
 const QStringList& KindSuffixes() {
     static const QStringList list = fromLatin(
-        {"Naming", "Business", "BusinessAdd", "BusinessPro", "BusinessProHouseTax", "BusinessStampTax",
-         "BusinessCap", "BusinessCapStampTax", "BusinessConst", "Report", "OrgCode", "CounTaxReg",
-         "CounTaxReport", "CounTaxDecTax", "CounTaxEaa", "LandTaxReg", "LandTaxRep", "LandTaxEaa",
-         "LandTaxTickMaker", "BankOpAccount"});
+        {"Naming",           "Business",    "BusinessAdd",         "BusinessPro",      "BusinessProHouseTax",
+         "BusinessStampTax", "BusinessCap", "BusinessCapStampTax", "BusinessConst",    "Report",
+         "OrgCode",          "CounTaxReg",  "CounTaxReport",       "CounTaxDecTax",    "CounTaxEaa",
+         "LandTaxReg",       "LandTaxRep",  "LandTaxEaa",          "LandTaxTickMaker", "BankOpAccount"});
     return list;
 }
 
@@ -71,11 +81,15 @@ const QStringList& ColumnNames() {
     return list;
 }
 
-int OrdinalOfValue(int index) { return index >= 0 && index < HeaderCount ? HeaderOrdinal[index] : index; }
+int OrdinalOfValue(int index) {
+    return index >= 0 && index < HeaderCount ? HeaderOrdinal[index] : index;
+}
 int ValueOfOrdinal(int ordinal) {
     return ordinal >= 0 && ordinal < HeaderCount ? HeaderValue[ordinal] : ordinal;
 }
-QString ColumnOfValue(int index) { return ColumnNames().value(OrdinalOfValue(index)); }
+QString ColumnOfValue(int index) {
+    return ColumnNames().value(OrdinalOfValue(index));
+}
 
 SqlStatement GetSelectSql(int key) {
     return {QStringLiteral("SELECT * FROM TBL_For_Com_Detail WHERE FCD_AutoNumber = ?"), {key}};
@@ -83,7 +97,8 @@ SqlStatement GetSelectSql(int key) {
 
 SqlStatement GetInsertSql(const QStringList& values) {
     QStringList marks;
-    for (int i = 0; i < ValueCount; ++i) marks << QStringLiteral("?");
+    for (int i = 0; i < ValueCount; ++i)
+        marks << QStringLiteral("?");
     return {QStringLiteral("INSERT INTO TBL_For_Com_Detail (") + ColumnNames().join(QStringLiteral(", ")) +
                 QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
             boundInTableOrder(values)};
@@ -104,14 +119,16 @@ SqlStatement GetDeleteSql(int key) {
 QStringList GetRecordValues(const Recordset& rs) {
     QStringList out;
     out.reserve(ValueCount);
-    for (int ordinal = 0; ordinal < ValueCount; ++ordinal) out << FieldRecordSql::FieldText(rs, ordinal);
+    for (int ordinal = 0; ordinal < ValueCount; ++ordinal)
+        out << FieldRecordSql::FieldText(rs, ordinal);
     return out;
 }
 
 QStringList ValuesFromTableOrder(const QStringList& tableOrder) {
     QStringList out;
     out.reserve(ValueCount);
-    for (int index = 0; index < ValueCount; ++index) out << padded(tableOrder, OrdinalOfValue(index));
+    for (int index = 0; index < ValueCount; ++index)
+        out << padded(tableOrder, OrdinalOfValue(index));
     return out;
 }
 

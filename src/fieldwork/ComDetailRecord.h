@@ -36,7 +36,9 @@ int ValueOfOrdinal(int ordinal);
 // The column that holds a value index.
 QString ColumnOfValue(int index);
 // Value index of the errand grid cell of family f (0-4) and kind k (1-20).
-constexpr int MatrixValue(int family, int kind) { return HeaderCount + KindCount * family + (kind - 1); }
+constexpr int MatrixValue(int family, int kind) {
+    return HeaderCount + KindCount * family + (kind - 1);
+}
 
 // Every column of the row with the key.
 SqlStatement GetSelectSql(int key);

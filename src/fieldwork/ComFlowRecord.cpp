@@ -10,7 +10,8 @@ namespace {
 
 QStringList fromLatin(std::initializer_list<const char*> names) {
     QStringList out;
-    for (const char* n : names) out << QString::fromLatin1(n);
+    for (const char* n : names)
+        out << QString::fromLatin1(n);
     return out;
 }
 
@@ -19,10 +20,11 @@ constexpr std::array<int, HeaderCount> HeaderOrdinal = {1, 3, 5, 2, 4, 6};
 constexpr std::array<int, HeaderCount> HeaderValue = {0, 3, 1, 4, 2, 5}; // by ordinal - 1
 
 QStringList buildColumns() {
-    QStringList cols = fromLatin({"FCF_CompanyName", "FCF_Tel", "FCF_ContactMan", "FCF_MainOperation",
-                                  "FCF_ChargeState", "FCF_Date"});
+    QStringList cols = fromLatin(
+        {"FCF_CompanyName", "FCF_Tel", "FCF_ContactMan", "FCF_MainOperation", "FCF_ChargeState", "FCF_Date"});
     for (const QString& prefix : FamilyPrefixes())
-        for (const QString& suffix : StepSuffixes()) cols << prefix + suffix;
+        for (const QString& suffix : StepSuffixes())
+            cols << prefix + suffix;
     // The stored table lacks the C of CounTax in this one column; every statement must use its name.
     cols[cols.indexOf(QStringLiteral("FCF_PayManCounTaxRegDrawTaxOriginal"))] =
         QStringLiteral("FCF_PayManounTaxRegDrawTaxOriginal");
@@ -48,9 +50,15 @@ SqlStatement update(int key, const QStringList& values, int first, int last) {
 
 } // namespace
 
-QString TableName() { return QStringLiteral("TBL_For_Com_Flow"); }
-QString KeyColumn() { return QStringLiteral("FCF_AutoNumber"); }
-QString NameColumn() { return QStringLiteral("FCF_CompanyName"); }
+QString TableName() {
+    return QStringLiteral("TBL_For_Com_Flow");
+}
+QString KeyColumn() {
+    return QStringLiteral("FCF_AutoNumber");
+}
+QString NameColumn() {
+    return QStringLiteral("FCF_CompanyName");
+}
 
 const QStringList& FamilyPrefixes() {
     static const QStringList list =
@@ -59,18 +67,38 @@ const QStringList& FamilyPrefixes() {
 }
 
 const QStringList& StepSuffixes() {
-    static const QStringList list = fromLatin(
-        {"BusinessRegDrawLic",       "BusinessRegDrawOrgCode",   "BusinessRegCachet",
-         "BusinessRegDrawStat",      "BusinessRegBusReg",        "BusinessRegStat",
-         "BusinessRegOther",         "CounTaxRegDrawTaxOriginal", "CounTaxRegDrawTaxCopy",
-         "CounTaxRegBuyCA",          "CounTaxRegCounTaxRep",     "CounTaxRegTaxDcl",
-         "CounTaxRegTradeProce",     "CounTaxRegAppNormalTaxpayer", "CounTaxRegAppDecTax",
-         "CounTaxRegOther",          "LandTaxRegLandKind",       "LandTaxRegDrawTaxCopy",
-         "LandTaxRegBuyCA",          "LandTaxRegTenancyBargain", "LandTaxRegTaxfreeProve",
-         "LandTaxRegCodeBadge",      "LandTaxRegSignNetPro",     "LandTaxRegDrawDecPass",
-         "LandTaxRegDrawLandTaxCon", "LandTaxRegLandTaxRep",     "LandTaxRegStreetRep",
-         "LandTaxRegTaxDecMonth",    "LandTaxRegLandTaxProce",   "LandTaxRegOther",
-         "BankOpAccount",            "Other"});
+    static const QStringList list = fromLatin({"BusinessRegDrawLic",
+                                               "BusinessRegDrawOrgCode",
+                                               "BusinessRegCachet",
+                                               "BusinessRegDrawStat",
+                                               "BusinessRegBusReg",
+                                               "BusinessRegStat",
+                                               "BusinessRegOther",
+                                               "CounTaxRegDrawTaxOriginal",
+                                               "CounTaxRegDrawTaxCopy",
+                                               "CounTaxRegBuyCA",
+                                               "CounTaxRegCounTaxRep",
+                                               "CounTaxRegTaxDcl",
+                                               "CounTaxRegTradeProce",
+                                               "CounTaxRegAppNormalTaxpayer",
+                                               "CounTaxRegAppDecTax",
+                                               "CounTaxRegOther",
+                                               "LandTaxRegLandKind",
+                                               "LandTaxRegDrawTaxCopy",
+                                               "LandTaxRegBuyCA",
+                                               "LandTaxRegTenancyBargain",
+                                               "LandTaxRegTaxfreeProve",
+                                               "LandTaxRegCodeBadge",
+                                               "LandTaxRegSignNetPro",
+                                               "LandTaxRegDrawDecPass",
+                                               "LandTaxRegDrawLandTaxCon",
+                                               "LandTaxRegLandTaxRep",
+                                               "LandTaxRegStreetRep",
+                                               "LandTaxRegTaxDecMonth",
+                                               "LandTaxRegLandTaxProce",
+                                               "LandTaxRegOther",
+                                               "BankOpAccount",
+                                               "Other"});
     return list;
 }
 
@@ -79,11 +107,15 @@ const QStringList& ColumnNames() {
     return list;
 }
 
-int OrdinalOfValue(int index) { return index >= 0 && index < HeaderCount ? HeaderOrdinal[index] : index + 1; }
+int OrdinalOfValue(int index) {
+    return index >= 0 && index < HeaderCount ? HeaderOrdinal[index] : index + 1;
+}
 int ValueOfOrdinal(int ordinal) {
     return ordinal >= 1 && ordinal <= HeaderCount ? HeaderValue[ordinal - 1] : ordinal - 1;
 }
-QString ColumnOfValue(int index) { return ColumnNames().value(OrdinalOfValue(index) - 1); }
+QString ColumnOfValue(int index) {
+    return ColumnNames().value(OrdinalOfValue(index) - 1);
+}
 
 SqlStatement GetSelectSql(int key) {
     return {QStringLiteral("SELECT * FROM TBL_For_Com_Flow WHERE FCF_AutoNumber = ?"), {key}};
@@ -101,7 +133,9 @@ SqlStatement GetInsertSql(const QStringList& values) {
             bound};
 }
 
-SqlStatement GetUpdateSql1(int key, const QStringList& values) { return update(key, values, 1, FirstUpdateCount); }
+SqlStatement GetUpdateSql1(int key, const QStringList& values) {
+    return update(key, values, 1, FirstUpdateCount);
+}
 SqlStatement GetUpdateSql2(int key, const QStringList& values) {
     return update(key, values, FirstUpdateCount + 1, ValueCount);
 }
@@ -113,7 +147,8 @@ SqlStatement GetDeleteSql(int key) {
 QStringList GetRecordValues(const Recordset& rs) {
     QStringList out;
     out.reserve(ValueCount);
-    for (int ordinal = 1; ordinal <= ValueCount; ++ordinal) out << FieldRecordSql::FieldText(rs, ordinal);
+    for (int ordinal = 1; ordinal <= ValueCount; ++ordinal)
+        out << FieldRecordSql::FieldText(rs, ordinal);
     return out;
 }
 
@@ -129,7 +164,8 @@ QVector<bool> GetNullValues(const Recordset& rs) {
 QStringList ValuesFromTableOrder(const QStringList& tableOrder) {
     QStringList out;
     out.reserve(ValueCount);
-    for (int index = 0; index < ValueCount; ++index) out << padded(tableOrder, OrdinalOfValue(index) - 1);
+    for (int index = 0; index < ValueCount; ++index)
+        out << padded(tableOrder, OrdinalOfValue(index) - 1);
     return out;
 }
 

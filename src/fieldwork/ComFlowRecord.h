@@ -37,7 +37,9 @@ int OrdinalOfValue(int index);
 int ValueOfOrdinal(int ordinal);
 QString ColumnOfValue(int index);
 // Value index of the process-grid cell of family f (0-5) and step s (1-32).
-constexpr int MatrixValue(int family, int step) { return HeaderCount + StepCount * family + (step - 1); }
+constexpr int MatrixValue(int family, int step) {
+    return HeaderCount + StepCount * family + (step - 1);
+}
 
 SqlStatement GetSelectSql(int key);
 SqlStatement GetInsertSql(const QStringList& values);

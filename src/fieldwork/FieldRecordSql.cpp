@@ -17,7 +17,8 @@ QString FieldText(const Recordset& rs, int ordinal) {
 QString SetList(const QStringList& columns) {
     QStringList parts;
     parts.reserve(columns.size());
-    for (const QString& c : columns) parts << c + QStringLiteral(" = ?");
+    for (const QString& c : columns)
+        parts << c + QStringLiteral(" = ?");
     return parts.join(QStringLiteral(", "));
 }
 

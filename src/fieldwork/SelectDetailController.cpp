@@ -10,19 +10,22 @@ namespace {
 
 const SelectDetailController::KindInfo& errand() {
     static const SelectDetailController::KindInfo info{
-        QStringLiteral("外勤代办事项"), QStringLiteral("代办事项："), ComDetailRecord::TableName(),
-        ComDetailRecord::KeyColumn(),  QStringLiteral("frmComDetail"), QStringLiteral("外勤代办事项维护界面")};
+        QStringLiteral("外勤代办事项"), QStringLiteral("代办事项："),
+        ComDetailRecord::TableName(),   ComDetailRecord::KeyColumn(),
+        QStringLiteral("frmComDetail"), QStringLiteral("外勤代办事项维护界面")};
     return info;
 }
 
 const SelectDetailController::KindInfo& process() {
     static const SelectDetailController::KindInfo info{
         QStringLiteral("外勤代办流程"), QStringLiteral("代办流程："), ComFlowRecord::TableName(),
-        ComFlowRecord::KeyColumn(),    QStringLiteral("frmComFlow"), QStringLiteral("外勤代办流程维护界面")};
+        ComFlowRecord::KeyColumn(),     QStringLiteral("frmComFlow"), QStringLiteral("外勤代办流程维护界面")};
     return info;
 }
 
-QString cellText(const QVariant& v) { return v.isNull() ? QString(QLatin1String("")) : v.toString(); }
+QString cellText(const QVariant& v) {
+    return v.isNull() ? QString(QLatin1String("")) : v.toString();
+}
 
 } // namespace
 
@@ -30,7 +33,9 @@ const SelectDetailController::KindInfo& SelectDetailController::Info(int kind) {
     return kind == ProcessKind ? process() : errand();
 }
 
-QStringList SelectDetailController::KindItems() { return {errand().item, process().item}; }
+QStringList SelectDetailController::KindItems() {
+    return {errand().item, process().item};
+}
 
 bool SelectDetailController::RefusesSearchText(const QString& typed) {
     return typed.trimmed().contains(QLatin1Char('\''));
@@ -40,8 +45,10 @@ QString SelectDetailController::SearchName(const QString& typed, int kind) {
     // Only blanks are trimmed, as the classic Trim did.
     if (kind == ProcessKind) return typed;
     qsizetype first = 0, last = typed.size();
-    while (first < last && typed.at(first) == QLatin1Char(' ')) ++first;
-    while (last > first && typed.at(last - 1) == QLatin1Char(' ')) --last;
+    while (first < last && typed.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && typed.at(last - 1) == QLatin1Char(' '))
+        --last;
     return typed.mid(first, last - first);
 }
 
@@ -54,10 +61,11 @@ SqlStatement SelectDetailController::BuildSelectSql(const QString& name, int kin
                                "FROM TBL_For_Com_Flow WHERE FCF_CompanyName LIKE ? "
                                "ORDER BY FCF_CompanyName COLLATE NOCASE, FCF_AutoNumber"),
                 {pattern}};
-    return {QStringLiteral("SELECT FCD_CompanyName, FCD_Tel, FCD_MainOperation, FCD_BargainDate, FCD_AutoNumber "
-                           "FROM TBL_For_Com_Detail WHERE FCD_CompanyName LIKE ? "
-                           "ORDER BY FCD_CompanyName COLLATE NOCASE, FCD_AutoNumber"),
-            {pattern}};
+    return {
+        QStringLiteral("SELECT FCD_CompanyName, FCD_Tel, FCD_MainOperation, FCD_BargainDate, FCD_AutoNumber "
+                       "FROM TBL_For_Com_Detail WHERE FCD_CompanyName LIKE ? "
+                       "ORDER BY FCD_CompanyName COLLATE NOCASE, FCD_AutoNumber"),
+        {pattern}};
 }
 
 SqlStatement SelectDetailController::BuildDeleteSql(int key, int kind) {
@@ -84,7 +92,8 @@ SelectDetailController::SearchResult SelectDetailController::Search(const QStrin
     m_rows.reserve(rs->RecordCount());
     for (const QVector<QVariant>& record : rs->m_rows) {
         Row row;
-        for (int c = 0; c < ColumnCount && c < record.size(); ++c) row[c] = cellText(record[c]);
+        for (int c = 0; c < ColumnCount && c < record.size(); ++c)
+            row[c] = cellText(record[c]);
         m_rows.push_back(std::move(row));
     }
     if (m_rows.isEmpty()) return SearchResult::NotFound;
@@ -104,7 +113,9 @@ QString SelectDetailController::KeyOfRow(int row) const {
     return m_rows[row - 1][KeyColumn - 1];
 }
 
-void SelectDetailController::Click(int row) { SelectedRecordKey = KeyOfRow(row); }
+void SelectDetailController::Click(int row) {
+    SelectedRecordKey = KeyOfRow(row);
+}
 
 bool SelectDetailController::DoubleClick(int row) {
     if (m_rows.isEmpty() || row < 1 || row > RowCount()) return false;
@@ -114,7 +125,8 @@ bool SelectDetailController::DoubleClick(int row) {
 
 SelectDetailController::DeleteResult SelectDetailController::DeleteSelected() {
     if (SelectedRecordKey.isEmpty()) {
-        ModCommon::ShowMsg(QStringLiteral("请选择一个要删除的单位名称。"), Seams::OkOnly | Seams::IconInformation);
+        ModCommon::ShowMsg(QStringLiteral("请选择一个要删除的单位名称。"),
+                           Seams::OkOnly | Seams::IconInformation);
         return DeleteResult::NoSelection;
     }
     if (ModCommon::ShowMsg(QStringLiteral("删除数据将无法恢复，你确定要删除该数据吗？"),

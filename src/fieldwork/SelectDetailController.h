@@ -18,8 +18,8 @@ public:
     static constexpr int KeyColumn = 5;
 
     struct KindInfo {
-        QString item;          // the kind box's item
-        QString label;         // what Label2 shows for it
+        QString item;  // the kind box's item
+        QString label; // what Label2 shows for it
         QString table;
         QString keyColumn;
         QString editorName;    // object name of the record editor

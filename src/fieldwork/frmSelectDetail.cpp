@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <algorithm>
 
 using FailureTrap::RunCommand;
 using FailureTrap::Skip;
@@ -40,11 +41,14 @@ void place(QWidget* w, int left, int top, int width, int height) {
 
 } // namespace
 
-frmSelectDetail::frmSelectDetail() : ChildForm(QStringLiteral("frmSelectDetail"), QStringLiteral("外勤管理")) {
+frmSelectDetail::frmSelectDetail()
+    : ChildForm(QStringLiteral("frmSelectDetail"), QStringLiteral("外勤管理")) {
     buildControls();
 }
 
-void frmSelectDetail::RegisterEditor(int kind, RecordEditor editor) { editors().insert(kind, std::move(editor)); }
+void frmSelectDetail::RegisterEditor(int kind, RecordEditor editor) {
+    editors().insert(kind, std::move(editor));
+}
 
 void frmSelectDetail::buildControls() {
     resize(6735 / Tw, 5355 / Tw);
@@ -55,12 +59,14 @@ void frmSelectDetail::buildControls() {
     Label1 = new QLabel(QStringLiteral("单位名称："), Frame2);
     Label1->setObjectName(QStringLiteral("Label1"));
     place(Label1, 150, 360, 900, 180);
+    Label1->resize(std::max(Label1->width(), Label1->sizeHint().width()), Label1->sizeHint().height());
     txtCompanyName = new QLineEdit(Frame2);
     txtCompanyName->setObjectName(QStringLiteral("txtCompanyName"));
     place(txtCompanyName, 1110, 247, 2145, 300);
     Label2 = new QLabel(QStringLiteral("外勤："), Frame2);
     Label2->setObjectName(QStringLiteral("Label2"));
     place(Label2, 3480, 360, 800, 180);
+    Label2->resize(Label2->width(), Label2->sizeHint().height());
     CmbComFlow = new QComboBox(Frame2);
     CmbComFlow->setObjectName(QStringLiteral("CmbComFlow"));
     CmbComFlow->addItems(C::KindItems());
@@ -106,11 +112,13 @@ void frmSelectDetail::buildControls() {
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
     connect(CmbComFlow, &QComboBox::currentIndexChanged, this, [this] { CmbComFlow_Click(); });
     connect(fpSpread1, &SpreadGrid::Click, this, [this](int col, int row) { fpSpread1_Click(col, row); });
-    connect(fpSpread1, &SpreadGrid::DblClick, this, [this](int col, int row) { fpSpread1_DblClick(col, row); });
+    connect(fpSpread1, &SpreadGrid::DblClick, this,
+            [this](int col, int row) { fpSpread1_DblClick(col, row); });
 
     // The window sees its keys before its controls.
     installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
 }
 
 void frmSelectDetail::formLoad() {
@@ -130,13 +138,17 @@ void frmSelectDetail::formLoad() {
 void frmSelectDetail::CmbComFlow_Click() {
     // Only the label follows the kind; the list keeps its rows and their kind until the next search.
     const int kind = CmbComFlow->currentIndex();
-    if (kind == C::ErrandKind || kind == C::ProcessKind) Label2->setText(C::Info(kind).label);
+    if (kind != C::ErrandKind && kind != C::ProcessKind) return;
+    Label2->setText(C::Info(kind).label);
+    // The screen font may be wider than the one the layout was drawn for; never cut the label.
+    Label2->resize(std::max(800 / Tw, Label2->sizeHint().width()), Label2->height());
 }
 
 void frmSelectDetail::btnSelect_Click() {
     RunCommand([&] {
         if (C::RefusesSearchText(txtCompanyName->text())) {
-            ModCommon::ShowMsg(QStringLiteral("查询条件不能有单引号"), Seams::OkOnly | Seams::IconExclamation);
+            ModCommon::ShowMsg(QStringLiteral("查询条件不能有单引号"),
+                               Seams::OkOnly | Seams::IconExclamation);
             txtCompanyName->clear();
             txtCompanyName->setFocus();
             return;
@@ -167,7 +179,8 @@ void frmSelectDetail::fillResultGrid() {
     if (rows > ManyRows) fpSpread1->setScrollBars(SpreadGrid::ScrollBarsVertical);
     for (int r = 1; r <= rows; ++r) {
         const C::Row& row = m_ctl.Rows()[r - 1];
-        for (int c = 1; c <= C::ColumnCount; ++c) fpSpread1->setText(c, r, row[c - 1]);
+        for (int c = 1; c <= C::ColumnCount; ++c)
+            fpSpread1->setText(c, r, row[c - 1]);
     }
     fpSpread1->setReDraw(true);
     if (rows > 0) fpSpread1->setActiveCell(1, 1);
@@ -182,7 +195,9 @@ void frmSelectDetail::ClearData() {
     btnDel->setEnabled(false);
 }
 
-void frmSelectDetail::fpSpread1_Click(int /*col*/, int row) { m_ctl.Click(row); }
+void frmSelectDetail::fpSpread1_Click(int /*col*/, int row) {
+    m_ctl.Click(row);
+}
 
 void frmSelectDetail::fpSpread1_DblClick(int /*col*/, int row) {
     RunCommand([&] {
@@ -198,15 +213,18 @@ void frmSelectDetail::btnAdd_Click() {
     });
 }
 
-bool frmSelectDetail::IsTabOpen(const QString& caption) { return ModTabManager::FindTab(caption) > 0; }
+bool frmSelectDetail::IsTabOpen(const QString& caption) {
+    return ModTabManager::FindTab(caption) > 0;
+}
 
 void frmSelectDetail::openEditor(int kind, bool newRecord) {
     const auto it = editors().constFind(kind);
     // Until the editor of the kind exists there is nothing to show, so nothing is minimised either.
     if (it == editors().constEnd() || !it->ShowMaximized) return;
     const RecordEditor editor = *it;
-    ModTabManager::SetChildWindowState(1);
     const bool wasOpen = IsTabOpen(C::Info(kind).editorCaption);
+    if (wasOpen && editor.MayLeave && !editor.MayLeave()) return;
+    ModTabManager::SetChildWindowState(1);
     if (newRecord && wasOpen) {
         if (editor.ClearData) editor.ClearData();
         if (editor.ShowData) editor.ShowData();
@@ -218,7 +236,8 @@ void frmSelectDetail::openEditor(int kind, bool newRecord) {
 void frmSelectDetail::btnDel_Click() {
     RunCommand([&] {
         const C::DeleteResult result = m_ctl.DeleteSelected();
-        if (result == C::DeleteResult::Deleted || result == C::DeleteResult::NothingDeleted) search(m_ctl.ListKind());
+        if (result == C::DeleteResult::Deleted || result == C::DeleteResult::NothingDeleted)
+            search(m_ctl.ListKind());
     });
 }
 
@@ -231,10 +250,17 @@ bool frmSelectDetail::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         QPushButton* button = nullptr;
         switch (key->key()) {
-        case Qt::Key_F2: button = btnAdd; break;
-        case Qt::Key_F4: button = btnDel; break;
-        case Qt::Key_F12: button = btnCancel; break;
-        default: break;
+        case Qt::Key_F2:
+            button = btnAdd;
+            break;
+        case Qt::Key_F4:
+            button = btnDel;
+            break;
+        case Qt::Key_F12:
+            button = btnCancel;
+            break;
+        default:
+            break;
         }
         if (button) {
             if (button->isEnabled()) button->click();
@@ -272,15 +298,16 @@ void frmSelectDetail::formResize() {
     });
     Skip([&] {
         const int top = listTop + listHeight + 250;
-        for (QPushButton* b : {btnAdd, btnCancel, btnDel}) b->move(b->x(), top / Tw);
+        for (QPushButton* b : {btnAdd, btnCancel, btnDel})
+            b->move(b->x(), top / Tw);
     });
     Skip([&] { Frame1->resize((listWidth + 380) / Tw, (listHeight + 500) / Tw); });
     Skip([&] { Frame2->resize(Frame1->width(), Frame2->height()); });
     Skip([&] { txtCompanyName->resize(Frame2->width() / 3, txtCompanyName->height()); });
     Skip([&] { Label2->move(txtCompanyName->x() + txtCompanyName->width() + 300 / Tw, Label2->y()); });
     Skip([&] {
-        CmbComFlow->setGeometry(Label2->x() + Label2->width() + 100 / Tw, CmbComFlow->y(), txtCompanyName->width(),
-                                CmbComFlow->height());
+        CmbComFlow->setGeometry(Label2->x() + Label2->width() + 100 / Tw, CmbComFlow->y(),
+                                txtCompanyName->width(), CmbComFlow->height());
     });
     Skip([&] { btnSelect->move(Frame2->width() - btnSelect->width() - 250 / Tw, btnSelect->y()); });
     Skip([&] { fpSpread1->setColHidden(C::KeyColumn, true); });

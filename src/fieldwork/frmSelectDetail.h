@@ -25,6 +25,9 @@ public:
         std::function<void()> ClearData;     // blanks every value cell of the open editor
         std::function<void()> ShowData;      // the open editor loads EditRecordKey ("" a new record)
         std::function<void()> ShowMaximized; // loads the editor when needed, maximised, in front
+        // Asked before another record replaces the open editor's one; false keeps the editor as it is
+        // (its unsaved changes were not given up).
+        std::function<bool()> MayLeave = {};
     };
     static void RegisterEditor(int kind, RecordEditor editor);
 

@@ -17,7 +17,9 @@ namespace {
 
 using C = SelectDetailController;
 
-QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
+QString qs(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 class SelectDetailWindow : public MainWindowFixture {
 protected:
@@ -27,15 +29,18 @@ protected:
         RegisterFieldworkWindows();
     }
     void TearDown() override {
-        for (int kind : {C::ErrandKind, C::ProcessKind}) frmSelectDetail::RegisterEditor(kind, {});
+        for (int kind : {C::ErrandKind, C::ProcessKind})
+            frmSelectDetail::RegisterEditor(kind, {});
         MainWindowFixture::TearDown();
     }
 
     void store(int kind, int key, const QString& name) {
         if (kind == C::ErrandKind)
-            execAdmin(qs("INSERT INTO TBL_For_Com_Detail (FCD_AutoNumber, FCD_CompanyName) VALUES (?, ?)"), {key, name});
+            execAdmin(qs("INSERT INTO TBL_For_Com_Detail (FCD_AutoNumber, FCD_CompanyName) VALUES (?, ?)"),
+                      {key, name});
         else
-            execAdmin(qs("INSERT INTO TBL_For_Com_Flow (FCF_AutoNumber, FCF_CompanyName) VALUES (?, ?)"), {key, name});
+            execAdmin(qs("INSERT INTO TBL_For_Com_Flow (FCF_AutoNumber, FCF_CompanyName) VALUES (?, ?)"),
+                      {key, name});
     }
     int count(int kind) {
         return queryAdmin(qs("SELECT count(*) FROM ") + C::Info(kind).table).value(0).toInt();
@@ -57,7 +62,8 @@ protected:
     }
     static QStringList listed(frmSelectDetail* w) {
         QStringList out;
-        for (int r = 1; r <= w->fpSpread1->maxRows(); ++r) out << w->fpSpread1->text(1, r);
+        for (int r = 1; r <= w->fpSpread1->maxRows(); ++r)
+            out << w->fpSpread1->text(1, r);
         return out;
     }
     static void press(QWidget* target, Qt::Key key) {
@@ -88,7 +94,8 @@ TEST_F(SelectDetailWindow, TheLabelOpensItEmptiedAfterTheLoadSearch) {
 }
 
 TEST_F(SelectDetailWindow, SearchCases) {
-    for (int i = 0; i < 31; ++i) store(C::ErrandKind, 100 + i, qs("多") + QString::number(100 + i));
+    for (int i = 0; i < 31; ++i)
+        store(C::ErrandKind, 100 + i, qs("多") + QString::number(100 + i));
     store(C::ErrandKind, 1, qs("甲"));
     store(C::ProcessKind, 2, qs(" 甲"));
     struct Case {
@@ -135,7 +142,8 @@ TEST_F(SelectDetailWindow, SearchCases) {
 TEST_F(SelectDetailWindow, MoreThanThirtyRowsKeepOnlyTheVerticalScrollBarFromThenOn) {
     // Stored after the window's own load search, which would list them all.
     frmSelectDetail* w = openByLabel();
-    for (int i = 0; i < 31; ++i) store(C::ErrandKind, 100 + i, qs("多") + QString::number(i));
+    for (int i = 0; i < 31; ++i)
+        store(C::ErrandKind, 100 + i, qs("多") + QString::number(i));
     store(C::ErrandKind, 1, qs("少"));
     searched(qs("少"), C::ErrandKind);
     EXPECT_EQ(w->fpSpread1->view()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
@@ -196,8 +204,9 @@ TEST_F(SelectDetailWindow, AChangedKindNeverReachesTheOtherTable) {
 TEST_F(SelectDetailWindow, DoubleClickAndNewOpenTheEditorOfTheirKind) {
     store(C::ProcessKind, 9, qs("乙"));
     QStringList calls;
-    frmSelectDetail::RegisterEditor(C::ProcessKind, {[&] { calls << qs("clear"); }, [&] { calls << qs("show"); },
-                                                     [&] { calls << qs("max"); }});
+    frmSelectDetail::RegisterEditor(
+        C::ProcessKind,
+        {[&] { calls << qs("clear"); }, [&] { calls << qs("show"); }, [&] { calls << qs("max"); }});
     frmSelectDetail* w = searched(QString(), C::ProcessKind);
     w->fpSpread1_DblClick(1, 0);
     EXPECT_TRUE(calls.isEmpty());

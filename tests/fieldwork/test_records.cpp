@@ -7,6 +7,7 @@
 
 namespace {
 
+// clang-format off
 // Column of each value index, written out in full.
 const char* const DetailColumnByValue[] = {
     "FCD_ConsignerName", "FCD_CompanyName", "FCD_RegistedAddress",
@@ -121,14 +122,19 @@ const char* const FlowColumnByValue[] = {
     "FCF_Customer", "FCF_CustomerManager", "FCF_CounLandTaxTransacter",
     "FCF_Time",
 };
+// clang-format on
+
 static_assert(std::size(DetailColumnByValue) == ComDetailRecord::ValueCount);
 static_assert(std::size(FlowColumnByValue) == ComFlowRecord::ValueCount);
 
-QString qs(const char* latin) { return QString::fromLatin1(latin); }
+QString qs(const char* latin) {
+    return QString::fromLatin1(latin);
+}
 
 QStringList numbered(const char* prefix, int count) {
     QStringList out;
-    for (int i = 0; i < count; ++i) out << qs(prefix) + QString::number(i);
+    for (int i = 0; i < count; ++i)
+        out << qs(prefix) + QString::number(i);
     return out;
 }
 
@@ -145,16 +151,26 @@ struct Kind {
 };
 
 Kind detailKind() {
-    return {"TBL_For_Com_Detail", "FCD_AutoNumber", DetailColumnByValue, ComDetailRecord::ValueCount,
-            ComDetailRecord::InsertRecord, ComDetailRecord::UpdateRecord, ComDetailRecord::GetSelectSql,
+    return {"TBL_For_Com_Detail",
+            "FCD_AutoNumber",
+            DetailColumnByValue,
+            ComDetailRecord::ValueCount,
+            ComDetailRecord::InsertRecord,
+            ComDetailRecord::UpdateRecord,
+            ComDetailRecord::GetSelectSql,
             [](const Recordset& rs) {
                 return ComDetailRecord::ValuesFromTableOrder(ComDetailRecord::GetRecordValues(rs));
             }};
 }
 
 Kind flowKind() {
-    return {"TBL_For_Com_Flow", "FCF_AutoNumber", FlowColumnByValue, ComFlowRecord::ValueCount,
-            ComFlowRecord::InsertRecord, ComFlowRecord::UpdateRecord, ComFlowRecord::GetSelectSql,
+    return {"TBL_For_Com_Flow",
+            "FCF_AutoNumber",
+            FlowColumnByValue,
+            ComFlowRecord::ValueCount,
+            ComFlowRecord::InsertRecord,
+            ComFlowRecord::UpdateRecord,
+            ComFlowRecord::GetSelectSql,
             [](const Recordset& rs) {
                 return ComFlowRecord::ValuesFromTableOrder(ComFlowRecord::GetRecordValues(rs));
             }};
@@ -170,9 +186,8 @@ protected:
     }
 
     RecordsetPtr row(const Kind& k, int key) {
-        RecordsetPtr rs = Database::OpenRecordset(qs("SELECT * FROM ") + qs(k.table) + qs(" WHERE ") +
-                                                      qs(k.key) + qs(" = ?"),
-                                                  {key});
+        RecordsetPtr rs = Database::OpenRecordset(
+            qs("SELECT * FROM ") + qs(k.table) + qs(" WHERE ") + qs(k.key) + qs(" = ?"), {key});
         EXPECT_TRUE(rs && rs->RecordCount() == 1);
         return rs;
     }
@@ -197,7 +212,8 @@ protected:
 
     int nullCount(const Kind& k, int key) {
         QStringList tests;
-        for (int i = 0; i < k.count; ++i) tests << qs("(") + qs(k.names[i]) + qs(" IS NULL)");
+        for (int i = 0; i < k.count; ++i)
+            tests << qs("(") + qs(k.names[i]) + qs(" IS NULL)");
         const QVariantList v = queryAdmin(qs("SELECT ") + tests.join(qs(" + ")) + qs(" FROM ") + qs(k.table) +
                                               qs(" WHERE ") + qs(k.key) + qs(" = ?"),
                                           {key});
@@ -223,12 +239,13 @@ TEST_P(FieldRecords, InsertAndUpdateStoreEveryValueInItsColumn) {
 TEST_P(FieldRecords, NullFieldsLoadAsEmptyAndAreSavedBackAsText) {
     const Kind k = kind();
     execAdmin(qs("INSERT INTO ") + qs(k.table) + qs(" (") + qs(k.key) + qs(", ") + qs(k.names[0]) +
-                  qs(") VALUES (7, 'A')"));
+              qs(") VALUES (7, 'A')"));
     QStringList expected(k.count, QString());
     expected[0] = qs("A");
     const QStringList values = loaded(k, 7);
     EXPECT_EQ(values, expected);
-    for (const QString& v : values) EXPECT_FALSE(v.isNull());
+    for (const QString& v : values)
+        EXPECT_FALSE(v.isNull());
     EXPECT_EQ(nullCount(k, 7), k.count - 1);
 
     ASSERT_TRUE(k.update(7, values));
@@ -248,7 +265,8 @@ TEST_P(FieldRecords, ApostrophesInStoredDataAreWrittenBackUnchanged) {
     EXPECT_EQ(values[0], quoted);
     EXPECT_EQ(values[last], quoted);
     ASSERT_TRUE(k.update(40000, values));
-    EXPECT_EQ(queryAdmin(qs("SELECT ") + qs(k.names[last]) + qs(" FROM ") + qs(k.table)), QVariantList{quoted});
+    EXPECT_EQ(queryAdmin(qs("SELECT ") + qs(k.names[last]) + qs(" FROM ") + qs(k.table)),
+              QVariantList{quoted});
     EXPECT_EQ(loaded(k, 40000), values);
 }
 
@@ -260,8 +278,10 @@ TEST(ComFlowRecordNames, StatementsUseTheTablesSpellingOfTheStepEightPayer) {
               qs("FCF_PayManounTaxRegDrawTaxOriginal"));
     const QStringList values = numbered("v", ComFlowRecord::ValueCount);
     EXPECT_TRUE(ComFlowRecord::GetInsertSql(values).text.contains(qs("FCF_PayManounTaxRegDrawTaxOriginal,")));
-    EXPECT_TRUE(ComFlowRecord::GetUpdateSql2(1, values).text.contains(qs("FCF_PayManounTaxRegDrawTaxOriginal = ?")));
-    EXPECT_FALSE(ComFlowRecord::GetUpdateSql2(1, values).text.contains(qs("PayManCounTaxRegDrawTaxOriginal")));
+    EXPECT_TRUE(
+        ComFlowRecord::GetUpdateSql2(1, values).text.contains(qs("FCF_PayManounTaxRegDrawTaxOriginal = ?")));
+    EXPECT_FALSE(
+        ComFlowRecord::GetUpdateSql2(1, values).text.contains(qs("PayManCounTaxRegDrawTaxOriginal")));
 }
 
 TEST(ComFlowRecordNames, TheTwoUpdatesSplitAfterTheNineteenthFee) {
@@ -271,7 +291,8 @@ TEST(ComFlowRecordNames, TheTwoUpdatesSplitAfterTheNineteenthFee) {
     ASSERT_EQ(first.values.size(), 121 + 1);
     ASSERT_EQ(second.values.size(), 81 + 1);
     EXPECT_TRUE(first.text.contains(qs("FCF_MoneyLandTaxRegBuyCA = ? WHERE")));
-    EXPECT_TRUE(second.text.startsWith(qs("UPDATE TBL_For_Com_Flow SET FCF_MoneyLandTaxRegTenancyBargain = ?")));
+    EXPECT_TRUE(
+        second.text.startsWith(qs("UPDATE TBL_For_Com_Flow SET FCF_MoneyLandTaxRegTenancyBargain = ?")));
     // The telephone and the main business bind to values 3 and 4 (ordinals 2 and 4).
     EXPECT_EQ(first.values[1].toString(), qs("v3"));
     EXPECT_EQ(first.values[3].toString(), qs("v4"));
@@ -288,8 +309,10 @@ TEST_F(FlowUpdateTransaction, AFailingSecondHalfLeavesTheStoredRowWhole) {
     execAdmin(qs("CREATE TRIGGER refuse BEFORE UPDATE OF FCF_Customer ON TBL_For_Com_Flow "
                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     EXPECT_FALSE(ComFlowRecord::UpdateRecord(key, numbered("u", ComFlowRecord::ValueCount)));
-    EXPECT_EQ(queryAdmin(qs("SELECT FCF_CompanyName || FCF_MoneyLandTaxRegBuyCA || FCF_Customer FROM TBL_For_Com_Flow")),
-              QVariantList{qs("v0v120v198")});
+    EXPECT_EQ(
+        queryAdmin(
+            qs("SELECT FCF_CompanyName || FCF_MoneyLandTaxRegBuyCA || FCF_Customer FROM TBL_For_Com_Flow")),
+        QVariantList{qs("v0v120v198")});
 }
 
 } // namespace

@@ -8,7 +8,9 @@ namespace {
 
 using C = SelectDetailController;
 
-QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
+QString qs(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 class SelectDetailSearch : public ProgramFolderFixture {
 protected:
@@ -25,22 +27,25 @@ protected:
     }
     int count(int kind, int key) {
         const C::KindInfo& k = C::Info(kind);
-        return queryAdmin(qs("SELECT count(*) FROM ") + k.table + qs(" WHERE ") + k.keyColumn + qs(" = ?"), {key})
+        return queryAdmin(qs("SELECT count(*) FROM ") + k.table + qs(" WHERE ") + k.keyColumn + qs(" = ?"),
+                          {key})
             .value(0)
             .toInt();
     }
     static QStringList names(const C& c) {
         QStringList out;
-        for (const C::Row& r : c.Rows()) out << r[0];
+        for (const C::Row& r : c.Rows())
+            out << r[0];
         return out;
     }
 };
 
 TEST_F(SelectDetailSearch, SearchCases) {
     const QStringList stored = {qs("甲公司"), qs("甲乙"), qs(" 甲空格"), qs("A_B"), qs("AxB"),
-                                qs("a.b"),    qs("乙"),   qs("100%"),  qs("1000")};
+                                qs("a.b"),    qs("乙"),   qs("100%"),    qs("1000")};
     for (int kind : {C::ErrandKind, C::ProcessKind})
-        for (int i = 0; i < stored.size(); ++i) store(kind, 100 + i, stored[i]);
+        for (int i = 0; i < stored.size(); ++i)
+            store(kind, 100 + i, stored[i]);
 
     struct Case {
         const char* typed;
@@ -60,8 +65,11 @@ TEST_F(SelectDetailSearch, SearchCases) {
         {"100%", C::ErrandKind, C::SearchResult::Found, {qs("100%"), qs("1000")}},
         {"a", C::ErrandKind, C::SearchResult::Found, {qs("a.b"), qs("A_B"), qs("AxB")}},
         {"无", C::ErrandKind, C::SearchResult::NotFound, {}},
-        {"", C::ProcessKind, C::SearchResult::Found,
-         {qs(" 甲空格"), qs("100%"), qs("1000"), qs("a.b"), qs("A_B"), qs("AxB"), qs("乙"), qs("甲乙"), qs("甲公司")}},
+        {"",
+         C::ProcessKind,
+         C::SearchResult::Found,
+         {qs(" 甲空格"), qs("100%"), qs("1000"), qs("a.b"), qs("A_B"), qs("AxB"), qs("乙"), qs("甲乙"),
+          qs("甲公司")}},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.typed);
