@@ -38,3 +38,8 @@ if(TARGET test_services)
   target_compile_definitions(test_services PRIVATE
     ZOV_BUILT_DAT_DIR="${ZOV_PROGRAM_DIR}/Dat" ZOV_SOURCE_DAT_DIR="${CMAKE_SOURCE_DIR}/program/Dat")
 endif()
+# The field-work tests fill and print the record sheet templates as the build packs them.
+if(TARGET test_fieldwork)
+  add_dependencies(test_fieldwork program_templates)
+  target_compile_definitions(test_fieldwork PRIVATE ZOV_BUILT_DAT_DIR="${ZOV_PROGRAM_DIR}/Dat")
+endif()

@@ -1,0 +1,176 @@
+#include "fieldwork/ComFlowPrint.h"
+#include "services/ModCommon.h"
+#include "test_com_detail_print_fixture.h"
+
+using namespace RecordPrintTesting;
+
+namespace {
+
+// Where each entry of the process value array lands on the sheet, with its fixed text.
+CellTexts processCells(const QStringList& v) {
+    CellTexts cells{
+        {QStringLiteral("A3"), QStringLiteral("单位名称：") + v[0]},
+        {QStringLiteral("E3"), QStringLiteral("联系电话：") + v[3]},
+        {QStringLiteral("A4"), QStringLiteral("联系人：") + v[1]},
+        {QStringLiteral("E4"), QStringLiteral("主营业务：") + v[4]},
+        {QStringLiteral("A5"), QStringLiteral("收费情况：") + v[2]},
+        {QStringLiteral("E5"), QStringLiteral("合同签定日期：") + v[5]},
+        {QStringLiteral("A39"), QStringLiteral("客户：") + v[198]},
+        {QStringLiteral("D39"), v[199]},
+        {QStringLiteral("E39"), QStringLiteral("国地税经办人：") + v[200]},
+        {QStringLiteral("H39"), QStringLiteral("时间：") + v[201]},
+    };
+    // State, start date, licence date in C to E, fee, payer, handler in G to I; steps in rows 7 to 38.
+    const int columns[] = {3, 4, 5, 7, 8, 9};
+    for (int f = 0; f < 6; ++f)
+        for (int s = 1; s <= 32; ++s)
+            cells[cellName(6 + s, columns[f])] = v[6 + 32 * f + (s - 1)];
+    return cells;
+}
+
+class ComFlowPrintTest : public RecordPrintFixture {
+protected:
+    QStringList values = distinctValues(202);
+
+    void expectSpotChecks(const CellTexts& texts) {
+        EXPECT_EQ(texts.value(QStringLiteral("C7")), QStringLiteral("值006"));  // step 1's state
+        EXPECT_EQ(texts.value(QStringLiteral("G18")), QStringLiteral("值113")); // step 12's fee
+        EXPECT_EQ(texts.value(QStringLiteral("I38")), QStringLiteral("值197")); // step 32's handler
+        EXPECT_EQ(texts.value(QStringLiteral("D39")), QStringLiteral("值199")); // the manager, no label
+        // The layout's own: the manager's label and the column between the licence date and the fee.
+        EXPECT_EQ(texts.value(QStringLiteral("C39")), QStringLiteral("客服经理："));
+        EXPECT_EQ(texts.value(QStringLiteral("F6")), QStringLiteral("办理部门"));
+        EXPECT_EQ(texts.value(QStringLiteral("F7")), QStringLiteral("工商局"));
+        EXPECT_EQ(texts.value(QStringLiteral("F37")), QStringLiteral("开户银行"));
+    }
+};
+
+} // namespace
+
+TEST_F(ComFlowPrintTest, PreviewShowsEveryValueInItsCellWithTheRecordsPrintSettings) {
+    ASSERT_TRUE(ComFlowPrint::PreviewComFlow(values));
+    EXPECT_EQ(previews, 1);
+    ASSERT_TRUE(handed.ok);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+    EXPECT_EQ(handed.rows, 39);
+    EXPECT_EQ(handed.cols, 9);
+    const CellTexts expected = processCells(values);
+    expectCells(handed.texts, layoutTexts(QStringLiteral("wqb1.ss6")), expected);
+    expectSpotChecks(handed.texts);
+    expectTopLeft(handed.spans, expected);
+
+    EXPECT_EQ(handed.page.marginTop, 0);
+    EXPECT_EQ(handed.page.marginLeft, 0.1 * 1440);
+    EXPECT_EQ(handed.page.marginRight, 0);
+    EXPECT_EQ(handed.page.marginBottom, 0);
+    EXPECT_FALSE(handed.page.printBorder);
+    EXPECT_FALSE(handed.page.printColHeaders);
+    EXPECT_FALSE(handed.page.printRowHeaders);
+    EXPECT_TRUE(handed.page.printColor);
+}
+
+TEST_F(ComFlowPrintTest, ExcelCopyIsFilledCellByCellAndTheTemplateStaysAsItWas) {
+    const QByteArray workbook = fileBytes(datFile(QStringLiteral("wqb1.dat")));
+    values[0] = QStringLiteral("乙公司");
+    ComFlowPrint::CopyToExcel(values);
+    ASSERT_EQ(opened().size(), 1) << boxTexts().join(u'|').toStdString();
+    const QString copy = opened().first();
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), QDir(exportFolder).absolutePath());
+    EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("乙公司_"))) << copy.toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+    EXPECT_EQ(previews, 0) << "the editor's copy opens no print preview";
+
+    const CellTexts expected = processCells(values);
+    const CellTexts filled = workbookTexts(copy);
+    expectCells(filled, workbookTexts(datFile(QStringLiteral("wqb1.dat"))), expected);
+    expectSpotChecks(filled);
+    expectTopLeft(workbookMerges(copy), expected);
+    EXPECT_EQ(fileBytes(datFile(QStringLiteral("wqb1.dat"))), workbook);
+    settle();
+    EXPECT_FALSE(noticeShown());
+}
+
+TEST_F(ComFlowPrintTest, EmptyValuesStillWriteTheirLabels) {
+    const QStringList empty(202, QString());
+    ASSERT_TRUE(ComFlowPrint::PreviewComFlow(empty));
+    EXPECT_EQ(handed.texts.value(QStringLiteral("A3")), QStringLiteral("单位名称："));
+    EXPECT_EQ(handed.texts.value(QStringLiteral("H39")), QStringLiteral("时间："));
+    EXPECT_FALSE(handed.texts.contains(QStringLiteral("D39")));
+    ComFlowPrint::CopyToExcel(empty);
+    ASSERT_EQ(opened().size(), 1);
+    EXPECT_EQ(workbookTexts(opened().first()).value(QStringLiteral("A3")), QStringLiteral("单位名称："));
+}
+
+TEST_F(ComFlowPrintTest, CopyWithPreviewAlsoPreviewsTheFilledSheet) {
+    ASSERT_TRUE(ComFlowPrint::PrintForComDetail(values, true));
+    EXPECT_EQ(opened().size(), 1);
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(handed.texts.value(QStringLiteral("I38")), QStringLiteral("值197"));
+}
+
+TEST_F(ComFlowPrintTest, LibreOfficeReadsTheValuesFromTheCopy) {
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    ComFlowPrint::CopyToExcel(values);
+    ASSERT_EQ(opened().size(), 1);
+    const QStringList rows = libreOfficeRows(opened().first());
+    ASSERT_GE(rows.size(), 39);
+    const CellTexts expected = processCells(values);
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        int row = 0, col = 0;
+        ASSERT_TRUE(Sheet::parseCellName(it.key(), row, col));
+        const QStringList fields = rows[row - 1].split(u',');
+        ASSERT_GE(fields.size(), col) << rows[row - 1].toStdString();
+        EXPECT_EQ(fields[col - 1], it.value()) << it.key().toStdString();
+    }
+}
+
+TEST_F(ComFlowPrintTest, MissingWorkbookTemplateGivesTheErrorNumberAndClosesTheNotice) {
+    ASSERT_TRUE(QFile::remove(datFile(QStringLiteral("wqb1.dat"))));
+    bool noticeWhileBox = false;
+    seams->messages->onShow = [&](const TestSeams::ShownBox&) { noticeWhileBox = noticeShown(); };
+    ComFlowPrint::CopyToExcel(values);
+    ASSERT_EQ(seams->messages->shown.size(), 1);
+    const TestSeams::ShownBox box = seams->messages->shown.first();
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("错误号:1004\r\n错误描述:"))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("wqb1.dat"))) << box.text.toStdString();
+    EXPECT_EQ(box.title, QStringLiteral("提示信息"));
+    EXPECT_TRUE(noticeWhileBox);
+    settle();
+    EXPECT_FALSE(noticeShown());
+    EXPECT_TRUE(opened().isEmpty());
+}
+
+TEST_F(ComFlowPrintTest, ADesktopThatCannotOpenTheCopyIsAFailureToo) {
+    seams->launcher->succeed = false;
+    EXPECT_FALSE(ComFlowPrint::PrintForComDetail(values));
+    ASSERT_EQ(seams->messages->shown.size(), 1);
+    EXPECT_TRUE(seams->messages->shown[0].text.startsWith(QStringLiteral("错误号:")));
+}
+
+TEST_F(ComFlowPrintTest, NoPrinterMeansNoPreview) {
+    seams->printers->present = false;
+    EXPECT_FALSE(ComFlowPrint::PreviewComFlow(values));
+    EXPECT_EQ(previews, 0);
+    ASSERT_EQ(seams->messages->shown.size(), 1);
+    EXPECT_EQ(seams->messages->shown[0].text, QStringLiteral("请先连接打印机。"));
+    EXPECT_EQ(seams->messages->shown[0].title, ModCommon::AppTitle());
+}
+
+TEST_F(ComFlowPrintTest, MissingLayoutIsReportedInsteadOfAnEmptyPreview) {
+    ASSERT_TRUE(QFile::remove(datFile(QStringLiteral("wqb1.ss6"))));
+    EXPECT_FALSE(ComFlowPrint::PreviewComFlow(values));
+    EXPECT_EQ(previews, 0);
+    ASSERT_EQ(seams->messages->shown.size(), 1);
+    EXPECT_TRUE(seams->messages->shown[0].text.contains(QStringLiteral("Dat\\wqb1.ss6")));
+}
+
+TEST_F(ComFlowPrintTest, PrintedRecordFitsOnePage) {
+    values[0] = QStringLiteral("上海浦江商贸有限公司");
+    printFromPreview = true;
+    ASSERT_TRUE(ComFlowPrint::PreviewComFlow(values));
+    QString text = pdfText(pdf);
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(text.contains(QStringLiteral("上海浦江商贸有限公司"))) << text.toStdString();
+    EXPECT_EQ(pdfPages(pdf), 1);
+}
