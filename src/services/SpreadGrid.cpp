@@ -139,7 +139,9 @@ protected:
             p->drawLine(cell.topRight(), cell.bottomRight());
             p->drawLine(cell.bottomLeft(), cell.bottomRight());
             p->setPen(palette().color(QPalette::ButtonText));
-            p->setFont(m_model->baseFont());
+            QFont font = m_model->baseFont();
+            if (!horizontal && m_model->rowHeaderBold(t0)) font.setBold(true);
+            p->setFont(font);
             p->drawText(cell.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, text);
             p->restore();
         }

@@ -95,6 +95,7 @@ public:
     void setRowHeaderText(int row, int index, const QString& text);
     void addRowHeaderSpan(int row, int index, int rowCount, int colCount);
     void setRowHeaderColWidth(int index, double chars);
+    void setRowHeaderBold(int index, bool bold) { m_model->setRowHeaderBold(index, bold); }
     void addCellSpan(int col, int row, int colCount, int rowCount);
     void removeCellSpan(int col, int row);
     void setColHeadersShow(bool show);

@@ -364,6 +364,12 @@ double SpreadModel::rowHeaderColWidth(int index) const {
     return w < 0 ? 4.0 : w;
 }
 
+void SpreadModel::setRowHeaderBold(int index, bool bold) {
+    if (index < 0 || index >= 2) return;
+    m_rhBold = bold ? (m_rhBold | (1u << index)) : (m_rhBold & ~(1u << index));
+    emit layoutSettingsChanged();
+}
+
 void SpreadModel::setRowHeaderColWidth(int index, double chars) {
     if (index < 0 || index >= m_rhCols) return;
     m_rhWidth[size_t(index)] = chars;
@@ -491,6 +497,7 @@ void SpreadModel::clearAll() {
     m_colHidden.assign(1, false);
     m_colFmt.assign(1, CellFormat());
     m_rhWidth.assign(1, -1);
+    m_rhBold = 0;
     m_colHeader.assign(1, std::vector<QString>(1));
     m_colHeaderHeight.assign(1, -1);
     m_cellFmt.clear();

@@ -148,6 +148,9 @@ public:
     void setColWidth(int col, double chars);
     double rowHeaderColWidth(int index) const;
     void setRowHeaderColWidth(int index, double chars);
+    // Bold labels in one row-header column (group labels of the record sheets).
+    bool rowHeaderBold(int index) const { return index >= 0 && index < 2 && (m_rhBold >> index & 1u); }
+    void setRowHeaderBold(int index, bool bold);
     double defaultColWidth() const { return m_defaultColWidth; }
     void setDefaultColWidth(double chars) { m_defaultColWidth = chars; }
     double rowHeight(int row) const; // points; row 0: each column-header row
@@ -216,6 +219,7 @@ private:
     std::vector<double> m_colWidth; // index 1..m_cols; -1 default
     std::vector<bool> m_colHidden;
     std::vector<double> m_rhWidth;
+    unsigned m_rhBold = 0; // bit per row-header column
     std::vector<std::vector<QString>> m_colHeader; // [tier][col], col 0 the corner
     std::vector<double> m_colHeaderHeight;
     CellFormat m_sheetFmt;

@@ -1,0 +1,104 @@
+#include "fieldwork/frmComDetailInput.h"
+
+#include "services/ModCommon.h"
+#include "services/SpreadGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableView>
+
+namespace RecordEditorInput {
+
+namespace {
+
+constexpr int KeyV = 86;
+constexpr int ShiftCtrl = 2;
+
+// Key and mouse watch of one text box.
+class BoxFilter : public QObject {
+public:
+    BoxFilter(QLineEdit* box, bool* isPasting) : QObject(box), m_isPasting(isPasting) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (m_isPasting)
+                *m_isPasting = key->key() == Qt::Key_V && key->modifiers() == Qt::ControlModifier;
+            const QString text = key->text();
+            if (!text.isEmpty() && ModCommon::FilterQuoteKey(text.at(0).unicode()) == 0) return true;
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            if (m_isPasting) *m_isPasting = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool* m_isPasting;
+};
+
+} // namespace
+
+QString WithoutQuotes(const QString& text) {
+    QString out = text;
+    out.remove(QLatin1Char('\''));
+    return out;
+}
+
+void GuardGrid(SpreadGrid* grid, const Hooks& hooks) {
+    bool* pasting = hooks.isPasting;
+    QObject::connect(
+        grid, &SpreadGrid::KeyPress, grid, [](int& key) { key = ModCommon::FilterQuoteKey(key); },
+        Qt::DirectConnection);
+    QObject::connect(
+        grid, &SpreadGrid::KeyDown, grid,
+        [pasting, command = hooks.commandKey](int& code, int shift) {
+            if (pasting) *pasting = code == KeyV && shift == ShiftCtrl;
+            if (command && command(code)) code = 0;
+        },
+        Qt::DirectConnection);
+    QObject::connect(grid, &SpreadGrid::RightClick, grid, [pasting](int, int) {
+        if (pasting) *pasting = true;
+    });
+    QObject::connect(grid, &SpreadGrid::Change, grid, [grid, changed = hooks.changed](int col, int row) {
+        const QString text = grid->text(col, row);
+        if (text.contains(QLatin1Char('\''))) grid->setText(col, row, WithoutQuotes(text));
+        if (changed) changed();
+    });
+}
+
+void GuardBox(QLineEdit* box, const Hooks& hooks) {
+    box->installEventFilter(new BoxFilter(box, hooks.isPasting));
+    QObject::connect(box, &QLineEdit::textEdited, box, [box, changed = hooks.changed](const QString& text) {
+        if (text.contains(QLatin1Char('\''))) {
+            // Keep the cursor where it was, less the apostrophes removed before it.
+            const int cursor = box->cursorPosition();
+            const int before = int(text.left(cursor).count(QLatin1Char('\'')));
+            box->setText(WithoutQuotes(text));
+            box->setCursorPosition(cursor - before);
+        }
+        if (changed) changed();
+    });
+}
+
+void CommitEditor(SpreadGrid* grid) {
+    QWidget* focus = QApplication::focusWidget();
+    QTableView* view = grid->view();
+    if (!focus || !view->viewport()->isAncestorOf(focus)) return;
+    const QModelIndex at = view->currentIndex();
+    if (!at.isValid()) return;
+    QString text;
+    if (auto* line = qobject_cast<QLineEdit*>(focus))
+        text = line->text();
+    else if (auto* box = qobject_cast<QComboBox*>(focus))
+        text = box->currentText();
+    else
+        return;
+    // As the user's own commit: Change follows, with its guard.
+    grid->model()->setData(at, text, Qt::EditRole);
+}
+
+} // namespace RecordEditorInput

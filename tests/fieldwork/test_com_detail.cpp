@@ -1,0 +1,405 @@
+#include "fieldwork/ComDetailRecord.h"
+#include "fieldwork/FieldworkWindows.h"
+#include "fieldwork/frmComDetail.h"
+#include "fieldwork/frmComFlow.h"
+#include "fieldwork/frmSelectDetail.h"
+#include "frame/test_main_fixture.h"
+#include "services/SpreadGrid.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+using C = SelectDetailController;
+namespace R = ComDetailRecord;
+
+QString qs(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+class ComDetailEditor : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        openMain();
+        RegisterFieldworkWindows();
+    }
+    void TearDown() override {
+        for (int kind : {C::ErrandKind, C::ProcessKind})
+            frmSelectDetail::RegisterEditor(kind, {});
+        MainWindowFixture::TearDown();
+    }
+
+    frmSelectDetail* query() {
+        if (auto* w = ChildForm::Instance<frmSelectDetail>()) return w;
+        main->navigationLabel_Click(main->lblOutWork);
+        settle();
+        return ChildForm::Instance<frmSelectDetail>();
+    }
+    frmComDetail* openNew() {
+        query()->CmbComFlow->setCurrentIndex(C::ErrandKind);
+        query()->btnAdd_Click();
+        settle();
+        return ChildForm::Instance<frmComDetail>();
+    }
+    // Lists the errand records: the list row of the key.
+    int listedRow(int key) {
+        frmSelectDetail* q = query();
+        q->CmbComFlow->setCurrentIndex(C::ErrandKind);
+        q->btnSelect_Click_Action();
+        for (int r = 1; r <= q->fpSpread1->maxRows(); ++r)
+            if (q->fpSpread1->text(C::KeyColumn, r) == QString::number(key)) return r;
+        ADD_FAILURE() << "key not listed: " << key;
+        return 0;
+    }
+    // Double-clicks the record in the list.
+    frmComDetail* openKey(int key) {
+        query()->fpSpread1_DblClick(1, listedRow(key));
+        settle();
+        return ChildForm::Instance<frmComDetail>();
+    }
+    // A user's edit of one cell, as the grid's editor commits it.
+    static void edit(SpreadGrid* grid, int col, int row, const QString& text) {
+        SpreadModel* m = grid->model();
+        m->setData(m->index(row - 1, col - 1), text, Qt::EditRole);
+    }
+    static void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(target, key, mods);
+        settle();
+    }
+    int rows() { return queryAdmin(qs("SELECT count(*) FROM TBL_For_Com_Detail")).value(0).toInt(); }
+    QStringList stored(int key) {
+        const QVariantList one =
+            queryAdmin(qs("SELECT FCD_AutoNumber FROM TBL_For_Com_Detail WHERE FCD_AutoNumber = ?"), {key});
+        if (one.isEmpty()) return {};
+        QStringList out;
+        for (const QString& column : R::ColumnNames())
+            out << queryAdmin(qs("SELECT ") + column +
+                                  qs(" FROM TBL_For_Com_Detail WHERE FCD_AutoNumber = ?"),
+                              {key})
+                       .value(0)
+                       .toString();
+        return out;
+    }
+    QStringList messages() const {
+        QStringList out;
+        for (const auto& box : seams->messages->shown)
+            out << box.text;
+        return out;
+    }
+    // Stores a record of 115 distinct values and answers its key.
+    int storeFull(int key, const QString& name) {
+        QStringList values;
+        for (int i = 0; i < R::ValueCount; ++i)
+            values << qs("v") + QString::number(i);
+        values[1] = name;
+        values[4] = qs("2008-03-05");
+        for (int k = 1; k <= R::KindCount; ++k) {
+            values[R::MatrixValue(1, k)] = QString::number(k) + qs(".50");
+            values[R::MatrixValue(3, k)] = qs("2009-01-") + QString::number(k + 9);
+        }
+        values[106] = qs("2009-02-01");
+        values[108] = qs("2009-02-02");
+        const SqlStatement s = R::GetInsertSql(values);
+        QString text = s.text;
+        text.replace(qs("(FCD_ConsignerName"), qs("(FCD_AutoNumber, FCD_ConsignerName"));
+        text.replace(qs("VALUES ("), qs("VALUES (?, "));
+        QVariantList bound = s.values;
+        bound.prepend(key);
+        execAdmin(text, bound);
+        return key;
+    }
+};
+
+TEST_F(ComDetailEditor, LayoutLabelsKindsAndTodaysContractDate) {
+    frmComDetail* w = openNew();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), qs("外勤代办事项维护界面"));
+    EXPECT_TRUE(tabs().contains(qs("外勤代办事项维护界面")));
+    EXPECT_TRUE(w->isMaximizedChild());
+    EXPECT_TRUE(query()->isMinimizedChild());
+    EXPECT_FALSE(w->IsEditMode);
+    EXPECT_FALSE(w->IsChanged);
+
+    SpreadModel* left = w->fpSpread4->model();
+    SpreadModel* right = w->fpSpread5->model();
+    EXPECT_EQ(left->rowHeaderText(0, 1), qs("委     托     人："));
+    EXPECT_EQ(left->rowHeaderText(0, 2), qs("单  位  名  称："));
+    EXPECT_EQ(left->rowHeaderText(0, 3), qs("注  册  地  址："));
+    EXPECT_EQ(right->rowHeaderText(0, 1), qs("联   系   电   话："));
+    EXPECT_EQ(right->rowHeaderText(0, 2), qs("合同 签定日期："));
+    EXPECT_EQ(right->rowHeaderText(0, 3), qs("主   营   业   务："));
+    EXPECT_EQ(w->fpSpread5->text(1, 2), qs("2009-06-10")); // the fake clock's today
+    EXPECT_EQ(right->effectiveFormat(1, 2).kind->type, CellKind::Date);
+    EXPECT_EQ(right->effectiveFormat(1, 3).kind->maxLength, 49);
+    EXPECT_EQ(left->effectiveFormat(1, 2).kind->maxLength, 48);
+
+    SpreadGrid* g = w->fpSpread1;
+    EXPECT_EQ(g->maxCols(), 6);
+    EXPECT_EQ(g->maxRows(), 20);
+    const QStringList headers = {qs("委托事项"), qs("标准用时（计划）"), qs("政府部门收费"),
+                                 qs("经办人"),   qs("实际完成日期"),     qs("备注")};
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_EQ(g->model()->colHeaderText(0, c), headers[c - 1]);
+    EXPECT_EQ(g->text(1, 3), qs("    地址（私人产权）    "));
+    EXPECT_EQ(g->text(1, 6), qs("  印花税              "));
+    EXPECT_EQ(g->text(1, 20), qs("银行开户"));
+    EXPECT_TRUE(g->lock(1, 5));
+    EXPECT_FALSE(g->lock(2, 5));
+    const CellKind charge = *g->model()->effectiveFormat(3, 1).kind;
+    EXPECT_EQ(charge.type, CellKind::Number);
+    EXPECT_EQ(charge.decimals, 2);
+    EXPECT_EQ(g->model()->effectiveFormat(5, 1).kind->type, CellKind::Date);
+    EXPECT_EQ(g->model()->effectiveFormat(5, 1).kind->minDate, QDate(1990, 1, 1));
+    EXPECT_EQ(g->model()->effectiveFormat(6, 1).kind->maxLength, 49);
+
+    // The accounting hand-over grid: tax groups in the first header column, row 5 across both.
+    SpreadModel* acc = w->fpSpread2->model();
+    EXPECT_EQ(acc->rowHeaderCols(), 2);
+    EXPECT_EQ(acc->rowHeaderText(0, 1), qs("国税"));
+    EXPECT_EQ(acc->rowHeaderText(0, 3), qs("地税"));
+    EXPECT_EQ(acc->rowHeaderText(1, 2), qs("申报方式"));
+    EXPECT_EQ(acc->rowHeaderText(1, 3), qs("开始申报日期"));
+    EXPECT_EQ(acc->rowHeaderText(0, 5), qs("交接人"));
+    ASSERT_TRUE(acc->rowHeaderSpanAt(0, 2));
+    EXPECT_EQ(acc->rowHeaderSpanAt(0, 2)->row, 1);
+    ASSERT_TRUE(acc->rowHeaderSpanAt(1, 5));
+    EXPECT_EQ(acc->rowHeaderSpanAt(1, 5)->col, 0);
+    EXPECT_EQ(acc->effectiveFormat(1, 1).kind->minDate, QDate(1111, 1, 1));
+    EXPECT_EQ(acc->effectiveFormat(1, 3).kind->minDate, QDate(1999, 1, 1));
+    EXPECT_EQ(w->fpSpread3->model()->rowHeaderText(0, 4), qs("交接人"));
+
+    // Shrinking snaps back to the minimum; the button bar keeps its place.
+    w->frame()->showNormal();
+    w->frame()->resize(300, 200);
+    settle();
+    EXPECT_EQ(w->frame()->width(), 12810 / 15);
+    EXPECT_EQ(w->frame()->height(), 8940 / 15);
+    EXPECT_EQ(w->fraButton->x(), -870 / 15);
+}
+
+TEST_F(ComDetailEditor, SaveCases) {
+    struct Case {
+        const char* label;
+        const char* name;
+        bool stored; // an opened record, deleted before the save
+        int rowsAfter;
+        const char* message;
+        bool closeAsks;
+    };
+    const Case cases[] = {
+        {"empty", "", false, 0, "单位名称不能为空！", true},
+        {"blanks", "   ", false, 0, "单位名称不能为空！", true},
+        {"valid", "甲公司", false, 1, "保存成功", false},
+        {"deleted meanwhile", "乙公司", true, 0, "该记录已被删除，数据未保存。", true},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.label);
+        execAdmin(qs("DELETE FROM TBL_For_Com_Detail"));
+        frmComDetail* w = nullptr;
+        if (t.stored) {
+            w = openKey(storeFull(50000, qs("旧名")));
+            ASSERT_TRUE(w);
+            ASSERT_TRUE(w->IsEditMode);
+            execAdmin(qs("DELETE FROM TBL_For_Com_Detail"));
+        } else {
+            w = openNew();
+        }
+        ASSERT_TRUE(w);
+        edit(w->fpSpread4, 1, 2, qs(t.name));
+        edit(w->fpSpread1, 2, 1, qs("三天"));
+        ASSERT_TRUE(w->IsChanged);
+        seams->messages->shown.clear();
+        press(w->fpSpread1->view(), Qt::Key_F3);
+        EXPECT_EQ(rows(), t.rowsAfter);
+        EXPECT_EQ(messages(), QStringList{qs(t.message)});
+        EXPECT_EQ(w->IsChanged, t.closeAsks);
+
+        seams->messages->shown.clear();
+        seams->messages->answers = {Seams::AnswerNo};
+        press(w, Qt::Key_F12);
+        EXPECT_EQ(messages().contains(qs("是否保存当前数据？")), t.closeAsks);
+        EXPECT_EQ(ChildForm::Instance<frmComDetail>(), nullptr);
+    }
+}
+
+TEST_F(ComDetailEditor, ANewRecordSavedTwiceIsOneRowWithTheLaterValues) {
+    frmComDetail* w = openNew();
+    edit(w->fpSpread4, 1, 2, qs("  甲公司  "));
+    edit(w->fpSpread1, 3, 2, qs("12.5"));
+    w->btnSave->click();
+    ASSERT_EQ(rows(), 1);
+    const int key = queryAdmin(qs("SELECT FCD_AutoNumber FROM TBL_For_Com_Detail")).value(0).toInt();
+    EXPECT_TRUE(w->IsEditMode);
+    EXPECT_EQ(w->RecordId, key);
+    edit(w->fpSpread1, 4, 2, qs("李四"));
+    w->btnSave->click();
+    EXPECT_EQ(rows(), 1);
+    const QStringList row = stored(key);
+    EXPECT_EQ(row[2], qs("甲公司")); // trimmed
+    EXPECT_EQ(row[R::MatrixValue(1, 2)], qs("12.50"));
+    EXPECT_EQ(row[R::MatrixValue(2, 2)], qs("李四"));
+    EXPECT_EQ(row[3], qs("2009-06-10"));
+    EXPECT_EQ(row.size(), R::ValueCount);
+}
+
+TEST_F(ComDetailEditor, ARecordOpensWithEveryValueInItsCellAndAReusedEditorKeepsNothingOfIt) {
+    storeFull(40001, qs("甲"));
+    execAdmin(qs("INSERT INTO TBL_For_Com_Detail (FCD_AutoNumber, FCD_CompanyName) VALUES (40002, ?)"),
+              {qs("乙")});
+
+    frmComDetail* w = openKey(40001);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->IsEditMode);
+    EXPECT_EQ(w->RecordId, 40001);
+    const QStringList values = w->GetGridValues();
+    QStringList expected = R::ValuesFromTableOrder(stored(40001));
+    EXPECT_EQ(values, expected);
+    EXPECT_EQ(w->fpSpread5->text(1, 1), qs("v3")); // telephone, though stored second
+    EXPECT_FALSE(w->IsChanged);
+
+    // The second record's Null fields show empty, in the same window.
+    frmComDetail* again = openKey(40002);
+    EXPECT_EQ(again, w);
+    EXPECT_EQ(w->RecordId, 40002);
+    QStringList empty(R::ValueCount, QString());
+    empty[1] = qs("乙");
+    EXPECT_EQ(w->GetGridValues(), empty);
+
+    // A key deleted after the list was made opens empty, as a new record.
+    execAdmin(qs("INSERT INTO TBL_For_Com_Detail (FCD_AutoNumber, FCD_CompanyName) VALUES (40003, ?)"),
+              {qs("丙")});
+    const int row = listedRow(40003);
+    execAdmin(qs("DELETE FROM TBL_For_Com_Detail WHERE FCD_AutoNumber = 40003"));
+    query()->fpSpread1_DblClick(1, row);
+    settle();
+    EXPECT_FALSE(w->IsEditMode);
+    EXPECT_EQ(w->GetGridValues(), QStringList(R::ValueCount, QString()));
+}
+
+TEST_F(ComDetailEditor, ApostrophesNeverReachACellTypedOrPasted) {
+    frmComDetail* w = openNew();
+    w->frame()->showNormal();
+    settle();
+    SpreadGrid* g = w->fpSpread1;
+    g->view()->setFocus();
+    g->setActiveCell(2, 3);
+    QTest::keyClick(g->view(), '\''); // dropped before an editor opens
+    EXPECT_EQ(g->view()->viewport()->findChild<QLineEdit*>(), nullptr);
+    QTest::keyClick(g->view(), 'a');
+    auto* editor = g->view()->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, qs("'b'"));
+    // Pasted inside the open editor, as its own context menu would.
+    QApplication::clipboard()->setText(qs("c'd"));
+    editor->paste();
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(g->text(2, 3), qs("abcd"));
+    EXPECT_TRUE(w->IsChanged);
+
+    // Ctrl+V on the grid: a block of cells, each cleaned.
+    QApplication::clipboard()->setText(qs("x'1\ty'2\n'z'\t"));
+    g->setActiveCell(2, 5);
+    QTest::keyClick(g->view(), Qt::Key_V, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(w->IsPasting);
+    EXPECT_EQ(g->text(2, 5), qs("x1"));
+    EXPECT_EQ(g->text(3, 5), qs("")); // a number cell refuses the text
+    EXPECT_EQ(g->text(2, 6), qs("z"));
+    QTest::keyClick(g->view(), Qt::Key_Down);
+    EXPECT_FALSE(w->IsPasting);
+
+    // The header grids and the hand-over grids carry the same guard.
+    for (SpreadGrid* other : {w->fpSpread4, w->fpSpread5, w->fpSpread2, w->fpSpread3}) {
+        const int row = other == w->fpSpread5 ? 1 : 2;
+        other->setActiveCell(1, row);
+        QApplication::clipboard()->setText(qs("名'称"));
+        other->view()->setFocus();
+        QTest::keyClick(other->view(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(other->text(1, row), qs("名称")) << other->objectName().toStdString();
+    }
+}
+
+TEST_F(ComDetailEditor, TheCloseQuestionsThreeOutcomes) {
+    // No: closed unsaved, the list not searched again.
+    frmComDetail* w = openNew();
+    edit(w->fpSpread4, 1, 2, qs("甲公司"));
+    seams->messages->answers = {Seams::AnswerNo};
+    press(w, Qt::Key_F12);
+    EXPECT_EQ(ChildForm::Instance<frmComDetail>(), nullptr);
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(tabs().contains(qs("外勤代办事项维护界面")));
+
+    // Yes with a refused save: the window stays with the input.
+    w = openNew();
+    edit(w->fpSpread1, 2, 1, qs("三天"));
+    seams->messages->shown.clear();
+    seams->messages->answers = {Seams::AnswerYes, Seams::AnswerOk};
+    w->btnExit->click();
+    settle();
+    EXPECT_EQ(messages(), (QStringList{qs("是否保存当前数据？"), qs("单位名称不能为空！")}));
+    ASSERT_EQ(ChildForm::Instance<frmComDetail>(), w);
+    EXPECT_EQ(w->fpSpread1->text(2, 1), qs("三天"));
+    EXPECT_TRUE(w->IsChanged);
+
+    // Yes with a valid name: saved, closed, and the query window lists it.
+    edit(w->fpSpread4, 1, 2, qs("乙公司"));
+    seams->messages->shown.clear();
+    seams->messages->answers = {Seams::AnswerYes, Seams::AnswerOk};
+    w->btnExit->click();
+    settle();
+    EXPECT_EQ(messages(), (QStringList{qs("是否保存当前数据？"), qs("保存成功")}));
+    EXPECT_EQ(ChildForm::Instance<frmComDetail>(), nullptr);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(query()->fpSpread1->maxRows(), 1);
+    EXPECT_EQ(query()->fpSpread1->text(1, 1), qs("乙公司"));
+}
+
+TEST_F(ComDetailEditor, AnotherRecordAsksFirstAndARefusedSaveKeepsTheInput) {
+    execAdmin(qs("INSERT INTO TBL_For_Com_Detail (FCD_AutoNumber, FCD_CompanyName) VALUES (7, ?)"),
+              {qs("甲")});
+    frmComDetail* w = openKey(7);
+    edit(w->fpSpread4, 1, 2, QString());
+    edit(w->fpSpread4, 1, 1, qs("委托人"));
+    seams->messages->shown.clear();
+    seams->messages->answers = {Seams::AnswerYes, Seams::AnswerOk};
+    query()->btnAdd_Click(); // a new record: the changes are asked about, the save refused
+    settle();
+    EXPECT_EQ(messages(), (QStringList{qs("是否保存当前数据？"), qs("单位名称不能为空！")}));
+    EXPECT_TRUE(w->IsEditMode);
+    EXPECT_EQ(w->fpSpread4->text(1, 1), qs("委托人"));
+
+    seams->messages->answers = {Seams::AnswerNo};
+    query()->btnAdd_Click();
+    settle();
+    EXPECT_FALSE(w->IsEditMode);
+    EXPECT_FALSE(w->IsChanged);
+    EXPECT_EQ(w->fpSpread4->text(1, 1), qs(""));
+    EXPECT_EQ(queryAdmin(qs("SELECT FCD_CompanyName FROM TBL_For_Com_Detail")).value(0).toString(), qs("甲"));
+}
+
+TEST_F(ComDetailEditor, FieldStaffSaveAndTheKeysActOnlyThroughEnabledButtons) {
+    frmComDetail* w = openNew();
+    edit(w->fpSpread4, 1, 2, qs("甲公司"));
+    w->btnSave->setEnabled(false); // as for a user without the right
+    press(w->fpSpread4->view(), Qt::Key_F3);
+    EXPECT_EQ(rows(), 0);
+    seams->messages->shown.clear();
+    press(w, Qt::Key_F4);
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
+    // The preview is the printout's, with its printer check.
+    seams->printers->present = false;
+    w->Command1->click();
+    EXPECT_EQ(messages(), QStringList{qs("请先连接打印机。")});
+    seams->messages->shown.clear();
+    press(w, Qt::Key_F12); // saving is impossible, so nothing is asked
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
+    EXPECT_EQ(ChildForm::Instance<frmComDetail>(), nullptr);
+}
+
+} // namespace
