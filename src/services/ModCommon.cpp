@@ -83,6 +83,9 @@ void CenterForm(QWidget* window) {
         if (!window) throw std::runtime_error("no window");
         QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         if (!screen) throw std::runtime_error("no screen");
+        // A window laid out but not yet sized would only take its layout's size when shown,
+        // after the move; give it that size now so the centre is the one it will have.
+        if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized)) window->adjustSize();
         const QRect area = screen->geometry();
         const QSize size = window->frameGeometry().size();
         window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);

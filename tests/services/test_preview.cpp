@@ -314,3 +314,30 @@ TEST(PrintSetup, CancelChangesNothingAndThePrinterDialogGoesThroughTheSeam) {
     EXPECT_EQ(grid.printOrientation(), 0);
     EXPECT_EQ(setup.result(), QDialog::Rejected);
 }
+
+TEST(PrintSetup, EscapeFromAMarginBoxCancels) {
+    TestSeams::Installed seams;
+    SpreadGrid grid;
+    grid.setPrintMarginTop(720);
+    frmPrintSetup setup;
+    setup.setSheetPrint(&grid);
+    setup.show();
+    setup.pagemargin[2]->setFocus();
+    QTest::keyClicks(setup.pagemargin[2], QStringLiteral("2"));
+    QTest::keyClick(setup.pagemargin[2], Qt::Key_Escape);
+    EXPECT_FALSE(setup.isVisible());
+    EXPECT_EQ(setup.result(), QDialog::Rejected);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginTop, 720);
+}
+
+TEST(PrintSetup, OpensCentredOnTheScreen) {
+    TestSeams::Installed seams;
+    SpreadGrid grid;
+    frmPrintSetup setup;
+    setup.setSheetPrint(&grid);
+    setup.show();
+    // Centred with the size its layout gives it, not the size it had before it was shown
+    // (a few pixels of window frame aside).
+    const QPoint offset = setup.frameGeometry().center() - setup.screen()->geometry().center();
+    EXPECT_LE(offset.manhattanLength(), 8) << offset.x() << ", " << offset.y();
+}
