@@ -406,6 +406,14 @@ bool frmComDetail::QuerySaveChanges() {
     return true;
 }
 
+bool frmComDetail::formQueryUnload(UnloadMode mode) {
+    // The exit of the whole program was confirmed already; code that unloads has asked itself.
+    if (mode != FromControlMenu) return true;
+    bool leave = false;
+    RunCommand([&] { leave = QuerySaveChanges(); });
+    return leave;
+}
+
 void frmComDetail::btnExit_Click() {
     RunCommand([&] {
         if (QuerySaveChanges()) Unload(FromCode);

@@ -75,6 +75,8 @@ public:
 protected:
     void formLoad() override;
     bool registersTabOnLoad() const override { return false; }
+    // Closing by the close box or the tab menu asks about unsaved changes as F12 does.
+    bool formQueryUnload(UnloadMode mode) override;
     void formResize() override;
     void formMouseMove() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -519,6 +519,14 @@ bool frmComFlow::QuerySaveChanges() {
     return true;
 }
 
+bool frmComFlow::formQueryUnload(UnloadMode mode) {
+    // The exit of the whole program was confirmed already; code that unloads has asked itself.
+    if (mode != FromControlMenu) return true;
+    bool leave = false;
+    RunCommand([&] { leave = QuerySaveChanges(); });
+    return leave;
+}
+
 void frmComFlow::btnExit_Click() {
     RunCommand([&] {
         if (QuerySaveChanges()) Unload(FromCode);

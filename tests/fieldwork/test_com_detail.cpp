@@ -227,6 +227,22 @@ TEST_F(ComDetailEditor, SaveCases) {
     }
 }
 
+// The close box and the tab menu close as F12 does: unsaved changes are asked about, not dropped.
+TEST_F(ComDetailEditor, TheCloseBoxAsksAboutUnsavedChanges) {
+    frmComDetail* w = openNew();
+    edit(w->fpSpread1, 2, 1, qs("三天"));
+    seams->messages->shown.clear();
+    seams->messages->answers = {Seams::AnswerYes}; // the save is refused: no company name
+    w->frame()->close();
+    EXPECT_EQ(messages(), (QStringList{qs("是否保存当前数据？"), qs("单位名称不能为空！")}));
+    ASSERT_EQ(ChildForm::Instance<frmComDetail>(), w);
+    edit(w->fpSpread4, 1, 2, qs("甲公司"));
+    seams->messages->answers = {Seams::AnswerYes};
+    w->frame()->close();
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(ChildForm::Instance<frmComDetail>(), nullptr);
+}
+
 TEST_F(ComDetailEditor, ANewRecordSavedTwiceIsOneRowWithTheLaterValues) {
     frmComDetail* w = openNew();
     edit(w->fpSpread4, 1, 2, qs("  甲公司  "));

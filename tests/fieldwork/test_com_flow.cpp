@@ -381,6 +381,18 @@ TEST_F(ComFlowEditor, TheCloseQuestionsThreeOutcomes) {
     EXPECT_EQ(query()->ListKind(), C::ProcessKind);
 }
 
+// The close box and the tab menu close as F12 does: unsaved changes are asked about, not dropped.
+TEST_F(ComFlowEditor, TheCloseBoxAsksAboutUnsavedChanges) {
+    frmComFlow* w = openNew();
+    QTest::keyClicks(w->txtManager, qs("wang"));
+    seams->messages->shown.clear();
+    seams->messages->answers = {Seams::AnswerNo};
+    w->frame()->close();
+    EXPECT_EQ(messages(), QStringList{qs("是否保存当前数据？")});
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(ChildForm::Instance<frmComFlow>(), nullptr);
+}
+
 TEST_F(ComFlowEditor, OpeningAnotherRecordAsksAboutUnsavedChangesFirst) {
     execAdmin(qs("INSERT INTO TBL_For_Com_Flow (FCF_AutoNumber, FCF_CompanyName) VALUES (1, ?)"), {qs("甲")});
     execAdmin(qs("INSERT INTO TBL_For_Com_Flow (FCF_AutoNumber, FCF_CompanyName) VALUES (2, ?)"), {qs("乙")});
