@@ -33,6 +33,11 @@ QString HelpFileURL() {
     return GetHelpServerURL() + QStringLiteral("/Help/") + helpFileName;
 }
 
+void OpenHelpFile() {
+    const QString help = qApp->property("HelpFile").toString();
+    if (!help.isEmpty() && QFileInfo(help).isFile()) Seams::launcher().openDocument(help);
+}
+
 void OpenHelp() {
     try {
         const QString file = ProgramFolder::path(helpFileName);
@@ -62,15 +67,14 @@ void OpenHelp() {
 void OpenOnlineHelp() {
     FailureTrap::RunCommand([] {
         const QString reply = ModSoap::GetOnlineFAQURL();
-        // The payload follows the three-character status, whatever the status says; only a web
-        // address is handed to the browser, anything else is no answer.
-        const QString page = reply.mid(3).trimmed();
-        if (reply.size() <= 3 || !ModInet::IsWebAddress(page)) {
+        if (reply.isEmpty()) {
             Seams::messages().show(QStringLiteral("无法访问服务器，请检查网络。"), Seams::OkOnly,
                                    ModCommon::AppTitle());
             return;
         }
-        ModSoap::OpenURL(page);
+        // The payload follows the three-character status, whatever the status says. OpenURL refuses
+        // anything but a web address (a reply too short to hold one included): a failed command.
+        ModSoap::OpenURL(reply.mid(3).trimmed());
     });
 }
 

@@ -13,13 +13,17 @@ QString GetHelpServerURL();
 // The help file's address: the base address followed by "/Help/MainHelp.chm".
 QString HelpFileURL();
 
+// F1: opens the program's help file, when one was set (an existing MainHelp.chm at the logon's
+// load or at the help label's click), in the desktop's default program; otherwise nothing.
+void OpenHelpFile();
+
 // lblHelp: opens MainHelp.chm of the program folder in the desktop's default program; without it,
 // offers to download it from the help server (the file is not opened after the download).
 void OpenHelp();
 
 // "在线帮助(&O)": asks the FAQ service for the online help page and opens it in the browser; a
-// failed call, or a reply whose payload is not an http or https address, shows
-// "无法访问服务器，请检查网络。".
+// failed call (no reply) shows "无法访问服务器，请检查网络。", a reply whose payload is not an http
+// or https address the internal-error box.
 void OpenOnlineHelp();
 
 } // namespace HelpActions

@@ -2,6 +2,7 @@
 
 #include "frame/ModTabManager.h"
 
+#include "frame/HelpActions.h"
 #include "frame/StartupChecks.h"
 #include "frame/frmMain.h"
 #include "services/Database.h"
@@ -232,6 +233,11 @@ bool frmLogon::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
             cmdCancel_Click();
+            return true;
+        }
+        // The help file the load found opens with F1 here too, as everywhere in the program.
+        if (key->key() == Qt::Key_F1) {
+            FailureTrap::Skip([] { HelpActions::OpenHelpFile(); });
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -5,6 +5,7 @@
 #include "frame/ChildForm.h"
 #include "frame/ModMenuFocus.h"
 #include "frame/ModTabManager.h"
+#include "frame/StartupChecks.h"
 #include "frame/frmAbout.h"
 #include "services/ClsUser.h"
 #include "services/Database.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMap>
@@ -28,7 +28,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
@@ -51,14 +50,6 @@ QMap<QString, frmMain::Command>& commands() {
 
 constexpr int px(int twips) {
     return (twips + ModCommon::TwipsPerPixel - 1) / ModCommon::TwipsPerPixel;
-}
-
-// The numeric value of a text as the classic Val read it: leading blanks, a sign, digits and one
-// decimal point; anything else ends the number, and no number at all is 0.
-double numericValue(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
-    const QRegularExpressionMatch m = number.match(text);
-    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
 }
 
 void setTextColour(QWidget* w, const QColor& colour) {
@@ -231,10 +222,7 @@ void frmMain::buildControls() {
     connect(timMain, &QTimer::timeout, this, &frmMain::timMain_Timer);
 
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [this] {
-        const QString help = qApp->property("HelpFile").toString();
-        if (!help.isEmpty() && QFileInfo(help).isFile()) Seams::launcher().openDocument(help);
-    });
+    connect(f1, &QShortcut::activated, this, [] { Skip([] { HelpActions::OpenHelpFile(); }); });
 
     setMinimumSize(px(kMinWidthTwips), px(kMinHeightTwips));
     resize(px(kMinWidthTwips), px(kMinHeightTwips));
@@ -326,7 +314,8 @@ void frmMain::Form_Load() {
     Skip([&] { ModCommon::LoadSkinPicture(picTop, QStringLiteral("ManagerTOPImage")); });
     Skip([&] { ModCommon::LoadSkinPicture(picMenuBar, QStringLiteral("Left")); });
     Skip([&] { ModTabManager::ApplyFormStyle(this); });
-    Skip([&] { AutoUpdateEnabled = numericValue(ModSoap::GetUpdateMethod()) != 0; });
+    // The same reading of the mode as the logon's, so both agree on any text.
+    Skip([&] { AutoUpdateEnabled = StartupChecks::isAutoUpdateMode(ModSoap::GetUpdateMethod()); });
     Skip([&] { timMain->start(); });
 }
 

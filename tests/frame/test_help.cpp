@@ -132,23 +132,28 @@ TEST_F(Help, DownloadKeepsOnlyACompleteSuccessfulHelpFile) {
 
 TEST_F(Help, OnlineHelpOpensOnlyAWebAddressFromTheReply) {
     write(QStringLiteral("DB/Config/config.txt"), server.baseUrl().toUtf8() + "\r\n");
-    const QString failed = QStringLiteral("无法访问服务器，请检查网络。");
+    const QString noServer = QStringLiteral("无法访问服务器，请检查网络。");
+    const QString internal = QStringLiteral("程序发生内部错误！");
     TestHttpServer::Response missing;
     missing.status = 404;
     struct Case {
         const char* name;
         QString reply;  // empty: the service is not there
-        QString opened; // empty: nothing opened, the failure message instead
+        QString opened; // empty: nothing opened
+        QString shown;  // the box instead
     };
     const Case cases[] = {
         {"page", QStringLiteral("000http://127.0.0.1:8080/faq.aspx?a=1&b=2"),
-         QStringLiteral("http://127.0.0.1:8080/faq.aspx?a=1&b=2")},
-        {"other status", QStringLiteral("001https://127.0.0.1/faq"), QStringLiteral("https://127.0.0.1/faq")},
-        {"no service", QString(), QString()},
-        {"status only", QStringLiteral("000"), QString()},
-        {"two characters", QStringLiteral("00"), QString()},
-        {"not a web address", QStringLiteral("000file:///etc/passwd"), QString()},
-        {"a command", QStringLiteral("000calc.exe"), QString()},
+         QStringLiteral("http://127.0.0.1:8080/faq.aspx?a=1&b=2"), QString()},
+        {"other status", QStringLiteral("001https://127.0.0.1/faq"), QStringLiteral("https://127.0.0.1/faq"),
+         QString()},
+        {"no service", QString(), QString(), noServer},
+        // A reply too short to carry an address is a failed command, not a missing server.
+        {"status only", QStringLiteral("000"), QString(), internal},
+        {"two characters", QStringLiteral("00"), QString(), internal},
+        {"one character", QStringLiteral("0"), QString(), internal},
+        {"not a web address", QStringLiteral("000file:///etc/passwd"), QString(), internal},
+        {"a command", QStringLiteral("000calc.exe"), QString(), internal},
     };
     for (const Case& c : cases) {
         seams->messages->shown.clear();
@@ -168,9 +173,11 @@ TEST_F(Help, OnlineHelpOpensOnlyAWebAddressFromTheReply) {
         } else {
             EXPECT_TRUE(seams->launcher->urls.isEmpty()) << c.name;
             ASSERT_EQ(seams->messages->shown.size(), 1) << c.name;
-            EXPECT_EQ(seams->messages->shown[0].text, failed) << c.name;
-            EXPECT_EQ(seams->messages->shown[0].style, 0) << c.name;
-            EXPECT_EQ(seams->messages->shown[0].title, ModCommon::AppTitle()) << c.name;
+            EXPECT_EQ(seams->messages->shown[0].text, c.shown) << c.name;
+            if (c.shown == noServer) {
+                EXPECT_EQ(seams->messages->shown[0].style, 0) << c.name;
+                EXPECT_EQ(seams->messages->shown[0].title, ModCommon::AppTitle()) << c.name;
+            }
         }
     }
 

@@ -382,6 +382,12 @@ TEST_F(LogonTest, CompanyNameGoesToTheMainWindow) {
     execAdmin(QStringLiteral("DELETE FROM TBL_ProxyCompInfo"));
     EXPECT_EQ(w->getCompName(), QString());
     EXPECT_TRUE(seams->messages->shown.isEmpty());
+
+    // A row without a name is a failure: the internal-error box, and no name.
+    execAdmin(QStringLiteral("INSERT INTO TBL_ProxyCompInfo (PROXY_CompTel) VALUES (?)"),
+              {QStringLiteral("1")});
+    EXPECT_EQ(w->getCompName(), QString());
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("程序发生内部错误！")});
 }
 
 TEST_F(LogonTest, LoadMakesTheConfigurationDatabaseWritable) {
@@ -414,7 +420,18 @@ TEST_F(LogonTest, KeysEnterMovesOnAndEscQuits) {
     EXPECT_EQ(seams->process->exits.size(), 1);
     EXPECT_FALSE(Database::SharedConnection()->isOpen());
 
+    // F1 opens the help file only when the load found one.
     seams->process->exits.clear();
+    QTest::keyClick(w->txtUserPwd, Qt::Key_F1);
+    EXPECT_TRUE(seams->launcher->documents.isEmpty());
+    touch(file(QStringLiteral("MainHelp.chm")), "chm");
+    auto withHelp = makeLogon();
+    withHelp->show();
+    QApplication::setActiveWindow(withHelp.get());
+    QTest::keyClick(withHelp->ComboUserName, Qt::Key_F1);
+    EXPECT_EQ(seams->launcher->documents, QStringList{file(QStringLiteral("MainHelp.chm"))});
+    EXPECT_TRUE(seams->process->exits.isEmpty());
+
     w->cmdCancel->click();
     EXPECT_EQ(seams->process->exits.size(), 1);
     EXPECT_EQ(w->cmdCancel->text(), QStringLiteral("取 消(ESC)"));

@@ -180,7 +180,9 @@ TEST_F(MainTest, TimerStartsTheUpdaterOnTheEleventhCountedTick) {
     };
     for (const Case& c :
          {Case{QStringLiteral("0"), false}, Case{QStringLiteral("1"), true}, Case{QStringLiteral("2"), true},
-          Case{QString(), false}, Case{QStringLiteral("x"), false}}) {
+          Case{QString(), false}, Case{QStringLiteral("x"), false},
+          // Read as the logon reads it (blanks inside the number are skipped), so both agree.
+          Case{QStringLiteral("0 1"), true}}) {
         SCOPED_TRACE(c.mode.toStdString());
         writeSetting(QStringLiteral("DB/Config/UpdateMethod.txt"), c.mode);
         seams->launcher->started.clear();
@@ -332,6 +334,9 @@ TEST_F(MainTest, HelpLabelOpensAnExistingHelpFile) {
     writeSetting(QStringLiteral("MainHelp.chm"), QStringLiteral("help"));
     QTest::mouseClick(main->lblHelp, Qt::LeftButton, Qt::NoModifier, main->lblHelp->rect().center());
     EXPECT_EQ(seams->launcher->documents, QStringList{file(QStringLiteral("MainHelp.chm"))});
+    // From then on it is the program's help file, which F1 opens.
+    QTest::keyClick(main.get(), Qt::Key_F1);
+    EXPECT_EQ(seams->launcher->documents.size(), 2);
     seams->launcher->succeed = false;
     main->lblHelp_Click();
     ASSERT_EQ(seams->messages->shown.size(), 1);
