@@ -4,6 +4,7 @@
 #include "services/frmPrintSetup.h"
 #include "support/TestSeams.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,6 +237,48 @@ TEST_F(PreviewTest, PrintSetupEitherButtonBringsThePreviewBackToPageOne) {
     // Landscape pages hold one 400 px row.
     EXPECT_EQ(p->SP->pageCount(), 6);
     EXPECT_EQ(p->SP->orientation(), QPageLayout::Landscape);
+}
+
+// The hand-over every printout uses: grid and margins first, applied when the window shows.
+TEST_F(PreviewTest, HandOverAppliesGridAndMarginsAndKeepsOnePreviewOpen) {
+    sheetOf(3);
+    grid.setPrintType(SpreadGrid::PrintRange);
+    QString label;
+    seams.dialogs->onExec = [&](QDialog* d) {
+        auto* preview = qobject_cast<frmPrintPreview*>(d);
+        if (!preview) return 0;
+        d->show();
+        label = preview->lblPage->text();
+        d->close();
+        return 0;
+    };
+    frmPrintPreview::Preview(&grid, 0.5, 0.25, 0.75, 1, true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(label, QStringLiteral("1/3"));
+    EXPECT_EQ(grid.printType(), SpreadGrid::PrintAll);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginTop, 720);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginLeft, 360);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginRight, 1080);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginBottom, 1440);
+
+    // Left open (the handover sheet): a second hand-over replaces the open window.
+    const auto openPreviews = [] {
+        QList<frmPrintPreview*> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<frmPrintPreview*>(w); p && p->isVisible()) open << p;
+        return open;
+    };
+    SpreadGrid other;
+    other.setMaxRows(1);
+    frmPrintPreview::Preview(&grid, 0, 0, 0, 0, false);
+    frmPrintPreview::Preview(&other, 0, 0, 0, 0, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<frmPrintPreview*> open = openPreviews();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0]->SheetPrint(), &other);
+    open[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(openPreviews().isEmpty());
 }
 
 TEST(PrintSetup, OpeningAndConfirmingRoundsToHundredthsOfAnInch) {
