@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -237,6 +239,20 @@ TEST_F(PreviewTest, PrintSetupEitherButtonBringsThePreviewBackToPageOne) {
     // Landscape pages hold one 400 px row.
     EXPECT_EQ(p->SP->pageCount(), 6);
     EXPECT_EQ(p->SP->orientation(), QPageLayout::Landscape);
+}
+
+TEST_F(PreviewTest, PagingInsideThePreviewMovesTheLabelAndButtons) {
+    sheetOf(3);
+    auto p = open();
+    p->resize(600, 500);
+    p->show();
+    auto* view = p->SP->findChild<QGraphicsView*>();
+    ASSERT_TRUE(view);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    EXPECT_EQ(p->currentPage(), 3);
+    EXPECT_EQ(p->lblPage->text(), QStringLiteral("3/3"));
+    EXPECT_FALSE(p->btnNextPage->isEnabled());
+    EXPECT_TRUE(p->btnPreviousPage->isEnabled());
 }
 
 // The hand-over every printout uses: grid and margins first, applied when the window shows.
