@@ -368,6 +368,7 @@ TEST(PrintSetup, CancelChangesNothingAndThePrinterDialogGoesThroughTheSeam) {
     setup.Form_Load();
     setup.porientation[1]->setChecked(true);
     setup.cmdPrinterSetup->click();
+    EXPECT_EQ(seams.dialogs->printerDialogs, 1);
     setup.cmdCancel->click();
     EXPECT_DOUBLE_EQ(grid.pageSetup().marginTop, 0.333 * 1440);
     EXPECT_EQ(grid.printOrientation(), 0);

@@ -80,11 +80,15 @@ public:
     std::function<int(QDialog*)> onExec = [](QDialog*) { return 0; };
     QStringList fileAnswers;
     bool printerAnswer = false;
+    int printerDialogs = 0;
     int exec(QDialog* dialog) override { return onExec(dialog); }
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
-    bool printerDialog(QPrinter*, QWidget*) override { return printerAnswer; }
+    bool printerDialog(QPrinter*, QWidget*) override {
+        ++printerDialogs;
+        return printerAnswer;
+    }
 };
 
 // Installs a fresh double in every seam and gives access to them; resets the seams when it ends.
