@@ -8,19 +8,15 @@ namespace ComFlowRecord {
 
 namespace {
 
-QStringList fromLatin(std::initializer_list<const char*> names) {
-    QStringList out;
-    for (const char* n : names)
-        out << QString::fromLatin1(n);
-    return out;
-}
+using FieldRecordSql::Names;
+using FieldRecordSql::ValueAt;
 
 // Table ordinal of each header value: company, contact, charge state | telephone, business, date.
 constexpr std::array<int, HeaderCount> HeaderOrdinal = {1, 3, 5, 2, 4, 6};
 constexpr std::array<int, HeaderCount> HeaderValue = {0, 3, 1, 4, 2, 5}; // by ordinal - 1
 
 QStringList buildColumns() {
-    QStringList cols = fromLatin(
+    QStringList cols = Names(
         {"FCF_CompanyName", "FCF_Tel", "FCF_ContactMan", "FCF_MainOperation", "FCF_ChargeState", "FCF_Date"});
     for (const QString& prefix : FamilyPrefixes())
         for (const QString& suffix : StepSuffixes())
@@ -28,24 +24,16 @@ QStringList buildColumns() {
     // The stored table lacks the C of CounTax in this one column; every statement must use its name.
     cols[cols.indexOf(QStringLiteral("FCF_PayManCounTaxRegDrawTaxOriginal"))] =
         QStringLiteral("FCF_PayManounTaxRegDrawTaxOriginal");
-    cols << fromLatin({"FCF_Customer", "FCF_CustomerManager", "FCF_CounLandTaxTransacter", "FCF_Time"});
+    cols << Names({"FCF_Customer", "FCF_CustomerManager", "FCF_CounLandTaxTransacter", "FCF_Time"});
     return cols;
-}
-
-QString padded(const QStringList& values, int index) {
-    return index >= 0 && index < values.size() ? values.at(index) : QString();
 }
 
 // Columns of ordinals [first, last] set from their values, then the key.
 SqlStatement update(int key, const QStringList& values, int first, int last) {
     const QStringList columns = ColumnNames().mid(first - 1, last - first + 1);
-    SqlStatement s{QStringLiteral("UPDATE TBL_For_Com_Flow SET ") + FieldRecordSql::SetList(columns) +
-                       QStringLiteral(" WHERE FCF_AutoNumber = ?"),
-                   {}};
-    for (int ordinal = first; ordinal <= last; ++ordinal)
-        s.values << FieldRecordSql::BoundText(padded(values, ValueOfOrdinal(ordinal)));
-    s.values << key;
-    return s;
+    return FieldRecordSql::UpdateByKey(TableName(), KeyColumn(), columns,
+                                       FieldRecordSql::BoundInTableOrder(values, first, last, ValueOfOrdinal),
+                                       key);
 }
 
 } // namespace
@@ -62,43 +50,43 @@ QString NameColumn() {
 
 const QStringList& FamilyPrefixes() {
     static const QStringList list =
-        fromLatin({"FCF_State", "FCF_TranDate", "FCF_LicDate", "FCF_Money", "FCF_PayMan", "FCF_Transacter"});
+        Names({"FCF_State", "FCF_TranDate", "FCF_LicDate", "FCF_Money", "FCF_PayMan", "FCF_Transacter"});
     return list;
 }
 
 const QStringList& StepSuffixes() {
-    static const QStringList list = fromLatin({"BusinessRegDrawLic",
-                                               "BusinessRegDrawOrgCode",
-                                               "BusinessRegCachet",
-                                               "BusinessRegDrawStat",
-                                               "BusinessRegBusReg",
-                                               "BusinessRegStat",
-                                               "BusinessRegOther",
-                                               "CounTaxRegDrawTaxOriginal",
-                                               "CounTaxRegDrawTaxCopy",
-                                               "CounTaxRegBuyCA",
-                                               "CounTaxRegCounTaxRep",
-                                               "CounTaxRegTaxDcl",
-                                               "CounTaxRegTradeProce",
-                                               "CounTaxRegAppNormalTaxpayer",
-                                               "CounTaxRegAppDecTax",
-                                               "CounTaxRegOther",
-                                               "LandTaxRegLandKind",
-                                               "LandTaxRegDrawTaxCopy",
-                                               "LandTaxRegBuyCA",
-                                               "LandTaxRegTenancyBargain",
-                                               "LandTaxRegTaxfreeProve",
-                                               "LandTaxRegCodeBadge",
-                                               "LandTaxRegSignNetPro",
-                                               "LandTaxRegDrawDecPass",
-                                               "LandTaxRegDrawLandTaxCon",
-                                               "LandTaxRegLandTaxRep",
-                                               "LandTaxRegStreetRep",
-                                               "LandTaxRegTaxDecMonth",
-                                               "LandTaxRegLandTaxProce",
-                                               "LandTaxRegOther",
-                                               "BankOpAccount",
-                                               "Other"});
+    static const QStringList list = Names({"BusinessRegDrawLic",
+                                           "BusinessRegDrawOrgCode",
+                                           "BusinessRegCachet",
+                                           "BusinessRegDrawStat",
+                                           "BusinessRegBusReg",
+                                           "BusinessRegStat",
+                                           "BusinessRegOther",
+                                           "CounTaxRegDrawTaxOriginal",
+                                           "CounTaxRegDrawTaxCopy",
+                                           "CounTaxRegBuyCA",
+                                           "CounTaxRegCounTaxRep",
+                                           "CounTaxRegTaxDcl",
+                                           "CounTaxRegTradeProce",
+                                           "CounTaxRegAppNormalTaxpayer",
+                                           "CounTaxRegAppDecTax",
+                                           "CounTaxRegOther",
+                                           "LandTaxRegLandKind",
+                                           "LandTaxRegDrawTaxCopy",
+                                           "LandTaxRegBuyCA",
+                                           "LandTaxRegTenancyBargain",
+                                           "LandTaxRegTaxfreeProve",
+                                           "LandTaxRegCodeBadge",
+                                           "LandTaxRegSignNetPro",
+                                           "LandTaxRegDrawDecPass",
+                                           "LandTaxRegDrawLandTaxCon",
+                                           "LandTaxRegLandTaxRep",
+                                           "LandTaxRegStreetRep",
+                                           "LandTaxRegTaxDecMonth",
+                                           "LandTaxRegLandTaxProce",
+                                           "LandTaxRegOther",
+                                           "BankOpAccount",
+                                           "Other"});
     return list;
 }
 
@@ -122,15 +110,8 @@ SqlStatement GetSelectSql(int key) {
 }
 
 SqlStatement GetInsertSql(const QStringList& values) {
-    QStringList marks;
-    QVariantList bound;
-    for (int ordinal = 1; ordinal <= ValueCount; ++ordinal) {
-        marks << QStringLiteral("?");
-        bound << FieldRecordSql::BoundText(padded(values, ValueOfOrdinal(ordinal)));
-    }
-    return {QStringLiteral("INSERT INTO TBL_For_Com_Flow (") + ColumnNames().join(QStringLiteral(", ")) +
-                QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
-            bound};
+    return FieldRecordSql::Insert(TableName(), ColumnNames(),
+                                  FieldRecordSql::BoundInTableOrder(values, 1, ValueCount, ValueOfOrdinal));
 }
 
 SqlStatement GetUpdateSql1(int key, const QStringList& values) {
@@ -145,11 +126,7 @@ SqlStatement GetDeleteSql(int key) {
 }
 
 QStringList GetRecordValues(const Recordset& rs) {
-    QStringList out;
-    out.reserve(ValueCount);
-    for (int ordinal = 1; ordinal <= ValueCount; ++ordinal)
-        out << FieldRecordSql::FieldText(rs, ordinal);
-    return out;
+    return FieldRecordSql::FieldTexts(rs, 1, ValueCount);
 }
 
 QVector<bool> GetNullValues(const Recordset& rs) {
@@ -165,15 +142,14 @@ QStringList ValuesFromTableOrder(const QStringList& tableOrder) {
     QStringList out;
     out.reserve(ValueCount);
     for (int index = 0; index < ValueCount; ++index)
-        out << padded(tableOrder, OrdinalOfValue(index) - 1);
+        out << ValueAt(tableOrder, OrdinalOfValue(index) - 1);
     return out;
 }
 
 int InsertRecord(const QStringList& values) {
-    const SqlStatement s = GetInsertSql(values);
-    bool failed = false;
-    if (Database::ExecuteSql(s.text, s.values, &failed) == 0 || failed) return 0;
-    return FieldRecordSql::LastInsertKey();
+    int key = 0;
+    FieldRecordSql::ExecuteInsert(GetInsertSql(values), &key);
+    return key;
 }
 
 bool UpdateRecord(int key, const QStringList& values) {

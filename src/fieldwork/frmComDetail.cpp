@@ -3,38 +3,20 @@
 #include "fieldwork/ComDetailPrint.h"
 #include "fieldwork/ComDetailRecord.h"
 #include "fieldwork/SelectDetailController.h"
-#include "fieldwork/frmComDetailInput.h"
-#include "fieldwork/frmSelectDetail.h"
-#include "frame/ModTabManager.h"
-#include "services/ClsUser.h"
-#include "services/Database.h"
 #include "services/FailureTrap.h"
 #include "services/ModCommon.h"
-#include "services/ModLog.h"
-#include "services/Seams.h"
 #include "services/SpreadGrid.h"
 
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <exception>
 
 using FailureTrap::RunCommand;
-using FailureTrap::Skip;
 namespace R = ComDetailRecord;
 
 namespace {
 
 constexpr int Tw = ModCommon::TwipsPerPixel;
-constexpr int KeyF3 = 114, KeyF4 = 115, KeyF12 = 123;
-constexpr int MinWidth = 12810, MinHeight = 8940;
-constexpr int ButtonBarLeft = -870; // keeps the inactive delete button out of sight
-
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / Tw, top / Tw, width / Tw, height / Tw);
-}
 
 QString u(const char16_t* text) {
     return QString::fromUtf16(text);
@@ -70,40 +52,23 @@ QDate endOfDates() {
     return QDate(9999, 12, 31);
 }
 
-SpreadGrid* newGrid(QWidget* parent, const char* name, int cols, int rows) {
-    auto* grid = new SpreadGrid(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->setMaxCols(cols);
-    grid->setMaxRows(rows);
-    return grid;
-}
-
 } // namespace
 
 QString frmComDetail::Caption() {
     return SelectDetailController::Info(SelectDetailController::ErrandKind).editorCaption;
 }
 
-frmComDetail::frmComDetail() : ChildForm(QStringLiteral("frmComDetail"), Caption()) {
+frmComDetail::frmComDetail()
+    : RecordEditorForm(QStringLiteral("frmComDetail"), Caption(),
+                       {.minWidth = 12810,
+                        .minHeight = 8940,
+                        .buttonBarLeft = -870, // keeps the inactive delete button out of sight
+                        .savedMessage = QStringLiteral("保存成功")}) {
     buildControls();
 }
 
 void frmComDetail::RegisterWithQueryWindow() {
-    frmSelectDetail::RecordEditor editor;
-    editor.ClearData = [] {
-        if (auto* w = Instance<frmComDetail>()) w->ClearData();
-    };
-    editor.ShowData = [] {
-        if (auto* w = Instance<frmComDetail>()) w->Form_ShowData();
-    };
-    editor.ShowMaximized = [] {
-        if (auto* w = ShowForm<frmComDetail>()) w->frame()->showMaximized();
-    };
-    editor.MayLeave = [] {
-        auto* w = Instance<frmComDetail>();
-        return !w || w->QuerySaveChanges();
-    };
-    frmSelectDetail::RegisterEditor(SelectDetailController::ErrandKind, editor);
+    registerWithQueryWindow<frmComDetail>(SelectDetailController::ErrandKind);
 }
 
 void frmComDetail::buildControls() {
@@ -134,26 +99,14 @@ void frmComDetail::buildControls() {
     }
     connect(btnCopExcel, &QPushButton::clicked, this, [this] { btnCopExcel_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSave_Click(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { btnExit_Click(); });
 
     fpView = new SpreadGrid(this);
     fpView->setObjectName(QStringLiteral("fpView"));
     place(fpView, 8640, 3720, 2415, 1335);
     fpView->hide();
 
-    RecordEditorInput::Hooks hooks;
-    hooks.isPasting = &IsPasting;
-    hooks.changed = [this] { IsChanged = true; };
-    hooks.commandKey = [this](int code) { return commandKey(code); };
-    for (SpreadGrid* grid : valueGrids())
-        RecordEditorInput::GuardGrid(grid, hooks);
     connect(fpSpread1, &SpreadGrid::GotFocus, this, [this] { fpSpread1->setActiveCell(2, 1); });
-
-    // The window sees its keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    finishControls();
 }
 
 void frmComDetail::buildGrids() {
@@ -244,51 +197,17 @@ QList<SpreadGrid*> frmComDetail::valueGrids() const {
     return {fpSpread4, fpSpread5, fpSpread1, fpSpread2, fpSpread3};
 }
 
-void frmComDetail::formLoad() {
-    Skip([&] { IsChanged = false; });
-    Skip([&] {
-        fpSpread5->setText(1, BargainDateRow, Seams::clock().today().toString(QStringLiteral("yyyy-MM-dd")));
-    });
-    Skip([&] { Form_ShowData(); });
+void frmComDetail::Form_ShowData() {
+    showQueriedRecord();
+    fpSpread1->setActiveCell(-1, -1);
 }
 
-void frmComDetail::Form_ShowData() {
-    ModTabManager::AddTab(windowTitle());
-    if (CurrentUser && CurrentUser->UserAuth() > 2) {
-        btnSave->setEnabled(false);
-        btnDel->setEnabled(false);
-    }
-    frmSelectDetail* query = Instance<frmSelectDetail>();
-    const QString key = query ? query->EditRecordKey() : QString();
-    // The question about unsaved changes came before this record was asked for.
-    IsChanged = false;
-    bool ok = false;
-    const int id = key.toInt(&ok);
-    if (key.isEmpty() || !ok) {
-        IsEditMode = false;
-        btnDel->setEnabled(false);
-    } else {
-        // Nothing of the record shown before may remain, whatever this one holds.
-        ClearData();
-        RecordsetPtr rs;
-        if (Database::OpenDatabase(QStringLiteral("admin"))) {
-            const SqlStatement s = R::GetSelectSql(id);
-            rs = Database::OpenRecordset(s.text, s.values);
-            Database::CloseDatabase();
-        }
-        if (rs && rs->RecordCount() > 0) {
-            rs->MoveFirst();
-            ShowRecord(R::GetRecordValues(*rs));
-            RecordId = id;
-            IsEditMode = true;
-        } else {
-            // Deleted meanwhile or unreadable: an empty window that saves a new row.
-            IsEditMode = false;
-            RecordId = 0;
-            btnDel->setEnabled(false);
-        }
-    }
-    fpSpread1->setActiveCell(-1, -1);
+SqlStatement frmComDetail::selectSql(int key) const {
+    return R::GetSelectSql(key);
+}
+
+QStringList frmComDetail::recordValues(const Recordset& rs) const {
+    return R::GetRecordValues(rs);
 }
 
 void frmComDetail::ClearData() {
@@ -337,87 +256,9 @@ void frmComDetail::ShowRecord(const QStringList& tableOrder) {
         fpSpread3->setText(1, r, v.value(R::FirstHandOver + 5 + r - 1).trimmed());
 }
 
-void frmComDetail::commitEditors() {
-    for (SpreadGrid* g : valueGrids())
-        RecordEditorInput::CommitEditor(g);
-}
-
-frmComDetail::SaveResult frmComDetail::Save() {
-    try {
-        commitEditors();
-        // A name of blanks only would be stored empty.
-        if (fpSpread4->text(1, CompanyRow).trimmed().isEmpty()) {
-            ModCommon::ShowMsg(QStringLiteral("单位名称不能为空！"), Seams::OkOnly);
-            return SaveResult::Refused;
-        }
-        const QStringList values = GetGridValues();
-        const SqlStatement s = IsEditMode ? R::GetUpdateSql(RecordId, values) : R::GetInsertSql(values);
-        if (!Database::OpenDatabase(QStringLiteral("admin"))) return SaveResult::Failed;
-        bool failed = false;
-        const int written = Database::ExecuteSql(s.text, s.values, &failed);
-        int newKey = 0;
-        if (!failed && written > 0 && !IsEditMode) newKey = FieldRecordSql::LastInsertKey();
-        Database::CloseDatabase();
-        // A failing statement has shown its own box.
-        if (failed) return SaveResult::Failed;
-        if (written == 0) {
-            ModCommon::ShowMsg(QStringLiteral("该记录已被删除，数据未保存。"),
-                               Seams::OkOnly | Seams::IconExclamation);
-            return SaveResult::Failed;
-        }
-        if (!IsEditMode && newKey > 0) {
-            // Later saves update the row just made instead of inserting another.
-            RecordId = newKey;
-            IsEditMode = true;
-        }
-        ModCommon::ShowMsg(QStringLiteral("保存成功"), Seams::OkOnly);
-        btnDel->setEnabled(true);
-        return SaveResult::Saved;
-    } catch (const std::exception& e) {
-        ModLog::WriteLog(QStringLiteral("frmComDetail.Save\t") + QString::fromLocal8Bit(e.what()) +
-                         QLatin1Char('\t') + ModLog::GeneralNow());
-    } catch (...) {
-        ModLog::WriteLog(QStringLiteral("frmComDetail.Save\t") + QStringLiteral("未知错误") +
-                         QLatin1Char('\t') + ModLog::GeneralNow());
-    }
-    return SaveResult::Failed;
-}
-
-void frmComDetail::btnSave_Click() {
-    RunCommand([&] {
-        if (Save() == SaveResult::Saved) IsChanged = false;
-    });
-}
-
-bool frmComDetail::QuerySaveChanges() {
-    commitEditors();
-    if (!IsChanged || !btnSave->isEnabled()) return true;
-    const int answer =
-        ModCommon::ShowMsg(QStringLiteral("是否保存当前数据？"), Seams::YesNo | Seams::IconInformation);
-    if (answer == Seams::AnswerNo) return true;
-    if (answer != Seams::AnswerYes) return false;
-    // A refused or failed save keeps the window with the user's input.
-    if (Save() != SaveResult::Saved) return false;
-    IsChanged = false;
-    if (frmSelectDetail* query = Instance<frmSelectDetail>())
-        query->btnSelect_Click_Action();
-    else
-        ShowForm<frmSelectDetail>(); // its load lists the records
-    return true;
-}
-
-bool frmComDetail::formQueryUnload(UnloadMode mode) {
-    // The exit of the whole program was confirmed already; code that unloads has asked itself.
-    if (mode != FromControlMenu) return true;
-    bool leave = false;
-    RunCommand([&] { leave = QuerySaveChanges(); });
-    return leave;
-}
-
-void frmComDetail::btnExit_Click() {
-    RunCommand([&] {
-        if (QuerySaveChanges()) Unload(FromCode);
-    });
+frmComDetail::WriteResult frmComDetail::writeRecord(const QStringList& values) {
+    if (!IsEditMode) return insertRecord(R::GetInsertSql(values));
+    return resultOf(FieldRecordSql::Execute(R::GetUpdateSql(RecordId, values)));
 }
 
 void frmComDetail::Command1_Click() {
@@ -429,55 +270,6 @@ void frmComDetail::btnCopExcel_Click() {
 }
 
 bool frmComDetail::commandKey(int keyCode) {
-    switch (keyCode) {
-    case KeyF3:
-        if (btnSave->isEnabled()) btnSave_Click();
-        return true;
-    case KeyF4:
-        return true; // the delete button does nothing
-    case KeyF12:
-        btnExit_Click();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool frmComDetail::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        int code = 0;
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_F3:
-            code = KeyF3;
-            break;
-        case Qt::Key_F4:
-            code = KeyF4;
-            break;
-        case Qt::Key_F12:
-            code = KeyF12;
-            break;
-        default:
-            break;
-        }
-        if (code && commandKey(code)) return true;
-    }
-    return ChildForm::eventFilter(watched, event);
-}
-
-void frmComDetail::formResize() {
-    QMdiSubWindow* outer = frame();
-    if (!outer || outer->isMinimized()) return;
-    Skip([&] { fraButton->move(ButtonBarLeft / Tw, fraButton->y()); });
-    Skip([&] {
-        if (outer->isMaximized()) return;
-        QSize size = outer->size();
-        size.setWidth(std::max(size.width(), MinWidth / Tw));
-        size.setHeight(std::max(size.height(), MinHeight / Tw));
-        if (size != outer->size()) outer->resize(size);
-    });
-}
-
-void frmComDetail::formMouseMove() {
-    ModTabManager::DrawMenuButton(0, this);
-    ModTabManager::MenuButtonIndex = -1;
+    // The delete button's key does nothing, as the button does.
+    return keyCode == KeyF4 || RecordEditorForm::commandKey(keyCode);
 }

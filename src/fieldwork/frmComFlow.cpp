@@ -3,42 +3,26 @@
 #include "fieldwork/ComFlowPrint.h"
 #include "fieldwork/ComFlowRecord.h"
 #include "fieldwork/SelectDetailController.h"
-#include "fieldwork/frmComDetailInput.h"
-#include "fieldwork/frmSelectDetail.h"
-#include "frame/ModTabManager.h"
-#include "services/ClsUser.h"
 #include "services/Database.h"
 #include "services/FailureTrap.h"
 #include "services/ModCommon.h"
-#include "services/ModLog.h"
-#include "services/Seams.h"
 #include "services/SpreadGrid.h"
 
 #include <QDateEdit>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <exception>
 
 using FailureTrap::RunCommand;
-using FailureTrap::Skip;
 namespace R = ComFlowRecord;
 
 namespace {
 
 constexpr int Tw = ModCommon::TwipsPerPixel;
-constexpr int KeyF3 = 114, KeyF12 = 123;
-constexpr int MinWidth = 12810, MinHeight = 9015;
 constexpr int ButtonBarLeft = -1020; // leaves only the edge of the inactive delete button in sight
-
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / Tw, top / Tw, width / Tw, height / Tw);
-}
 
 QString u(const char16_t* text) {
     return QString::fromUtf16(text);
@@ -99,14 +83,6 @@ QFont songTi(bool bold) {
     return f;
 }
 
-SpreadGrid* newGrid(QWidget* parent, const char* name, int cols, int rows) {
-    auto* grid = new SpreadGrid(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->setMaxCols(cols);
-    grid->setMaxRows(rows);
-    return grid;
-}
-
 } // namespace
 
 QString frmComFlow::Caption() {
@@ -147,26 +123,17 @@ QDate frmComFlow::ParseTime(const QString& text) {
     return {};
 }
 
-frmComFlow::frmComFlow() : ChildForm(QStringLiteral("frmComFlow"), Caption()) {
+frmComFlow::frmComFlow()
+    : RecordEditorForm(QStringLiteral("frmComFlow"), Caption(),
+                       {.minWidth = 12810,
+                        .minHeight = 9015,
+                        .buttonBarLeft = ButtonBarLeft,
+                        .savedMessage = QStringLiteral("保存数据成功 ")}) {
     buildControls();
 }
 
 void frmComFlow::RegisterWithQueryWindow() {
-    frmSelectDetail::RecordEditor editor;
-    editor.ClearData = [] {
-        if (auto* w = Instance<frmComFlow>()) w->ClearData();
-    };
-    editor.ShowData = [] {
-        if (auto* w = Instance<frmComFlow>()) w->FormShowData();
-    };
-    editor.ShowMaximized = [] {
-        if (auto* w = ShowForm<frmComFlow>()) w->frame()->showMaximized();
-    };
-    editor.MayLeave = [] {
-        auto* w = Instance<frmComFlow>();
-        return !w || w->QuerySaveChanges();
-    };
-    frmSelectDetail::RegisterEditor(SelectDetailController::ProcessKind, editor);
+    registerWithQueryWindow<frmComFlow>(SelectDetailController::ProcessKind);
 }
 
 void frmComFlow::buildControls() {
@@ -245,8 +212,6 @@ void frmComFlow::buildControls() {
     }
     connect(btnCopExcel, &QPushButton::clicked, this, [this] { btnCopExcel_Click(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrint_Click(); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSave_Click(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { btnExit_Click(); });
 
     fpView = new SpreadGrid(this);
     fpView->setObjectName(QStringLiteral("fpView"));
@@ -263,19 +228,8 @@ void frmComFlow::buildControls() {
     setTabOrder(btnPrint, btnSave);
     setTabOrder(btnSave, btnExit);
 
-    RecordEditorInput::Hooks hooks;
-    hooks.isPasting = &IsPasting;
-    hooks.changed = [this] { IsChanged = true; };
-    hooks.commandKey = [this](int code) { return commandKey(code); };
-    for (SpreadGrid* grid : valueGrids())
-        RecordEditorInput::GuardGrid(grid, hooks);
-    for (QLineEdit* box : boxes())
-        RecordEditorInput::GuardBox(box, hooks);
     connect(fpSpread3, &SpreadGrid::GotFocus, this, [this] { fpSpread3->setActiveCell(StateCol, 1); });
-
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    finishControls(boxes());
 }
 
 void frmComFlow::buildGrids() {
@@ -346,51 +300,21 @@ void frmComFlow::setTime(const QDate& date) {
     m_settingTime = false;
 }
 
-void frmComFlow::formLoad() {
-    Skip([&] { IsChanged = false; });
-    Skip([&] {
-        fpSpread2->setText(1, DateRow, Seams::clock().today().toString(QStringLiteral("yyyy-MM-dd")));
-    });
-    Skip([&] { FormShowData(); });
+void frmComFlow::FormShowData() {
+    showQueriedRecord();
 }
 
-void frmComFlow::FormShowData() {
-    ModTabManager::AddTab(windowTitle());
-    if (CurrentUser && CurrentUser->UserAuth() > 2) {
-        btnSave->setEnabled(false);
-        btnDel->setEnabled(false);
-    }
-    frmSelectDetail* query = Instance<frmSelectDetail>();
-    const QString key = query ? query->EditRecordKey() : QString();
-    // The question about unsaved changes came before this record was asked for.
-    IsChanged = false;
-    bool ok = false;
-    const int id = key.toInt(&ok);
-    if (key.isEmpty() || !ok) {
-        IsEditMode = false;
-        btnDel->setEnabled(false);
-        return;
-    }
-    // Nothing of the record shown before may remain, whatever this one holds.
+void frmComFlow::forgetRecord() {
     ClearData();
     setTime(DefaultTime());
-    RecordsetPtr rs;
-    if (Database::OpenDatabase(QStringLiteral("admin"))) {
-        const SqlStatement s = R::GetSelectSql(id);
-        rs = Database::OpenRecordset(s.text, s.values);
-        Database::CloseDatabase();
-    }
-    if (rs && rs->RecordCount() > 0) {
-        rs->MoveFirst();
-        ShowRecord(R::GetRecordValues(*rs));
-        RecordId = id;
-        IsEditMode = true;
-    } else {
-        // Deleted meanwhile or unreadable: an empty window that saves a new row.
-        IsEditMode = false;
-        RecordId = 0;
-        btnDel->setEnabled(false);
-    }
+}
+
+SqlStatement frmComFlow::selectSql(int key) const {
+    return R::GetSelectSql(key);
+}
+
+QStringList frmComFlow::recordValues(const Recordset& rs) const {
+    return R::GetRecordValues(rs);
 }
 
 void frmComFlow::ClearData() {
@@ -432,105 +356,23 @@ void frmComFlow::ShowRecord(const QStringList& tableOrder) {
     setTime(ParseTime(v.value(R::FirstFooter + 3)));
 }
 
-void frmComFlow::commitEditors() {
-    for (SpreadGrid* g : valueGrids())
-        RecordEditorInput::CommitEditor(g);
-}
-
-frmComFlow::SaveResult frmComFlow::Save() {
-    try {
-        commitEditors();
-        if (fpSpread1->text(1, CompanyRow).trimmed().isEmpty()) {
-            ModCommon::ShowMsg(QStringLiteral("单位名称不能为空！"), Seams::OkOnly);
-            return SaveResult::Refused;
-        }
-        const QStringList values = GetGridValues();
-        if (!Database::OpenDatabase(QStringLiteral("admin"))) return SaveResult::Failed;
-        bool failed = false;
-        bool missing = false;
-        if (IsEditMode) {
-            // Both halves of the row or neither.
-            const SqlStatement first = R::GetUpdateSql1(RecordId, values);
-            const SqlStatement second = R::GetUpdateSql2(RecordId, values);
-            Database::InTransaction(Database::SharedConnection(), [&] {
-                const int n = Database::ExecuteSql(first.text, first.values, &failed);
-                if (failed) return false;
-                if (n == 0) {
-                    missing = true;
-                    return false;
-                }
-                Database::ExecuteSql(second.text, second.values, &failed);
-                return !failed;
-            });
-        } else {
-            const SqlStatement s = R::GetInsertSql(values);
-            const int n = Database::ExecuteSql(s.text, s.values, &failed);
-            if (!failed && n > 0) {
-                // Later saves update the row just made instead of inserting another.
-                if (const int key = FieldRecordSql::LastInsertKey(); key > 0) {
-                    RecordId = key;
-                    IsEditMode = true;
-                }
-            } else if (!failed) {
-                missing = true;
-            }
-        }
-        Database::CloseDatabase();
-        if (failed) return SaveResult::Failed; // the statement has shown its own box
-        if (missing) {
-            ModCommon::ShowMsg(QStringLiteral("该记录已被删除，数据未保存。"),
-                               Seams::OkOnly | Seams::IconExclamation);
-            return SaveResult::Failed;
-        }
-        ModCommon::ShowMsg(QStringLiteral("保存数据成功 "), Seams::OkOnly);
-        fpSpread1->setText(1, CompanyRow, QString());
-        btnDel->setEnabled(true);
-        return SaveResult::Saved;
-    } catch (const std::exception& e) {
-        ModLog::WriteLog(QStringLiteral("frmComFlow.Save\t") + QString::fromLocal8Bit(e.what()) +
-                         QLatin1Char('\t') + ModLog::GeneralNow());
-    } catch (...) {
-        ModLog::WriteLog(QStringLiteral("frmComFlow.Save\t") + QStringLiteral("未知错误") +
-                         QLatin1Char('\t') + ModLog::GeneralNow());
-    }
-    return SaveResult::Failed;
-}
-
-void frmComFlow::btnSave_Click() {
-    RunCommand([&] {
-        if (Save() == SaveResult::Saved) IsChanged = false;
+frmComFlow::WriteResult frmComFlow::writeRecord(const QStringList& values) {
+    if (!IsEditMode) return insertRecord(R::GetInsertSql(values));
+    // Both halves of the row or neither; a row that is gone stops the first.
+    const SqlStatement first = R::GetUpdateSql1(RecordId, values);
+    const SqlStatement second = R::GetUpdateSql2(RecordId, values);
+    WriteResult result = WriteResult::Written;
+    Database::InTransaction(Database::SharedConnection(), [&] {
+        result = resultOf(FieldRecordSql::Execute(first));
+        if (result != WriteResult::Written) return false;
+        if (FieldRecordSql::Execute(second).failed) result = WriteResult::Failed;
+        return result == WriteResult::Written;
     });
+    return result;
 }
 
-bool frmComFlow::QuerySaveChanges() {
-    commitEditors();
-    if (!IsChanged || !btnSave->isEnabled()) return true;
-    const int answer =
-        ModCommon::ShowMsg(QStringLiteral("是否保存当前数据？"), Seams::YesNo | Seams::IconInformation);
-    if (answer == Seams::AnswerNo) return true;
-    if (answer != Seams::AnswerYes) return false;
-    // A refused or failed save keeps the window with the user's input.
-    if (Save() != SaveResult::Saved) return false;
-    IsChanged = false;
-    if (frmSelectDetail* query = Instance<frmSelectDetail>())
-        query->btnSelect_Click_Action();
-    else
-        ShowForm<frmSelectDetail>(); // its load lists the records
-    return true;
-}
-
-bool frmComFlow::formQueryUnload(UnloadMode mode) {
-    // The exit of the whole program was confirmed already; code that unloads has asked itself.
-    if (mode != FromControlMenu) return true;
-    bool leave = false;
-    RunCommand([&] { leave = QuerySaveChanges(); });
-    return leave;
-}
-
-void frmComFlow::btnExit_Click() {
-    RunCommand([&] {
-        if (QuerySaveChanges()) Unload(FromCode);
-    });
+void frmComFlow::recordSaved() {
+    fpSpread1->setText(1, CompanyRow, QString());
 }
 
 void frmComFlow::btnPrint_Click() {
@@ -539,53 +381,4 @@ void frmComFlow::btnPrint_Click() {
 
 void frmComFlow::btnCopExcel_Click() {
     RunCommand([&] { ComFlowPrint::CopyToExcel(GetGridValues()); });
-}
-
-bool frmComFlow::commandKey(int keyCode) {
-    switch (keyCode) {
-    case KeyF3:
-        if (btnSave->isEnabled()) btnSave_Click();
-        return true;
-    case KeyF12:
-        btnExit_Click();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool frmComFlow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        int code = 0;
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_F3:
-            code = KeyF3;
-            break;
-        case Qt::Key_F12:
-            code = KeyF12;
-            break;
-        default:
-            break;
-        }
-        if (code && commandKey(code)) return true;
-    }
-    return ChildForm::eventFilter(watched, event);
-}
-
-void frmComFlow::formResize() {
-    QMdiSubWindow* outer = frame();
-    if (!outer || outer->isMinimized()) return;
-    Skip([&] { fraButton->move(ButtonBarLeft / Tw, fraButton->y()); });
-    Skip([&] {
-        if (outer->isMaximized()) return;
-        QSize size = outer->size();
-        size.setWidth(std::max(size.width(), MinWidth / Tw));
-        size.setHeight(std::max(size.height(), MinHeight / Tw));
-        if (size != outer->size()) outer->resize(size);
-    });
-}
-
-void frmComFlow::formMouseMove() {
-    ModTabManager::DrawMenuButton(0, this);
-    ModTabManager::MenuButtonIndex = -1;
 }

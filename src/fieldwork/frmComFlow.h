@@ -1,48 +1,35 @@
 #pragma once
 
-#include "frame/ChildForm.h"
+#include "fieldwork/RecordEditorForm.h"
 
 #include <QDate>
 #include <QStringList>
 
 class QDateEdit;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class SpreadGrid;
 
 // "外勤代办流程维护界面": one client company's process-flow record, the 32 registration steps in a
-// grid with the header and footer around it. Opened and reused by the query window like the errand
-// editor; saves with F3 and asks before closing when something changed.
-class frmComFlow : public ChildForm {
+// grid with the header and footer around it.
+class frmComFlow : public RecordEditorForm {
     Q_OBJECT
 public:
     frmComFlow();
     static QString Caption();
     static void RegisterWithQueryWindow();
 
-    bool IsEditMode = false;
-    int RecordId = 0;
-    bool IsChanged = false;
-    bool IsPasting = false;
-
     void FormShowData();
     // Empties the value cells of the three grids and the three text boxes; the date picker stays.
-    void ClearData();
+    void ClearData() override;
 
     // The 202 values in screen order, as shown (not trimmed).
-    QStringList GetGridValues() const;
+    QStringList GetGridValues() const override;
     // A record in table order (ComFlowRecord::GetRecordValues) onto the screen, each value trimmed;
     // what it lacks shows empty, a missing or unreadable time the picker's first date.
-    void ShowRecord(const QStringList& tableOrder);
+    void ShowRecord(const QStringList& tableOrder) override;
 
-    enum class SaveResult { Refused, Failed, Saved };
-    SaveResult Save();
-    bool QuerySaveChanges();
-
-    void btnSave_Click();
-    void btnExit_Click();
     void btnPrint_Click();
     void btnCopExcel_Click();
 
@@ -64,13 +51,7 @@ public:
     QLineEdit* txthandle = nullptr;
     QLabel* Label4 = nullptr;
     QDateEdit* DTime = nullptr;
-    QFrame* fraButton = nullptr;
-    QPushButton* btnCopExcel = nullptr;
     QPushButton* btnPrint = nullptr;
-    QPushButton* btnSave = nullptr;
-    QPushButton* btnExit = nullptr;
-    QPushButton* btnDel = nullptr;
-    SpreadGrid* fpView = nullptr;
 
     static constexpr int CompanyRow = 1;
     static constexpr int DateRow = 3;
@@ -82,21 +63,20 @@ public:
     static QStringList StepStates(int step);
 
 protected:
-    void formLoad() override;
-    bool registersTabOnLoad() const override { return false; }
-    // Closing by the close box or the tab menu asks about unsaved changes as F12 does.
-    bool formQueryUnload(UnloadMode mode) override;
-    void formResize() override;
-    void formMouseMove() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    Cell companyCell() const override { return {fpSpread1, 1, CompanyRow}; }
+    Cell contractDateCell() const override { return {fpSpread2, 1, DateRow}; }
+    QList<SpreadGrid*> valueGrids() const override;
+    SqlStatement selectSql(int key) const override;
+    QStringList recordValues(const Recordset& rs) const override;
+    void showData() override { FormShowData(); }
+    void forgetRecord() override;
+    WriteResult writeRecord(const QStringList& values) override;
+    void recordSaved() override;
 
 private:
     void buildControls();
     void buildGrids();
-    QList<SpreadGrid*> valueGrids() const;
     QList<QLineEdit*> boxes() const;
-    void commitEditors();
-    bool commandKey(int keyCode);
     void setTime(const QDate& date);
 
     bool m_settingTime = false;

@@ -1,10 +1,7 @@
 #include "fieldwork/ComDetailRecord.h"
-#include "fieldwork/FieldworkWindows.h"
 #include "fieldwork/frmComDetail.h"
 #include "fieldwork/frmComFlow.h"
-#include "fieldwork/frmSelectDetail.h"
-#include "frame/test_main_fixture.h"
-#include "services/SpreadGrid.h"
+#include "test_fieldwork_window_fixture.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -14,63 +11,16 @@
 
 namespace {
 
-using C = SelectDetailController;
+using namespace FieldworkTesting;
 namespace R = ComDetailRecord;
 
-QString qs(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-class ComDetailEditor : public MainWindowFixture {
+class ComDetailEditor : public FieldworkWindowFixture {
 protected:
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        openMain();
-        RegisterFieldworkWindows();
-    }
-    void TearDown() override {
-        for (int kind : {C::ErrandKind, C::ProcessKind})
-            frmSelectDetail::RegisterEditor(kind, {});
-        MainWindowFixture::TearDown();
-    }
-
-    frmSelectDetail* query() {
-        if (auto* w = ChildForm::Instance<frmSelectDetail>()) return w;
-        main->navigationLabel_Click(main->lblOutWork);
-        settle();
-        return ChildForm::Instance<frmSelectDetail>();
-    }
-    frmComDetail* openNew() {
-        query()->CmbComFlow->setCurrentIndex(C::ErrandKind);
-        query()->btnAdd_Click();
-        settle();
-        return ChildForm::Instance<frmComDetail>();
-    }
+    frmComDetail* openNew() { return openNewRecord<frmComDetail>(C::ErrandKind); }
     // Lists the errand records: the list row of the key.
-    int listedRow(int key) {
-        frmSelectDetail* q = query();
-        q->CmbComFlow->setCurrentIndex(C::ErrandKind);
-        q->btnSelect_Click_Action();
-        for (int r = 1; r <= q->fpSpread1->maxRows(); ++r)
-            if (q->fpSpread1->text(C::KeyColumn, r) == QString::number(key)) return r;
-        ADD_FAILURE() << "key not listed: " << key;
-        return 0;
-    }
+    int listedRow(int key) { return listedRowOf(C::ErrandKind, key); }
     // Double-clicks the record in the list.
-    frmComDetail* openKey(int key) {
-        query()->fpSpread1_DblClick(1, listedRow(key));
-        settle();
-        return ChildForm::Instance<frmComDetail>();
-    }
-    // A user's edit of one cell, as the grid's editor commits it.
-    static void edit(SpreadGrid* grid, int col, int row, const QString& text) {
-        SpreadModel* m = grid->model();
-        m->setData(m->index(row - 1, col - 1), text, Qt::EditRole);
-    }
-    static void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(target, key, mods);
-        settle();
-    }
+    frmComDetail* openKey(int key) { return openListedRecord<frmComDetail>(C::ErrandKind, key); }
     int rows() { return queryAdmin(qs("SELECT count(*) FROM TBL_For_Com_Detail")).value(0).toInt(); }
     QStringList stored(int key) {
         const QVariantList one =
@@ -83,12 +33,6 @@ protected:
                               {key})
                        .value(0)
                        .toString();
-        return out;
-    }
-    QStringList messages() const {
-        QStringList out;
-        for (const auto& box : seams->messages->shown)
-            out << box.text;
         return out;
     }
     // Stores a record of 115 distinct values and answers its key.
@@ -104,13 +48,7 @@ protected:
         }
         values[106] = qs("2009-02-01");
         values[108] = qs("2009-02-02");
-        const SqlStatement s = R::GetInsertSql(values);
-        QString text = s.text;
-        text.replace(qs("(FCD_ConsignerName"), qs("(FCD_AutoNumber, FCD_ConsignerName"));
-        text.replace(qs("VALUES ("), qs("VALUES (?, "));
-        QVariantList bound = s.values;
-        bound.prepend(key);
-        execAdmin(text, bound);
+        insertWithKey(R::GetInsertSql(values), "FCD_ConsignerName", "FCD_AutoNumber", key);
         return key;
     }
 };
@@ -173,13 +111,7 @@ TEST_F(ComDetailEditor, LayoutLabelsKindsAndTodaysContractDate) {
     EXPECT_EQ(acc->effectiveFormat(1, 3).kind->minDate, QDate(1999, 1, 1));
     EXPECT_EQ(w->fpSpread3->model()->rowHeaderText(0, 4), qs("交接人"));
 
-    // Shrinking snaps back to the minimum; the button bar keeps its place.
-    w->frame()->showNormal();
-    w->frame()->resize(300, 200);
-    settle();
-    EXPECT_EQ(w->frame()->width(), 12810 / 15);
-    EXPECT_EQ(w->frame()->height(), 8940 / 15);
-    EXPECT_EQ(w->fraButton->x(), -870 / 15);
+    expectShrinkSnapsBack(w, 12810, 8940, -870);
 }
 
 TEST_F(ComDetailEditor, SaveCases) {

@@ -1,5 +1,4 @@
 #include "fieldwork/ComDetailPrint.h"
-#include "services/ModCommon.h"
 #include "test_com_detail_print_fixture.h"
 
 using namespace RecordPrintTesting;
@@ -55,15 +54,7 @@ TEST_F(ComDetailPrintTest, PreviewShowsEveryValueInItsCellWithTheRecordsPrintSet
     expectCells(handed.texts, layoutTexts(QStringLiteral("wqb2.ss6")), expected);
     expectSpotChecks(handed.texts);
     expectTopLeft(handed.spans, expected);
-
-    EXPECT_EQ(handed.page.marginTop, 0);
-    EXPECT_EQ(handed.page.marginLeft, 0.3 * 1440);
-    EXPECT_EQ(handed.page.marginRight, 0);
-    EXPECT_EQ(handed.page.marginBottom, 0);
-    EXPECT_FALSE(handed.page.printBorder);
-    EXPECT_FALSE(handed.page.printColHeaders);
-    EXPECT_FALSE(handed.page.printRowHeaders);
-    EXPECT_TRUE(handed.page.printColor);
+    expectPageSettings(0.3);
 }
 
 TEST_F(ComDetailPrintTest, ExcelCopyIsFilledCellByCellAndTheTemplateStaysAsItWas) {
@@ -71,11 +62,8 @@ TEST_F(ComDetailPrintTest, ExcelCopyIsFilledCellByCellAndTheTemplateStaysAsItWas
     const QByteArray layout = fileBytes(datFile(QStringLiteral("wqb2.ss6")));
     values[1] = QStringLiteral("甲公司");
     ComDetailPrint::CopyToExcel(values);
-    ASSERT_EQ(opened().size(), 1) << boxTexts().join(u'|').toStdString();
-    const QString copy = opened().first();
-    EXPECT_EQ(QFileInfo(copy).absolutePath(), QDir(exportFolder).absolutePath());
-    EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("甲公司_"))) << copy.toStdString();
-    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+    QString copy;
+    ASSERT_NO_FATAL_FAILURE(expectOneCopy(QStringLiteral("甲公司_"), copy));
 
     const CellTexts expected = errandCells(values);
     const CellTexts filled = workbookTexts(copy);
@@ -109,17 +97,7 @@ TEST_F(ComDetailPrintTest, LibreOfficeReadsTheValuesFromTheCopy) {
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     ComDetailPrint::CopyToExcel(values);
-    ASSERT_EQ(opened().size(), 1);
-    const QStringList rows = libreOfficeRows(opened().first());
-    ASSERT_GE(rows.size(), 37);
-    const CellTexts expected = errandCells(values);
-    for (auto it = expected.begin(); it != expected.end(); ++it) {
-        int row = 0, col = 0;
-        ASSERT_TRUE(Sheet::parseCellName(it.key(), row, col));
-        const QStringList fields = rows[row - 1].split(u',');
-        ASSERT_GE(fields.size(), col) << rows[row - 1].toStdString();
-        EXPECT_EQ(fields[col - 1], it.value()) << it.key().toStdString();
-    }
+    expectLibreOfficeReads(errandCells(values), 37);
 }
 
 TEST_F(ComDetailPrintTest, MissingOrBrokenWorkbookTemplateGivesTheErrorNumberAndClosesTheNotice) {
@@ -132,31 +110,17 @@ TEST_F(ComDetailPrintTest, MissingOrBrokenWorkbookTemplateGivesTheErrorNumberAnd
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("PK this is no workbook");
         }
-        bool noticeWhileBox = false;
-        seams->messages->onShow = [&](const TestSeams::ShownBox&) { noticeWhileBox = noticeShown(); };
-        ComDetailPrint::CopyToExcel(values);
-        ASSERT_EQ(seams->messages->shown.size(), 1);
-        const TestSeams::ShownBox box = seams->messages->shown.first();
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("错误号:1004\r\n错误描述:")))
-            << box.text.toStdString();
+        TestSeams::ShownBox box;
+        ASSERT_NO_FATAL_FAILURE(expectTemplateFailure([&] { ComDetailPrint::CopyToExcel(values); }, box));
         EXPECT_GT(box.text.size(), QStringLiteral("错误号:1004\r\n错误描述:").size());
-        EXPECT_EQ(box.title, QStringLiteral("提示信息"));
         EXPECT_EQ(box.style, 0);
-        EXPECT_TRUE(noticeWhileBox);
-        settle();
-        EXPECT_FALSE(noticeShown());
-        EXPECT_TRUE(opened().isEmpty());
         EXPECT_TRUE(QDir(exportFolder).entryList(QDir::Files).isEmpty());
     }
 }
 
 TEST_F(ComDetailPrintTest, NoPrinterMeansNoPreview) {
     seams->printers->present = false;
-    EXPECT_FALSE(ComDetailPrint::PreviewComDetail(values));
-    EXPECT_EQ(previews, 0);
-    ASSERT_EQ(seams->messages->shown.size(), 1);
-    EXPECT_EQ(seams->messages->shown[0].text, QStringLiteral("请先连接打印机。"));
-    EXPECT_EQ(seams->messages->shown[0].title, ModCommon::AppTitle());
+    ASSERT_NO_FATAL_FAILURE(expectNoPrinterBox(ComDetailPrint::PreviewComDetail(values)));
     EXPECT_EQ(seams->messages->shown[0].style, 0);
 }
 

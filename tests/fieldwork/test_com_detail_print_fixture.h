@@ -4,6 +4,7 @@
 // folder and a PDF printer of the test's own, and the print preview captured while it is "open".
 
 #include "frame/frmLoading.h"
+#include "services/ModCommon.h"
 #include "services/OfficeAutomation.h"
 #include "services/Paginator.h"
 #include "services/ProgramFolder.h"
@@ -223,6 +224,68 @@ protected:
         return QString::fromUtf8(fileBytes(out + u'/' + files.first())).split(u'\n');
     }
 
+    // The page the preview was handed: no margin but the left one (inches), no border or headers, in
+    // colour.
+    void expectPageSettings(double marginLeft) const {
+        EXPECT_EQ(handed.page.marginTop, 0);
+        EXPECT_EQ(handed.page.marginLeft, marginLeft * 1440);
+        EXPECT_EQ(handed.page.marginRight, 0);
+        EXPECT_EQ(handed.page.marginBottom, 0);
+        EXPECT_FALSE(handed.page.printBorder);
+        EXPECT_FALSE(handed.page.printColHeaders);
+        EXPECT_FALSE(handed.page.printRowHeaders);
+        EXPECT_TRUE(handed.page.printColor);
+    }
+
+    // One copy was opened, in the export folder, named after the company, without any box.
+    void expectOneCopy(const QString& namePrefix, QString& copy) const {
+        ASSERT_EQ(opened().size(), 1) << boxTexts().join(u'|').toStdString();
+        copy = opened().first();
+        EXPECT_EQ(QFileInfo(copy).absolutePath(), QDir(exportFolder).absolutePath());
+        EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(namePrefix)) << copy.toStdString();
+        EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+    }
+
+    // LibreOffice reads every written cell of the one opened copy as the record wrote it.
+    void expectLibreOfficeReads(const CellTexts& expected, int rowCount) {
+        ASSERT_EQ(opened().size(), 1);
+        const QStringList rows = libreOfficeRows(opened().first());
+        ASSERT_GE(rows.size(), rowCount);
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            int row = 0, col = 0;
+            ASSERT_TRUE(Sheet::parseCellName(it.key(), row, col));
+            const QStringList fields = rows[row - 1].split(u',');
+            ASSERT_GE(fields.size(), col) << rows[row - 1].toStdString();
+            EXPECT_EQ(fields[col - 1], it.value()) << it.key().toStdString();
+        }
+    }
+
+    // A preview without a printer: no preview, one box "请先连接打印机。" with the program's title.
+    void expectNoPrinterBox(bool previewed) const {
+        EXPECT_FALSE(previewed);
+        EXPECT_EQ(previews, 0);
+        ASSERT_EQ(seams->messages->shown.size(), 1);
+        EXPECT_EQ(seams->messages->shown[0].text, QStringLiteral("请先连接打印机。"));
+        EXPECT_EQ(seams->messages->shown[0].title, ModCommon::AppTitle());
+    }
+
+    // A copy that fails on its workbook template: one "错误号:1004" box, shown while the export notice
+    // is up; the notice is closed afterwards and nothing is opened.
+    void expectTemplateFailure(const std::function<void()>& copy, TestSeams::ShownBox& shown) {
+        noticeWhileBox = false;
+        seams->messages->onShow = [this](const TestSeams::ShownBox&) { noticeWhileBox = noticeShown(); };
+        copy();
+        ASSERT_EQ(seams->messages->shown.size(), 1);
+        shown = seams->messages->shown.first();
+        EXPECT_TRUE(shown.text.startsWith(QStringLiteral("错误号:1004\r\n错误描述:")))
+            << shown.text.toStdString();
+        EXPECT_EQ(shown.title, QStringLiteral("提示信息"));
+        EXPECT_TRUE(noticeWhileBox);
+        settle();
+        EXPECT_FALSE(noticeShown());
+        EXPECT_TRUE(opened().isEmpty());
+    }
+
     // Every written cell is the top-left cell of the merged block it belongs to.
     static void expectTopLeft(const QList<CellSpan>& spans, const CellTexts& written) {
         for (const QString& name : written.keys()) {
@@ -249,6 +312,7 @@ protected:
     bool printFromPreview = false;
     int previews = 0;
     Handed handed;
+    bool noticeWhileBox = false;
 };
 
 } // namespace RecordPrintTesting

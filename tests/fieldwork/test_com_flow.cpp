@@ -1,9 +1,6 @@
 #include "fieldwork/ComFlowRecord.h"
-#include "fieldwork/FieldworkWindows.h"
 #include "fieldwork/frmComFlow.h"
-#include "fieldwork/frmSelectDetail.h"
-#include "frame/test_main_fixture.h"
-#include "services/SpreadGrid.h"
+#include "test_fieldwork_window_fixture.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -16,62 +13,20 @@
 
 namespace {
 
-using C = SelectDetailController;
+using namespace FieldworkTesting;
 namespace R = ComFlowRecord;
 
-QString qs(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-class ComFlowEditor : public MainWindowFixture {
+class ComFlowEditor : public FieldworkWindowFixture {
 protected:
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        openMain();
-        RegisterFieldworkWindows();
-    }
     void TearDown() override {
-        for (int kind : {C::ErrandKind, C::ProcessKind})
-            frmSelectDetail::RegisterEditor(kind, {});
-        MainWindowFixture::TearDown();
+        FieldworkWindowFixture::TearDown();
         QLocale::setDefault(QLocale::c());
     }
 
-    frmSelectDetail* query() {
-        if (auto* w = ChildForm::Instance<frmSelectDetail>()) return w;
-        main->navigationLabel_Click(main->lblOutWork);
-        settle();
-        return ChildForm::Instance<frmSelectDetail>();
-    }
-    frmComFlow* openNew() {
-        query()->CmbComFlow->setCurrentIndex(C::ProcessKind);
-        query()->btnAdd_Click();
-        settle();
-        return ChildForm::Instance<frmComFlow>();
-    }
-    frmComFlow* openKey(int key) {
-        frmSelectDetail* q = query();
-        q->CmbComFlow->setCurrentIndex(C::ProcessKind);
-        q->btnSelect_Click_Action();
-        for (int r = 1; r <= q->fpSpread1->maxRows(); ++r)
-            if (q->fpSpread1->text(C::KeyColumn, r) == QString::number(key)) {
-                q->fpSpread1_DblClick(1, r);
-                settle();
-                return ChildForm::Instance<frmComFlow>();
-            }
-        ADD_FAILURE() << "key not listed: " << key;
-        return nullptr;
-    }
+    frmComFlow* openNew() { return openNewRecord<frmComFlow>(C::ProcessKind); }
+    frmComFlow* openKey(int key) { return openListedRecord<frmComFlow>(C::ProcessKind, key); }
     void closeQuietly() {
         if (auto* w = ChildForm::Instance<frmComFlow>()) w->Unload(ChildForm::FromControlMenu);
-        settle();
-    }
-    static void edit(SpreadGrid* grid, int col, int row, const QString& text) {
-        SpreadModel* m = grid->model();
-        m->setData(m->index(row - 1, col - 1), text, Qt::EditRole);
-    }
-    static void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(target, key, mods);
         settle();
     }
     int rows() { return queryAdmin(qs("SELECT count(*) FROM TBL_For_Com_Flow")).value(0).toInt(); }
@@ -80,12 +35,6 @@ protected:
                           {key})
             .value(0)
             .toString();
-    }
-    QStringList messages() const {
-        QStringList out;
-        for (const auto& box : seams->messages->shown)
-            out << box.text;
-        return out;
     }
     // A record of 202 values that fit their cells.
     static QStringList fullValues(const QString& name) {
@@ -107,13 +56,7 @@ protected:
         return v;
     }
     void storeWithKey(int key, const QStringList& values) {
-        const SqlStatement s = R::GetInsertSql(values);
-        QString text = s.text;
-        text.replace(qs("(FCF_CompanyName"), qs("(FCF_AutoNumber, FCF_CompanyName"));
-        text.replace(qs("VALUES ("), qs("VALUES (?, "));
-        QVariantList bound = s.values;
-        bound.prepend(key);
-        execAdmin(text, bound);
+        insertWithKey(R::GetInsertSql(values), "FCF_CompanyName", "FCF_AutoNumber", key);
     }
 };
 
@@ -173,12 +116,7 @@ TEST_F(ComFlowEditor, LayoutStepsGroupsStatesAndDefaults) {
     EXPECT_EQ(messages(), QStringList{qs("请先连接打印机。")});
     EXPECT_EQ(w->txtUser->maxLength(), 48);
 
-    w->frame()->showNormal();
-    w->frame()->resize(300, 200);
-    settle();
-    EXPECT_EQ(w->frame()->width(), 12810 / 15);
-    EXPECT_EQ(w->frame()->height(), 9015 / 15);
-    EXPECT_EQ(w->fraButton->x(), -1020 / 15);
+    expectShrinkSnapsBack(w, 12810, 9015, -1020);
 }
 
 TEST_F(ComFlowEditor, SaveCases) {

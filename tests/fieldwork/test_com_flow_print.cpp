@@ -1,5 +1,4 @@
 #include "fieldwork/ComFlowPrint.h"
-#include "services/ModCommon.h"
 #include "test_com_detail_print_fixture.h"
 
 using namespace RecordPrintTesting;
@@ -58,26 +57,15 @@ TEST_F(ComFlowPrintTest, PreviewShowsEveryValueInItsCellWithTheRecordsPrintSetti
     expectCells(handed.texts, layoutTexts(QStringLiteral("wqb1.ss6")), expected);
     expectSpotChecks(handed.texts);
     expectTopLeft(handed.spans, expected);
-
-    EXPECT_EQ(handed.page.marginTop, 0);
-    EXPECT_EQ(handed.page.marginLeft, 0.1 * 1440);
-    EXPECT_EQ(handed.page.marginRight, 0);
-    EXPECT_EQ(handed.page.marginBottom, 0);
-    EXPECT_FALSE(handed.page.printBorder);
-    EXPECT_FALSE(handed.page.printColHeaders);
-    EXPECT_FALSE(handed.page.printRowHeaders);
-    EXPECT_TRUE(handed.page.printColor);
+    expectPageSettings(0.1);
 }
 
 TEST_F(ComFlowPrintTest, ExcelCopyIsFilledCellByCellAndTheTemplateStaysAsItWas) {
     const QByteArray workbook = fileBytes(datFile(QStringLiteral("wqb1.dat")));
     values[0] = QStringLiteral("乙公司");
     ComFlowPrint::CopyToExcel(values);
-    ASSERT_EQ(opened().size(), 1) << boxTexts().join(u'|').toStdString();
-    const QString copy = opened().first();
-    EXPECT_EQ(QFileInfo(copy).absolutePath(), QDir(exportFolder).absolutePath());
-    EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("乙公司_"))) << copy.toStdString();
-    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+    QString copy;
+    ASSERT_NO_FATAL_FAILURE(expectOneCopy(QStringLiteral("乙公司_"), copy));
     EXPECT_EQ(previews, 0) << "the editor's copy opens no print preview";
 
     const CellTexts expected = processCells(values);
@@ -112,33 +100,14 @@ TEST_F(ComFlowPrintTest, LibreOfficeReadsTheValuesFromTheCopy) {
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     ComFlowPrint::CopyToExcel(values);
-    ASSERT_EQ(opened().size(), 1);
-    const QStringList rows = libreOfficeRows(opened().first());
-    ASSERT_GE(rows.size(), 39);
-    const CellTexts expected = processCells(values);
-    for (auto it = expected.begin(); it != expected.end(); ++it) {
-        int row = 0, col = 0;
-        ASSERT_TRUE(Sheet::parseCellName(it.key(), row, col));
-        const QStringList fields = rows[row - 1].split(u',');
-        ASSERT_GE(fields.size(), col) << rows[row - 1].toStdString();
-        EXPECT_EQ(fields[col - 1], it.value()) << it.key().toStdString();
-    }
+    expectLibreOfficeReads(processCells(values), 39);
 }
 
 TEST_F(ComFlowPrintTest, MissingWorkbookTemplateGivesTheErrorNumberAndClosesTheNotice) {
     ASSERT_TRUE(QFile::remove(datFile(QStringLiteral("wqb1.dat"))));
-    bool noticeWhileBox = false;
-    seams->messages->onShow = [&](const TestSeams::ShownBox&) { noticeWhileBox = noticeShown(); };
-    ComFlowPrint::CopyToExcel(values);
-    ASSERT_EQ(seams->messages->shown.size(), 1);
-    const TestSeams::ShownBox box = seams->messages->shown.first();
-    EXPECT_TRUE(box.text.startsWith(QStringLiteral("错误号:1004\r\n错误描述:"))) << box.text.toStdString();
+    TestSeams::ShownBox box;
+    ASSERT_NO_FATAL_FAILURE(expectTemplateFailure([&] { ComFlowPrint::CopyToExcel(values); }, box));
     EXPECT_TRUE(box.text.contains(QStringLiteral("wqb1.dat"))) << box.text.toStdString();
-    EXPECT_EQ(box.title, QStringLiteral("提示信息"));
-    EXPECT_TRUE(noticeWhileBox);
-    settle();
-    EXPECT_FALSE(noticeShown());
-    EXPECT_TRUE(opened().isEmpty());
 }
 
 TEST_F(ComFlowPrintTest, ADesktopThatCannotOpenTheCopyIsAFailureToo) {
@@ -150,11 +119,7 @@ TEST_F(ComFlowPrintTest, ADesktopThatCannotOpenTheCopyIsAFailureToo) {
 
 TEST_F(ComFlowPrintTest, NoPrinterMeansNoPreview) {
     seams->printers->present = false;
-    EXPECT_FALSE(ComFlowPrint::PreviewComFlow(values));
-    EXPECT_EQ(previews, 0);
-    ASSERT_EQ(seams->messages->shown.size(), 1);
-    EXPECT_EQ(seams->messages->shown[0].text, QStringLiteral("请先连接打印机。"));
-    EXPECT_EQ(seams->messages->shown[0].title, ModCommon::AppTitle());
+    expectNoPrinterBox(ComFlowPrint::PreviewComFlow(values));
 }
 
 TEST_F(ComFlowPrintTest, MissingLayoutIsReportedInsteadOfAnEmptyPreview) {

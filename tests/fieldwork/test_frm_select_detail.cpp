@@ -1,9 +1,6 @@
-#include "fieldwork/FieldworkWindows.h"
-#include "fieldwork/frmSelectDetail.h"
 #include "frame/frmLoading.h"
-#include "frame/test_main_fixture.h"
 #include "services/Database.h"
-#include "services/SpreadGrid.h"
+#include "test_fieldwork_window_fixture.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,25 +12,10 @@
 
 namespace {
 
-using C = SelectDetailController;
+using namespace FieldworkTesting;
 
-QString qs(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-class SelectDetailWindow : public MainWindowFixture {
+class SelectDetailWindow : public FieldworkWindowFixture {
 protected:
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        openMain();
-        RegisterFieldworkWindows();
-    }
-    void TearDown() override {
-        for (int kind : {C::ErrandKind, C::ProcessKind})
-            frmSelectDetail::RegisterEditor(kind, {});
-        MainWindowFixture::TearDown();
-    }
-
     void store(int kind, int key, const QString& name) {
         if (kind == C::ErrandKind)
             execAdmin(qs("INSERT INTO TBL_For_Com_Detail (FCD_AutoNumber, FCD_CompanyName) VALUES (?, ?)"),
@@ -65,10 +47,6 @@ protected:
         for (int r = 1; r <= w->fpSpread1->maxRows(); ++r)
             out << w->fpSpread1->text(1, r);
         return out;
-    }
-    static void press(QWidget* target, Qt::Key key) {
-        QTest::keyClick(target, key);
-        settle();
     }
 };
 

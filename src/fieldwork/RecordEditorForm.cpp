@@ -1,0 +1,268 @@
+#include "fieldwork/RecordEditorForm.h"
+
+#include "fieldwork/frmComDetailInput.h"
+#include "fieldwork/frmSelectDetail.h"
+#include "frame/ModTabManager.h"
+#include "services/ClsUser.h"
+#include "services/Database.h"
+#include "services/FailureTrap.h"
+#include "services/ModCommon.h"
+#include "services/ModLog.h"
+#include "services/Seams.h"
+#include "services/SpreadGrid.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <exception>
+
+using FailureTrap::RunCommand;
+using FailureTrap::Skip;
+
+namespace {
+
+constexpr int Tw = ModCommon::TwipsPerPixel;
+
+} // namespace
+
+RecordEditorForm::RecordEditorForm(const QString& name, const QString& caption, const Settings& settings)
+    : ChildForm(name, caption), m_settings(settings) {}
+
+void RecordEditorForm::registerEditor(int kind, const std::function<RecordEditorForm*()>& loaded,
+                                      const std::function<RecordEditorForm*()>& show) {
+    frmSelectDetail::RecordEditor editor;
+    editor.ClearData = [loaded] {
+        if (RecordEditorForm* w = loaded()) w->ClearData();
+    };
+    editor.ShowData = [loaded] {
+        if (RecordEditorForm* w = loaded()) w->showData();
+    };
+    editor.ShowMaximized = [show] {
+        if (RecordEditorForm* w = show()) w->frame()->showMaximized();
+    };
+    editor.MayLeave = [loaded] {
+        RecordEditorForm* w = loaded();
+        return !w || w->QuerySaveChanges();
+    };
+    frmSelectDetail::RegisterEditor(kind, editor);
+}
+
+void RecordEditorForm::place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(left / Tw, top / Tw, width / Tw, height / Tw);
+}
+
+SpreadGrid* RecordEditorForm::newGrid(QWidget* parent, const char* name, int cols, int rows) {
+    auto* grid = new SpreadGrid(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->setMaxCols(cols);
+    grid->setMaxRows(rows);
+    return grid;
+}
+
+void RecordEditorForm::finishControls(const QList<QLineEdit*>& boxes) {
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSave_Click(); });
+    connect(btnExit, &QPushButton::clicked, this, [this] { btnExit_Click(); });
+
+    RecordEditorInput::Hooks hooks;
+    hooks.isPasting = &IsPasting;
+    hooks.changed = [this] { IsChanged = true; };
+    hooks.commandKey = [this](int code) { return commandKey(code); };
+    for (SpreadGrid* grid : valueGrids())
+        RecordEditorInput::GuardGrid(grid, hooks);
+    for (QLineEdit* box : boxes)
+        RecordEditorInput::GuardBox(box, hooks);
+
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+void RecordEditorForm::formLoad() {
+    Skip([&] { IsChanged = false; });
+    Skip([&] {
+        const Cell date = contractDateCell();
+        date.grid->setText(date.col, date.row, Seams::clock().today().toString(QStringLiteral("yyyy-MM-dd")));
+    });
+    Skip([&] { showData(); });
+}
+
+void RecordEditorForm::showQueriedRecord() {
+    ModTabManager::AddTab(windowTitle());
+    if (CurrentUser && CurrentUser->UserAuth() > 2) {
+        btnSave->setEnabled(false);
+        btnDel->setEnabled(false);
+    }
+    frmSelectDetail* query = Instance<frmSelectDetail>();
+    const QString key = query ? query->EditRecordKey() : QString();
+    // The question about unsaved changes came before this record was asked for.
+    IsChanged = false;
+    bool ok = false;
+    const int id = key.toInt(&ok);
+    if (key.isEmpty() || !ok) {
+        IsEditMode = false;
+        btnDel->setEnabled(false);
+        return;
+    }
+    forgetRecord();
+    RecordsetPtr rs;
+    if (Database::OpenDatabase(QStringLiteral("admin"))) {
+        const SqlStatement s = selectSql(id);
+        rs = Database::OpenRecordset(s.text, s.values);
+        Database::CloseDatabase();
+    }
+    if (rs && rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        ShowRecord(recordValues(*rs));
+        RecordId = id;
+        IsEditMode = true;
+    } else {
+        // Deleted meanwhile or unreadable: an empty window that saves a new row.
+        IsEditMode = false;
+        RecordId = 0;
+        btnDel->setEnabled(false);
+    }
+}
+
+void RecordEditorForm::commitEditors() {
+    for (SpreadGrid* g : valueGrids())
+        RecordEditorInput::CommitEditor(g);
+}
+
+RecordEditorForm::WriteResult RecordEditorForm::resultOf(const FieldRecordSql::Written& written) {
+    if (written.failed) return WriteResult::Failed;
+    return written.rows == 0 ? WriteResult::Gone : WriteResult::Written;
+}
+
+RecordEditorForm::WriteResult RecordEditorForm::insertRecord(const SqlStatement& insert) {
+    int key = 0;
+    const FieldRecordSql::Written written = FieldRecordSql::ExecuteInsert(insert, &key);
+    if (key > 0) {
+        RecordId = key;
+        IsEditMode = true;
+    }
+    return resultOf(written);
+}
+
+RecordEditorForm::SaveResult RecordEditorForm::Save() {
+    try {
+        commitEditors();
+        // A name of blanks only would be stored empty.
+        const Cell name = companyCell();
+        if (name.grid->text(name.col, name.row).trimmed().isEmpty()) {
+            ModCommon::ShowMsg(QStringLiteral("单位名称不能为空！"), Seams::OkOnly);
+            return SaveResult::Refused;
+        }
+        const QStringList values = GetGridValues();
+        if (!Database::OpenDatabase(QStringLiteral("admin"))) return SaveResult::Failed;
+        const WriteResult written = writeRecord(values);
+        Database::CloseDatabase();
+        if (written == WriteResult::Failed) return SaveResult::Failed;
+        if (written == WriteResult::Gone) {
+            ModCommon::ShowMsg(QStringLiteral("该记录已被删除，数据未保存。"),
+                               Seams::OkOnly | Seams::IconExclamation);
+            return SaveResult::Failed;
+        }
+        ModCommon::ShowMsg(m_settings.savedMessage, Seams::OkOnly);
+        recordSaved();
+        btnDel->setEnabled(true);
+        return SaveResult::Saved;
+    } catch (const std::exception& e) {
+        ModLog::WriteLog(objectName() + QStringLiteral(".Save\t") + QString::fromLocal8Bit(e.what()) +
+                         QLatin1Char('\t') + ModLog::GeneralNow());
+    } catch (...) {
+        ModLog::WriteLog(objectName() + QStringLiteral(".Save\t") + QStringLiteral("未知错误") +
+                         QLatin1Char('\t') + ModLog::GeneralNow());
+    }
+    return SaveResult::Failed;
+}
+
+void RecordEditorForm::btnSave_Click() {
+    RunCommand([&] {
+        if (Save() == SaveResult::Saved) IsChanged = false;
+    });
+}
+
+bool RecordEditorForm::QuerySaveChanges() {
+    commitEditors();
+    if (!IsChanged || !btnSave->isEnabled()) return true;
+    const int answer =
+        ModCommon::ShowMsg(QStringLiteral("是否保存当前数据？"), Seams::YesNo | Seams::IconInformation);
+    if (answer == Seams::AnswerNo) return true;
+    if (answer != Seams::AnswerYes) return false;
+    // A refused or failed save keeps the window with the user's input.
+    if (Save() != SaveResult::Saved) return false;
+    IsChanged = false;
+    if (frmSelectDetail* query = Instance<frmSelectDetail>())
+        query->btnSelect_Click_Action();
+    else
+        ShowForm<frmSelectDetail>(); // its load lists the records
+    return true;
+}
+
+bool RecordEditorForm::formQueryUnload(UnloadMode mode) {
+    // The exit of the whole program was confirmed already; code that unloads has asked itself.
+    if (mode != FromControlMenu) return true;
+    bool leave = false;
+    RunCommand([&] { leave = QuerySaveChanges(); });
+    return leave;
+}
+
+void RecordEditorForm::btnExit_Click() {
+    RunCommand([&] {
+        if (QuerySaveChanges()) Unload(FromCode);
+    });
+}
+
+bool RecordEditorForm::commandKey(int keyCode) {
+    switch (keyCode) {
+    case KeyF3:
+        if (btnSave->isEnabled()) btnSave_Click();
+        return true;
+    case KeyF12:
+        btnExit_Click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RecordEditorForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        int code = 0;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_F3:
+            code = KeyF3;
+            break;
+        case Qt::Key_F4:
+            code = KeyF4;
+            break;
+        case Qt::Key_F12:
+            code = KeyF12;
+            break;
+        default:
+            break;
+        }
+        if (code && commandKey(code)) return true;
+    }
+    return ChildForm::eventFilter(watched, event);
+}
+
+void RecordEditorForm::formResize() {
+    QMdiSubWindow* outer = frame();
+    if (!outer || outer->isMinimized()) return;
+    Skip([&] { fraButton->move(m_settings.buttonBarLeft / Tw, fraButton->y()); });
+    Skip([&] {
+        if (outer->isMaximized()) return;
+        QSize size = outer->size();
+        size.setWidth(std::max(size.width(), m_settings.minWidth / Tw));
+        size.setHeight(std::max(size.height(), m_settings.minHeight / Tw));
+        if (size != outer->size()) outer->resize(size);
+    });
+}
+
+void RecordEditorForm::formMouseMove() {
+    ModTabManager::DrawMenuButton(0, this);
+    ModTabManager::MenuButtonIndex = -1;
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+// The main window shown with the field-work windows registered, and the query window and record
+// editors driven as a user does.
+
+#include "fieldwork/FieldRecordSql.h"
+#include "fieldwork/FieldworkWindows.h"
+#include "fieldwork/RecordEditorForm.h"
+#include "fieldwork/frmSelectDetail.h"
+#include "frame/test_main_fixture.h"
+#include "services/SpreadGrid.h"
+
+#include <QComboBox>
+#include <QFrame>
+
+namespace FieldworkTesting {
+
+using C = SelectDetailController;
+
+inline QString qs(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+class FieldworkWindowFixture : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        openMain();
+        RegisterFieldworkWindows();
+    }
+    void TearDown() override {
+        for (int kind : {C::ErrandKind, C::ProcessKind})
+            frmSelectDetail::RegisterEditor(kind, {});
+        MainWindowFixture::TearDown();
+    }
+
+    // The query window, opened by its navigation label when it is not loaded.
+    frmSelectDetail* query() {
+        if (auto* w = ChildForm::Instance<frmSelectDetail>()) return w;
+        main->navigationLabel_Click(main->lblOutWork);
+        settle();
+        return ChildForm::Instance<frmSelectDetail>();
+    }
+    // The editor of the kind with a new record, as the query window's Add opens it.
+    template <class Editor> Editor* openNewRecord(int kind) {
+        query()->CmbComFlow->setCurrentIndex(kind);
+        query()->btnAdd_Click();
+        settle();
+        return ChildForm::Instance<Editor>();
+    }
+    // Lists the records of the kind: the list row of the key, 0 when it is not listed.
+    int listedRowOf(int kind, int key) {
+        frmSelectDetail* q = query();
+        q->CmbComFlow->setCurrentIndex(kind);
+        q->btnSelect_Click_Action();
+        for (int r = 1; r <= q->fpSpread1->maxRows(); ++r)
+            if (q->fpSpread1->text(C::KeyColumn, r) == QString::number(key)) return r;
+        ADD_FAILURE() << "key not listed: " << key;
+        return 0;
+    }
+    // Double-clicks the record in the list of its kind; nothing when it is not listed.
+    template <class Editor> Editor* openListedRecord(int kind, int key) {
+        const int row = listedRowOf(kind, key);
+        if (!row) return nullptr;
+        query()->fpSpread1_DblClick(1, row);
+        settle();
+        return ChildForm::Instance<Editor>();
+    }
+
+    // Runs a record's insert with the given key, put before the insert's first column.
+    void insertWithKey(const SqlStatement& insert, const char* firstColumn, const char* keyColumn, int key) {
+        QString text = insert.text;
+        text.replace(qs("(") + qs(firstColumn), qs("(") + qs(keyColumn) + qs(", ") + qs(firstColumn));
+        text.replace(qs("VALUES ("), qs("VALUES (?, "));
+        QVariantList bound = insert.values;
+        bound.prepend(key);
+        execAdmin(text, bound);
+    }
+
+    // Shrinking the editor's frame snaps back to the minimum (twips); the button bar keeps its place.
+    static void expectShrinkSnapsBack(RecordEditorForm* w, int minWidth, int minHeight, int barLeft) {
+        w->frame()->showNormal();
+        w->frame()->resize(300, 200);
+        settle();
+        EXPECT_EQ(w->frame()->width(), minWidth / 15);
+        EXPECT_EQ(w->frame()->height(), minHeight / 15);
+        EXPECT_EQ(w->fraButton->x(), barLeft / 15);
+    }
+
+    // A user's edit of one cell, as the grid's editor commits it.
+    static void edit(SpreadGrid* grid, int col, int row, const QString& text) {
+        SpreadModel* m = grid->model();
+        m->setData(m->index(row - 1, col - 1), text, Qt::EditRole);
+    }
+    static void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(target, key, mods);
+        settle();
+    }
+    // The texts of the boxes shown so far.
+    QStringList messages() const {
+        QStringList out;
+        for (const auto& box : seams->messages->shown)
+            out << box.text;
+        return out;
+    }
+};
+
+} // namespace FieldworkTesting
