@@ -361,13 +361,18 @@ frmComFlow::WriteResult frmComFlow::writeRecord(const QStringList& values) {
     // Both halves of the row or neither; a row that is gone stops the first.
     const SqlStatement first = R::GetUpdateSql1(RecordId, values);
     const SqlStatement second = R::GetUpdateSql2(RecordId, values);
-    WriteResult result = WriteResult::Written;
-    Database::InTransaction(Database::SharedConnection(), [&] {
+    WriteResult result = WriteResult::Failed;
+    const bool committed = Database::InTransaction(Database::SharedConnection(), [&] {
         result = resultOf(FieldRecordSql::Execute(first));
         if (result != WriteResult::Written) return false;
         if (FieldRecordSql::Execute(second).failed) result = WriteResult::Failed;
         return result == WriteResult::Written;
     });
+    // A transaction that could not start or commit wrote nothing, whatever its statements said.
+    if (!committed && result == WriteResult::Written) {
+        ModCommon::ShowInternalError(QStringLiteral("数据库操作时"));
+        result = WriteResult::Failed;
+    }
     return result;
 }
 
