@@ -112,17 +112,21 @@ void RecordEditorForm::showQueriedRecord() {
         rs = Database::OpenRecordset(s.text, s.values);
         Database::CloseDatabase();
     }
-    if (rs && rs->RecordCount() > 0) {
-        rs->MoveFirst();
-        ShowRecord(recordValues(*rs));
-        RecordId = id;
-        IsEditMode = true;
-    } else {
-        // Deleted meanwhile or unreadable: an empty window that saves a new row.
+    if (!rs) {
+        // Nothing could be read: an empty window that saves a new row.
         IsEditMode = false;
         RecordId = 0;
         btnDel->setEnabled(false);
+        return;
     }
+    if (rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        ShowRecord(recordValues(*rs));
+    }
+    // A row deleted meanwhile still names the record: its save reports that nothing was saved
+    // rather than bringing the row back.
+    RecordId = id;
+    IsEditMode = true;
 }
 
 void RecordEditorForm::commitEditors() {

@@ -261,12 +261,20 @@ frmComDetail::WriteResult frmComDetail::writeRecord(const QStringList& values) {
     return resultOf(FieldRecordSql::Execute(R::GetUpdateSql(RecordId, values)));
 }
 
+// Both outputs show what the screen shows: a cell still being typed into counts, as it does when
+// the button's shortcut leaves the focus in the cell.
 void frmComDetail::Command1_Click() {
-    RunCommand([&] { ComDetailPrint::PreviewComDetail(GetGridValues()); });
+    RunCommand([&] {
+        commitEditors();
+        ComDetailPrint::PreviewComDetail(GetGridValues());
+    });
 }
 
 void frmComDetail::btnCopExcel_Click() {
-    RunCommand([&] { ComDetailPrint::CopyToExcel(GetGridValues()); });
+    RunCommand([&] {
+        commitEditors();
+        ComDetailPrint::CopyToExcel(GetGridValues());
+    });
 }
 
 bool frmComDetail::commandKey(int keyCode) {

@@ -380,10 +380,20 @@ void frmComFlow::recordSaved() {
     fpSpread1->setText(1, CompanyRow, QString());
 }
 
+// Both outputs show what the screen shows: a cell still being typed into counts, as it does when
+// the button's shortcut leaves the focus in the cell.
 void frmComFlow::btnPrint_Click() {
-    RunCommand([&] { ComFlowPrint::PreviewComFlow(GetGridValues()); });
+    RunCommand([&] {
+        commitEditors();
+        ComFlowPrint::PreviewComFlow(GetGridValues());
+    });
 }
 
 void frmComFlow::btnCopExcel_Click() {
-    RunCommand([&] { ComFlowPrint::CopyToExcel(GetGridValues()); });
+    RunCommand([&] {
+        commitEditors();
+        const QStringList values = GetGridValues();
+        fpSpread1->setOperationMode(SpreadGrid::ModeNormal);
+        ComFlowPrint::CopyToExcel(values);
+    });
 }

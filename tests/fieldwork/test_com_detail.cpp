@@ -1,13 +1,19 @@
 #include "fieldwork/ComDetailRecord.h"
 #include "fieldwork/frmComDetail.h"
 #include "fieldwork/frmComFlow.h"
+#include "services/OfficeAutomation.h"
+#include "services/Workbook.h"
+#include "services/frmPrintPreview.h"
 #include "test_fieldwork_window_fixture.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <functional>
 
 namespace {
 
@@ -218,15 +224,22 @@ TEST_F(ComDetailEditor, ARecordOpensWithEveryValueInItsCellAndAReusedEditorKeeps
     empty[1] = qs("乙");
     EXPECT_EQ(w->GetGridValues(), empty);
 
-    // A key deleted after the list was made opens empty, as a new record.
+    // A key deleted after the list was made opens empty but still names that record: its save
+    // reports that nothing was saved instead of bringing the row back.
     execAdmin(qs("INSERT INTO TBL_For_Com_Detail (FCD_AutoNumber, FCD_CompanyName) VALUES (40003, ?)"),
               {qs("丙")});
     const int row = listedRow(40003);
     execAdmin(qs("DELETE FROM TBL_For_Com_Detail WHERE FCD_AutoNumber = 40003"));
     query()->fpSpread1_DblClick(1, row);
     settle();
-    EXPECT_FALSE(w->IsEditMode);
+    EXPECT_TRUE(w->IsEditMode);
+    EXPECT_EQ(w->RecordId, 40003);
     EXPECT_EQ(w->GetGridValues(), QStringList(R::ValueCount, QString()));
+    edit(w->fpSpread4, 1, 2, qs("丙"));
+    seams->messages->shown.clear();
+    w->btnSave->click();
+    EXPECT_EQ(messages(), QStringList{qs("该记录已被删除，数据未保存。")});
+    EXPECT_EQ(rows(), 2);
 }
 
 TEST_F(ComDetailEditor, ApostrophesNeverReachACellTypedOrPasted) {
@@ -348,6 +361,88 @@ TEST_F(ComDetailEditor, FieldStaffSaveAndTheKeysActOnlyThroughEnabledButtons) {
     press(w, Qt::Key_F12); // saving is impossible, so nothing is asked
     EXPECT_TRUE(seams->messages->shown.isEmpty());
     EXPECT_EQ(ChildForm::Instance<frmComDetail>(), nullptr);
+}
+
+// The printouts and the workbook copies take a cell that is still being typed into, as the
+// buttons' shortcuts leave the focus there.
+using RecordEditorOutputs = FieldworkWindowFixture;
+
+TEST_F(RecordEditorOutputs, ACellStillBeingTypedIntoIsPrintedAndCopied) {
+    struct Case {
+        const char* label;
+        int kind;
+        const char* layout;
+        const char* workbook;
+        int sheetRow, sheetCol; // where the company name lands
+    };
+    const Case cases[] = {
+        {"errand", C::ErrandKind, "wqb2.ss6", "wqb2.dat", 4, 1},
+        {"process", C::ProcessKind, "wqb1.ss6", "wqb1.dat", 3, 1},
+    };
+    ASSERT_TRUE(QDir().mkpath(file(qs("Dat"))));
+    for (const char* name : {"wqb1.ss6", "wqb1.dat", "wqb2.ss6", "wqb2.dat"})
+        ASSERT_TRUE(QFile::copy(qs(ZOV_BUILT_DAT_DIR "/") + qs(name), file(qs("Dat/") + qs(name)))) << name;
+    OfficeAutomation::SetExportFolder(file(qs("export")));
+    QString previewed;
+    int previewRow = 0, previewCol = 0;
+    seams->dialogs->onExec = [&](QDialog* d) {
+        auto* preview = qobject_cast<frmPrintPreview*>(d);
+        if (preview && preview->SheetPrint()) previewed = preview->SheetPrint()->text(previewCol, previewRow);
+        return 0;
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.label);
+        RecordEditorForm* w = nullptr;
+        SpreadGrid* header = nullptr;
+        int nameRow = 0;
+        std::function<void()> print, copy;
+        if (t.kind == C::ErrandKind) {
+            auto* e = openNewRecord<frmComDetail>(t.kind);
+            ASSERT_TRUE(e);
+            w = e;
+            header = e->fpSpread4;
+            nameRow = frmComDetail::CompanyRow;
+            print = [e] { e->Command1_Click(); };
+            copy = [e] { e->btnCopExcel_Click(); };
+        } else {
+            auto* e = openNewRecord<frmComFlow>(t.kind);
+            ASSERT_TRUE(e);
+            w = e;
+            header = e->fpSpread1;
+            nameRow = frmComFlow::CompanyRow;
+            print = [e] { e->btnPrint_Click(); };
+            copy = [e] { e->btnCopExcel_Click(); };
+        }
+        w->frame()->showNormal();
+        settle();
+        header->view()->setFocus();
+        header->setActiveCell(1, nameRow);
+        QTest::keyClick(header->view(), 'A');
+        auto* editor = header->view()->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor, qs("cme"));
+        const QString expected = qs("单位名称：Acme");
+
+        previewed.clear();
+        previewRow = t.sheetRow;
+        previewCol = t.sheetCol;
+        print();
+        EXPECT_EQ(previewed, expected);
+
+        seams->launcher->documents.clear();
+        copy();
+        ASSERT_EQ(seams->launcher->documents.size(), 1) << messages().join(u'|').toStdString();
+        Workbook book;
+        ASSERT_TRUE(book.open(seams->launcher->documents.first()));
+        Worksheet* sheet = book.sheet(qs("Sheet1"));
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->text(t.sheetRow, t.sheetCol), expected);
+
+        seams->messages->answers = {Seams::AnswerNo};
+        w->btnExit_Click();
+        settle();
+    }
+    OfficeAutomation::SetExportFolder(QString());
 }
 
 } // namespace
