@@ -1,10 +1,15 @@
 #include "services/OfficeAutomation.h"
 
 #include "services/Seams.h"
+#include "services/SheetLoader.h"
+#include "services/SpreadGrid.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QStandardPaths>
 
 namespace OfficeAutomation {
@@ -99,6 +104,25 @@ bool ExcelWorkbook::show() {
     if (!Seams::launcher().openDocument(copyPath_))
         return fail(ErrorApplication,
                     QStringLiteral("无法打开文件“%1”。").arg(QDir::toNativeSeparators(copyPath_)));
+    return true;
+}
+
+bool PasteClipboard(Worksheet& sheet, int row, int column) {
+    if (row < 1 || column < 1) return false;
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime) return false;
+    WorkbookSheet block;
+    if (mime->hasFormat(SheetLoader::BlockMimeType()) &&
+        SheetLoader::DecodeBlock(mime->data(SheetLoader::BlockMimeType()), block)) {
+        sheet.paste(row, column, block);
+        return true;
+    }
+    if (!mime->hasText()) return false;
+    const QList<QStringList> rows = SpreadGrid::fromTabText(mime->text());
+    if (rows.isEmpty()) return false;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            sheet.setText(row + r, column + c, rows[r][c]);
     return true;
 }
 

@@ -50,6 +50,11 @@ private:
     QString errorDescription_;
 };
 
+// Pastes what the clipboard holds at (row, column) of the sheet, as a paste of everything: a block
+// the grid copied comes with its texts, formats and merges; plain text (tab-separated) writes texts
+// only, as text cells. False when the clipboard holds neither.
+bool PasteClipboard(Worksheet& sheet, int row, int column);
+
 // The full paths of the files directly in the folder (no subfolders, nothing below them), by name.
 // *folderFound tells whether the folder exists; a missing folder lists nothing.
 QStringList FindFiles(const QString& folder, bool* folderFound = nullptr);

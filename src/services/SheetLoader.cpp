@@ -6,6 +6,9 @@
 #include "services/Workbook.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 #include <optional>
 
@@ -164,6 +167,96 @@ WorkbookSheet FromGridContent(const SheetContent& content) {
     for (const auto& [r, height] : content.rowHeights)
         w.rowHeights[r] = height;
     return w;
+}
+
+WorkbookSheet BlockFromGrid(const SpreadGrid& grid, int col, int row, int col2, int row2) {
+    col = std::max(col, 1);
+    row = std::max(row, 1);
+    col2 = std::min(col2, grid.maxCols());
+    row2 = std::min(row2, grid.maxRows());
+    SheetContent content;
+    if (col > col2 || row > row2) return FromGridContent(content);
+    content.colCount = col2 - col + 1;
+    content.rowCount = row2 - row + 1;
+    // Every cell, also the empty ones: a paste gives each target cell the format its source shows.
+    for (int r = row; r <= row2; ++r)
+        for (int c = col; c <= col2; ++c)
+            content.cells << SheetContent::Cell{c - col + 1, r - row + 1, grid.text(c, r),
+                                                grid.model()->effectiveFormat(c, r)};
+    for (const CellSpan& s : grid.model()->spans()) {
+        if (s.col < col || s.col > col2 || s.row < row || s.row > row2) continue;
+        content.spans << CellSpan{s.col - col + 1, s.row - row + 1, std::min(s.colCount, col2 - s.col + 1),
+                                  std::min(s.rowCount, row2 - s.row + 1)};
+    }
+    WorkbookSheet block = FromGridContent(content);
+    block.merges.erase(
+        std::remove_if(block.merges.begin(), block.merges.end(),
+                       [](const Sheet::Range& m) { return m.rowCount() == 1 && m.columnCount() == 1; }),
+        block.merges.end());
+    return block;
+}
+
+QString BlockMimeType() {
+    return QStringLiteral("application/x-zov-sheet-block");
+}
+
+QByteArray EncodeBlock(const WorkbookSheet& block) {
+    QJsonArray cells;
+    for (const auto& [at, cell] : block.cells) {
+        const Sheet::Format& f = cell.format;
+        const Sheet::Borders& b = f.borders;
+        cells.append(QJsonArray{at.first, at.second, cell.text, f.fontName, f.fontSize, f.bold, f.italic,
+                                f.underline, int(f.horizontal), int(f.vertical), f.wrapText,
+                                QJsonArray{int(b.left), int(b.top), int(b.right), int(b.bottom)}});
+    }
+    QJsonArray merges;
+    for (const Sheet::Range& m : block.merges)
+        merges.append(QJsonArray{m.firstRow, m.firstColumn, m.lastRow, m.lastColumn});
+    const QJsonObject root{{QStringLiteral("rows"), block.rowCount},
+                           {QStringLiteral("columns"), block.columnCount},
+                           {QStringLiteral("cells"), cells},
+                           {QStringLiteral("merges"), merges}};
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+bool DecodeBlock(const QByteArray& data, WorkbookSheet& block) {
+    const QJsonDocument doc = QJsonDocument::fromJson(data);
+    if (!doc.isObject()) return false;
+    const QJsonObject root = doc.object();
+    WorkbookSheet out;
+    out.rowCount = root.value(QStringLiteral("rows")).toInt();
+    out.columnCount = root.value(QStringLiteral("columns")).toInt();
+    if (out.rowCount < 1 || out.columnCount < 1) return false;
+    const auto line = [](const QJsonValue& v) {
+        return Sheet::BorderLine(std::clamp(v.toInt(), 0, int(Sheet::BorderLine::Double)));
+    };
+    for (const QJsonValue& v : root.value(QStringLiteral("cells")).toArray()) {
+        const QJsonArray a = v.toArray();
+        if (a.size() != 12) return false;
+        const int r = a[0].toInt(), c = a[1].toInt();
+        if (r < 1 || c < 1 || r > out.rowCount || c > out.columnCount) return false;
+        Sheet::Cell& cell = out.cells[{r, c}];
+        cell.text = a[2].toString();
+        Sheet::Format& f = cell.format;
+        f.fontName = a[3].toString();
+        f.fontSize = a[4].toDouble();
+        f.bold = a[5].toBool();
+        f.italic = a[6].toBool();
+        f.underline = a[7].toBool();
+        f.horizontal = Sheet::HAlign(std::clamp(a[8].toInt(), 0, int(Sheet::HAlign::Distributed)));
+        f.vertical = Sheet::VAlign(std::clamp(a[9].toInt(), 0, int(Sheet::VAlign::Distributed)));
+        f.wrapText = a[10].toBool();
+        const QJsonArray b = a[11].toArray();
+        f.borders = {line(b[0]), line(b[1]), line(b[2]), line(b[3])};
+    }
+    for (const QJsonValue& v : root.value(QStringLiteral("merges")).toArray()) {
+        const QJsonArray a = v.toArray();
+        const Sheet::Range m{a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()};
+        if (!m.isValid() || m.lastRow > out.rowCount || m.lastColumn > out.columnCount) return false;
+        out.merges.push_back(m);
+    }
+    block = std::move(out);
+    return true;
 }
 
 QString GridHeaderCodes(const QString& codes, const QString& sheetName) {

@@ -25,6 +25,16 @@ bool LoadSavedSheet(SpreadGrid& grid, const QString& path, QString* error = null
 SheetContent ToGridContent(const WorkbookSheet& sheet);
 // The grid's cells as a block to paste into a workbook.
 WorkbookSheet FromGridContent(const SheetContent& content);
+// A block of the grid (1-based, inclusive) as a paste of everything brings it: every cell with the
+// format it shows, merges that start inside the block cut to it.
+WorkbookSheet BlockFromGrid(const SpreadGrid& grid, int col, int row, int col2, int row2);
+
+// The clipboard format in which the grid's copy carries its block whole, beside the HTML and
+// tab-separated text other programs paste.
+QString BlockMimeType();
+QByteArray EncodeBlock(const WorkbookSheet& block);
+// False for data that is not such a block.
+bool DecodeBlock(const QByteArray& data, WorkbookSheet& block);
 // A workbook header or footer (&L &C &R, &P, &N, &"font,style", &nn, &B &I &U) in the grid's codes.
 QString GridHeaderCodes(const QString& workbookCodes, const QString& sheetName = QString());
 

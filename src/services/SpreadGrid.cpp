@@ -1,6 +1,7 @@
 #include "services/SpreadGrid.h"
 
 #include "services/Paginator.h"
+#include "services/SheetLoader.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -159,6 +161,15 @@ public:
 
     void refreshGeometry() { updateGeometries(); }
     bool forwarding = false; // a key the view already reported travels on to a new editor
+    QPointer<QWidget> editor; // the cell editor last opened
+
+    // Takes what the open editor holds as the user's edit and closes it.
+    void commitOpenEditor() {
+        if (state() != QAbstractItemView::EditingState || !editor) return;
+        QWidget* open = editor;
+        commitData(open);
+        closeEditor(open, QAbstractItemDelegate::NoHint);
+    }
 
     // Reports the key as KeyDown and KeyPress; false when a handler cancelled it. `replacement`
     // receives the character when a handler changed it.
@@ -266,6 +277,7 @@ public:
         }
         editor->setFont(m_grid->model()->cellFont(idx.column() + 1, idx.row() + 1));
         editor->installEventFilter(const_cast<SpreadDelegate*>(this));
+        m_view->editor = editor;
         Q_UNUSED(option);
         return editor;
     }
@@ -408,7 +420,11 @@ void SpreadGrid::setMaxCols(int cols) {
     syncSpans();
 }
 
+void SpreadGrid::commitEdit() { m_view->commitOpenEditor(); }
+
 void SpreadGrid::insertRows(int row, int count) {
+    // Moving rows closes the editor; what the user typed in it is kept first.
+    commitEdit();
     const QModelIndex current = m_view->currentIndex();
     m_model->insertRowsFixed(row, count);
     syncRowHeights();
@@ -417,6 +433,7 @@ void SpreadGrid::insertRows(int row, int count) {
 }
 
 void SpreadGrid::deleteRows(int row, int count) {
+    commitEdit();
     const QModelIndex current = m_view->currentIndex();
     m_model->deleteRowsFixed(row, count);
     syncRowHeights();
@@ -751,6 +768,9 @@ void SpreadGrid::clipboardCopy() {
     auto* mime = new QMimeData;
     mime->setHtml(blockAsHtml(block));
     mime->setText(blockAsTabText(block));
+    mime->setData(SheetLoader::BlockMimeType(),
+                  SheetLoader::EncodeBlock(
+                      SheetLoader::BlockFromGrid(*this, block.left(), block.top(), block.right(), block.bottom())));
     QApplication::clipboard()->setMimeData(mime);
 }
 

@@ -42,6 +42,7 @@ public:
     void setMaxRows(int rows); // 0 empties the grid
     int maxCols() const { return m_model->maxCols(); }
     void setMaxCols(int cols);
+    // Both first commit an open cell editor as the user's edit (Change follows).
     void insertRows(int row, int count = 1);
     void deleteRows(int row, int count = 1);
 
@@ -109,6 +110,9 @@ public:
     void setOperationMode(OperationMode mode);
     OperationMode operationMode() const { return m_mode; }
     void setScrollBars(ScrollBars bars);
+    // Takes an open cell editor's text as the user's edit (Change follows) and closes the editor;
+    // for commands started by a key while the user is still typing in a cell.
+    void commitEdit();
     void setReDraw(bool on);
     bool reDraw() const { return m_reDraw; }
     void setBorderStyle(bool bordered); // the control's own frame
@@ -118,7 +122,7 @@ public:
     void clearSelection();
     // The selected block, or the active cell when nothing is selected; 1-based inclusive.
     QRect selectionBlock() const;
-    void clipboardCopy();  // as HTML and tab-separated text
+    void clipboardCopy();  // as HTML and tab-separated text, and whole as SheetLoader's block
     void clipboardPaste(); // tab-separated text at the active cell; raises Change per cell
     void clearRange(int col, int row, int col2, int row2, bool dataOnly = true);
     QString blockAsTabText(const QRect& block) const;

@@ -73,6 +73,20 @@ TEST_F(ShownGrid, KeyPressZeroCancelsTheKey) {
     EXPECT_EQ(grid.text(1, 2), QStringLiteral("ab"));
 }
 
+TEST_F(ShownGrid, RowInsertWhileTypingKeepsTheTypedText) {
+    // F9 in the handover sheet while a cell is still being typed into.
+    QSignalSpy changes(&grid, &SpreadGrid::Change);
+    grid.setActiveCell(2, 5);
+    QTest::keyClick(grid.view(), 't'); // opens the editor with the key
+    QLineEdit* editor = openEditor(grid);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("yped"));
+    grid.insertRows(3);
+    EXPECT_EQ(grid.text(2, 6), QStringLiteral("typed"));
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(1).toInt(), 5); // where the user typed it
+}
+
 TEST_F(ShownGrid, LockedCellsRefuseEditsAndPastes) {
     grid.setLock(1, -1, true);
     grid.setActiveCell(1, 1);

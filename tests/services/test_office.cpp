@@ -1,6 +1,9 @@
 #include "services/OfficeAutomation.h"
+#include "services/SpreadGrid.h"
 #include "support/TestSeams.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -114,6 +117,54 @@ TEST_F(OfficeTest, FillsACopyInTheExportFolderAndLeavesTheTemplateAlone) {
     EXPECT_EQ(r->format(2, 1).fontSize, 12);
     EXPECT_EQ(r->rowHeight(8), 18);
     EXPECT_TRUE(r->isProtected());
+}
+
+TEST_F(OfficeTest, TheGridsCopyPastesThroughTheClipboardWithEverything) {
+    SpreadGrid grid;
+    grid.setMaxCols(3);
+    grid.setMaxRows(3);
+    grid.setCellBorder(-1, -1, -1, -1); // the whole sheet: empty cells carry no format of their own
+    grid.setText(1, 1, QStringLiteral("合并"));
+    grid.addCellSpan(1, 1, 2, 1);
+    grid.setText(3, 2, QStringLiteral("=1+1"));
+    grid.setFontSize(3, 2, 14);
+    grid.setHAlign(-1, 2, Qt::AlignHCenter);
+    grid.setSelection(1, 1, 3, 3);
+    grid.clipboardCopy();
+    grid.clearSelection();
+
+    OfficeAutomation::ExcelWorkbook excel;
+    ASSERT_TRUE(excel.openTemplate(templatePath));
+    Worksheet* s = excel.worksheet(QStringLiteral("Sheet1"));
+    ASSERT_NE(s, nullptr);
+    s->setBold(Sheet::Range::cell(10, 2), true);
+    ASSERT_TRUE(OfficeAutomation::PasteClipboard(*s, 1, 1));
+    // Plain text from elsewhere: texts only, as text, the cells keep their formats.
+    QApplication::clipboard()->setText(QStringLiteral("甲\t001\r\n"));
+    ASSERT_TRUE(OfficeAutomation::PasteClipboard(*s, 10, 1));
+    ASSERT_TRUE(excel.show());
+
+    Workbook back;
+    ASSERT_TRUE(back.open(excel.copyPath()));
+    Worksheet* r = back.sheet(QStringLiteral("Sheet1"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->text(1, 1), QStringLiteral("合并"));
+    EXPECT_EQ(r->merges(), (std::vector<Sheet::Range>{{1, 1, 1, 2}}));
+    EXPECT_EQ(r->text(2, 3), QStringLiteral("=1+1"));
+    EXPECT_FALSE(r->isNumber(2, 3));
+    EXPECT_EQ(r->format(2, 3).fontSize, 14);
+    EXPECT_EQ(r->format(2, 1).horizontal, Sheet::HAlign::Center);
+    for (int row = 1; row <= 3; ++row)
+        for (int column = 1; column <= 3; ++column)
+            EXPECT_EQ(r->format(row, column).borders, Sheet::Borders::all(Sheet::BorderLine::Thin))
+                << row << "," << column;
+    EXPECT_EQ(r->text(10, 1), QStringLiteral("甲"));
+    EXPECT_EQ(r->text(10, 2), QStringLiteral("001"));
+    EXPECT_FALSE(r->isNumber(10, 2));
+    EXPECT_TRUE(r->format(10, 2).bold);
+
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(OfficeAutomation::PasteClipboard(*r, 1, 1));
 }
 
 TEST_F(OfficeTest, EveryCopyGetsANameOfItsOwn) {
