@@ -130,8 +130,7 @@ void RecordEditorForm::showQueriedRecord() {
 }
 
 void RecordEditorForm::commitEditors() {
-    for (SpreadGrid* g : valueGrids())
-        RecordEditorInput::CommitEditor(g);
+    for (SpreadGrid* g : valueGrids()) g->commitEdit();
 }
 
 RecordEditorForm::WriteResult RecordEditorForm::resultOf(const FieldRecordSql::Written& written) {

@@ -84,21 +84,4 @@ void GuardBox(QLineEdit* box, const Hooks& hooks) {
     });
 }
 
-void CommitEditor(SpreadGrid* grid) {
-    QWidget* focus = QApplication::focusWidget();
-    QTableView* view = grid->view();
-    if (!focus || !view->viewport()->isAncestorOf(focus)) return;
-    const QModelIndex at = view->currentIndex();
-    if (!at.isValid()) return;
-    QString text;
-    if (auto* line = qobject_cast<QLineEdit*>(focus))
-        text = line->text();
-    else if (auto* box = qobject_cast<QComboBox*>(focus))
-        text = box->currentText();
-    else
-        return;
-    // As the user's own commit: Change follows, with its guard.
-    grid->model()->setData(at, text, Qt::EditRole);
-}
-
 } // namespace RecordEditorInput

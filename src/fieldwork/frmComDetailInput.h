@@ -26,8 +26,5 @@ struct Hooks {
 void GuardGrid(SpreadGrid* grid, const Hooks& hooks);
 void GuardBox(QLineEdit* box, const Hooks& hooks);
 
-// Hands the text of the grid's open cell editor to its cell now, as leaving the cell would: a command
-// key can arrive before the editor has committed.
-void CommitEditor(SpreadGrid* grid);
 
 } // namespace RecordEditorInput
