@@ -94,8 +94,7 @@ TEST_F(ComDetailPrintTest, EmptyValuesLeaveTheFixedTextsAlone) {
 }
 
 TEST_F(ComDetailPrintTest, LibreOfficeReadsTheValuesFromTheCopy) {
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    if (!LibreOffice::available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     ComDetailPrint::CopyToExcel(values);
     expectLibreOfficeReads(errandCells(values), 37);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LibreOffice.h"
+
 // A program folder whose Dat holds the record sheet templates as the build packs them, an export
 // folder and a PDF printer of the test's own, and the print preview captured while it is "open".
 
@@ -204,25 +206,7 @@ protected:
     }
 
     // LibreOffice's text of the workbook's first sheet, one line per row; empty when it is missing.
-    QStringList libreOfficeRows(const QString& workbook) {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty()) return {};
-        const QString out = dir.filePath(QStringLiteral("csv"));
-        QProcess lo;
-        lo.setProgram(soffice);
-        lo.setArguments(
-            {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo-profile")),
-             QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-             QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false"),
-             QStringLiteral("--outdir"), out, workbook});
-        lo.start();
-        EXPECT_TRUE(lo.waitForFinished(180000)) << "LibreOffice did not finish";
-        EXPECT_EQ(lo.exitCode(), 0) << lo.readAllStandardError().constData();
-        const QStringList files = QDir(out).entryList({QStringLiteral("*.csv")}, QDir::Files);
-        EXPECT_EQ(files.size(), 1) << QDir(out).entryList().join(u' ').toStdString();
-        if (files.isEmpty()) return {};
-        return QString::fromUtf8(fileBytes(out + u'/' + files.first())).split(u'\n');
-    }
+    QStringList libreOfficeRows(const QString& workbook) { return LibreOffice::firstSheetRows(workbook, dir.path()); }
 
     // The page the preview was handed: no margin but the left one (inches), no border or headers, in
     // colour.

@@ -97,8 +97,7 @@ TEST_F(ComFlowPrintTest, CopyWithPreviewAlsoPreviewsTheFilledSheet) {
 }
 
 TEST_F(ComFlowPrintTest, LibreOfficeReadsTheValuesFromTheCopy) {
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    if (!LibreOffice::available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     ComFlowPrint::CopyToExcel(values);
     expectLibreOfficeReads(processCells(values), 39);
 }

@@ -1,3 +1,4 @@
+#include "LibreOffice.h"
 #include "services/OfficeAutomation.h"
 #include "services/SpreadGrid.h"
 #include "support/TestSeams.h"
@@ -218,8 +219,7 @@ TEST_F(OfficeTest, ShowReportsADesktopThatCannotOpenTheCopy) {
 }
 
 TEST_F(OfficeTest, LibreOfficeShowsTheWrittenTexts) {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    if (!LibreOffice::available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     OfficeAutomation::ExcelWorkbook excel;
     ASSERT_TRUE(excel.openTemplate(templatePath, QStringLiteral("handover")));
     Worksheet* s = excel.worksheet(QStringLiteral("Sheet1"));
@@ -229,17 +229,10 @@ TEST_F(OfficeTest, LibreOfficeShowsTheWrittenTexts) {
     s->setText(9, 2, QStringLiteral("0012"));
     ASSERT_TRUE(excel.show());
 
+    const QStringList files = LibreOffice::convertToCsv(excel.copyPath(), dir.path(), true);
     const QString out = dir.filePath(QStringLiteral("csv"));
-    QProcess lo;
-    lo.setProgram(soffice);
-    lo.setArguments(
-        {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo-profile")),
-         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1"),
-         QStringLiteral("--outdir"), out, excel.copyPath()});
-    lo.start();
-    ASSERT_TRUE(lo.waitForFinished(180000)) << "LibreOffice did not finish";
-    ASSERT_EQ(lo.exitCode(), 0) << lo.readAllStandardError().constData();
+    ASSERT_TRUE(files.contains(out + QStringLiteral("/handover_20090610_140305-会计交接单.csv")))
+        << files.join(u' ').toStdString();
     const QString csv =
         QString::fromUtf8(fileBytes(out + QStringLiteral("/handover_20090610_140305-会计交接单.csv")));
     ASSERT_FALSE(csv.isEmpty()) << QDir(out).entryList().join(u' ').toStdString();
