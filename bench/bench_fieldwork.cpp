@@ -1,13 +1,13 @@
 // The field-work query window over 100,000 errand records: a search by a two-character prefix,
 // from the click on "查询(&N)" to the filled list.
+#include "core/Database.h"
+#include "core/DatabaseSetup.h"
+#include "core/ProgramFolder.h"
+#include "core/Seams.h"
 #include "fieldwork/FieldworkWindows.h"
 #include "fieldwork/frmSelectDetail.h"
 #include "frame/frmMain.h"
-#include "services/Database.h"
-#include "services/DatabaseSetup.h"
-#include "services/ProgramFolder.h"
-#include "services/Seams.h"
-#include "services/SpreadGrid.h"
+#include "sheet/SpreadGrid.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The grid at the operation log's size: 200,000 rows of four columns of Chinese text.
-#include "services/Paginator.h"
-#include "services/SpreadGrid.h"
+#include "sheet/Paginator.h"
+#include "sheet/SpreadGrid.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,10 +22,16 @@ constexpr int Rows = 200000;
 // The texts of one log row, built the way a fill builds them.
 QString cellText(int row, int col) {
     switch (col) {
-    case 1: return QStringLiteral("2009-06-%1 14:%2:05").arg(row % 28 + 1, 2, 10, QLatin1Char('0')).arg(row % 60, 2, 10, QLatin1Char('0'));
-    case 2: return QStringLiteral("会计%1号").arg(row % 97);
-    case 3: return QStringLiteral("打开账套“北京某某商贸有限公司”第%1期凭证").arg(row % 12 + 1);
-    default: return row % 3 ? QStringLiteral("成功") : QStringLiteral("失败");
+    case 1:
+        return QStringLiteral("2009-06-%1 14:%2:05")
+            .arg(row % 28 + 1, 2, 10, QLatin1Char('0'))
+            .arg(row % 60, 2, 10, QLatin1Char('0'));
+    case 2:
+        return QStringLiteral("会计%1号").arg(row % 97);
+    case 3:
+        return QStringLiteral("打开账套“北京某某商贸有限公司”第%1期凭证").arg(row % 12 + 1);
+    default:
+        return row % 3 ? QStringLiteral("成功") : QStringLiteral("失败");
     }
 }
 
@@ -43,7 +49,8 @@ void fill(SpreadGrid& grid) {
     grid.setMaxRows(0);
     grid.setMaxRows(Rows);
     for (int r = 1; r <= Rows; ++r)
-        for (int c = 1; c <= 4; ++c) grid.setText(c, r, cellText(r, c));
+        for (int c = 1; c <= 4; ++c)
+            grid.setText(c, r, cellText(r, c));
 }
 
 // One filled, shown grid shared by the benchmarks that read it.
@@ -88,7 +95,8 @@ void BM_BuildStringsInQStringList(benchmark::State& state) {
         QStringList list;
         list.reserve(Rows * 4);
         for (int r = 1; r <= Rows; ++r)
-            for (int c = 1; c <= 4; ++c) list << cellText(r, c);
+            for (int c = 1; c <= 4; ++c)
+                list << cellText(r, c);
         benchmark::DoNotOptimize(list.size());
     }
 }
@@ -98,7 +106,8 @@ void BM_FillShownGrid(benchmark::State& state) {
     SpreadGrid grid;
     grid.resize(900, 700);
     grid.show();
-    for (auto _ : state) fill(grid);
+    for (auto _ : state)
+        fill(grid);
     state.counters["peak_MB"] = peakMegabytes();
 }
 BENCHMARK(BM_FillShownGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -133,7 +142,7 @@ void BM_PaginateAllPages(benchmark::State& state) {
     SpreadGrid& grid = filledGrid();
     int pages = 0;
     for (auto _ : state) {
-        Paginator p(grid);
+        Paginator p(grid.printSource());
         p.layout(a4Printer());
         pages = p.pageCount();
         benchmark::DoNotOptimize(pages);
@@ -145,7 +154,7 @@ BENCHMARK(BM_PaginateAllPages)->Unit(benchmark::kMillisecond);
 // One page painted onto a 150 dpi A4 image.
 void BM_RenderOnePageToImage(benchmark::State& state) {
     SpreadGrid& grid = filledGrid();
-    Paginator p(grid);
+    Paginator p(grid.printSource());
     p.layout(a4Printer());
     QImage page(1240, 1754, QImage::Format_RGB32);
     page.setDotsPerMeterX(5906);

@@ -32,14 +32,3 @@ foreach(dir IN LISTS zov_template_dirs)
 endforeach()
 add_custom_target(program_templates ALL DEPENDS ${zov_templates})
 add_dependencies(program_folder program_templates)
-# The services tests fill and read the shipped test template as the build packs it.
-if(TARGET test_services)
-  add_dependencies(test_services program_templates)
-  target_compile_definitions(test_services PRIVATE
-    ZOV_BUILT_DAT_DIR="${ZOV_PROGRAM_DIR}/Dat" ZOV_SOURCE_DAT_DIR="${CMAKE_SOURCE_DIR}/program/Dat")
-endif()
-# The field-work tests fill and print the record sheet templates as the build packs them.
-if(TARGET test_fieldwork)
-  add_dependencies(test_fieldwork program_templates)
-  target_compile_definitions(test_fieldwork PRIVATE ZOV_BUILT_DAT_DIR="${ZOV_PROGRAM_DIR}/Dat")
-endif()

@@ -1,7 +1,7 @@
+#include "core/ProgramFolder.h"
 #include "fieldwork/FieldworkWindows.h"
 #include "frame/StartupChecks.h"
 #include "frame/frmLogon.h"
-#include "services/ProgramFolder.h"
 
 #include <QApplication>
 

@@ -1,14 +1,14 @@
 #include "fieldwork/ComDetailPrint.h"
 
+#include "core/ModCommon.h"
+#include "core/ProgramFolder.h"
+#include "core/Seams.h"
 #include "fieldwork/ComDetailRecord.h"
 #include "frame/frmLoading.h"
-#include "services/ModCommon.h"
-#include "services/OfficeAutomation.h"
-#include "services/ProgramFolder.h"
-#include "services/Seams.h"
-#include "services/SheetLoader.h"
-#include "services/SpreadGrid.h"
-#include "services/frmPrintPreview.h"
+#include "office/OfficeAutomation.h"
+#include "office/SheetLoader.h"
+#include "sheet/SpreadGrid.h"
+#include "sheet/frmPrintPreview.h"
 
 #include <QApplication>
 #include <QDir>

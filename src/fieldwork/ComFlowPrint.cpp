@@ -1,11 +1,11 @@
 #include "fieldwork/ComFlowPrint.h"
 
+#include "core/ModCommon.h"
+#include "core/Seams.h"
 #include "fieldwork/ComFlowRecord.h"
-#include "services/ModCommon.h"
-#include "services/Seams.h"
-#include "services/SheetLoader.h"
-#include "services/SpreadGrid.h"
-#include "services/frmPrintPreview.h"
+#include "office/SheetLoader.h"
+#include "sheet/SpreadGrid.h"
+#include "sheet/frmPrintPreview.h"
 
 namespace ComFlowPrint {
 

@@ -1,6 +1,6 @@
 #include "fieldwork/ComFlowRecord.h"
 
-#include "services/Database.h"
+#include "core/Database.h"
 
 #include <array>
 

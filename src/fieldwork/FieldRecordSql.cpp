@@ -1,6 +1,6 @@
 #include "fieldwork/FieldRecordSql.h"
 
-#include "services/Database.h"
+#include "core/Database.h"
 
 namespace FieldRecordSql {
 

@@ -1,15 +1,15 @@
 #include "fieldwork/RecordEditorForm.h"
 
+#include "core/ClsUser.h"
+#include "core/Database.h"
+#include "core/FailureTrap.h"
+#include "core/ModCommon.h"
+#include "core/ModLog.h"
+#include "core/Seams.h"
 #include "fieldwork/frmComDetailInput.h"
 #include "fieldwork/frmSelectDetail.h"
 #include "frame/ModTabManager.h"
-#include "services/ClsUser.h"
-#include "services/Database.h"
-#include "services/FailureTrap.h"
-#include "services/ModCommon.h"
-#include "services/ModLog.h"
-#include "services/Seams.h"
-#include "services/SpreadGrid.h"
+#include "sheet/SpreadGrid.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -130,7 +130,8 @@ void RecordEditorForm::showQueriedRecord() {
 }
 
 void RecordEditorForm::commitEditors() {
-    for (SpreadGrid* g : valueGrids()) g->commitEdit();
+    for (SpreadGrid* g : valueGrids())
+        g->commitEdit();
 }
 
 RecordEditorForm::WriteResult RecordEditorForm::resultOf(const FieldRecordSql::Written& written) {

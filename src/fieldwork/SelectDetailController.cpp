@@ -1,10 +1,10 @@
 #include "fieldwork/SelectDetailController.h"
 
+#include "core/Database.h"
+#include "core/ModCommon.h"
+#include "core/Seams.h"
 #include "fieldwork/ComDetailRecord.h"
 #include "fieldwork/ComFlowRecord.h"
-#include "services/Database.h"
-#include "services/ModCommon.h"
-#include "services/Seams.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "fieldwork/frmComDetail.h"
 
+#include "core/FailureTrap.h"
+#include "core/ModCommon.h"
 #include "fieldwork/ComDetailPrint.h"
 #include "fieldwork/ComDetailRecord.h"
 #include "fieldwork/SelectDetailController.h"
-#include "services/FailureTrap.h"
-#include "services/ModCommon.h"
-#include "services/SpreadGrid.h"
+#include "sheet/SpreadGrid.h"
 
 #include <QFrame>
 #include <QGroupBox>

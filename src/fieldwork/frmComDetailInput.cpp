@@ -1,7 +1,7 @@
 #include "fieldwork/frmComDetailInput.h"
 
-#include "services/ModCommon.h"
-#include "services/SpreadGrid.h"
+#include "core/ModCommon.h"
+#include "sheet/SpreadGrid.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "fieldwork/frmComFlow.h"
 
+#include "core/Database.h"
+#include "core/FailureTrap.h"
+#include "core/ModCommon.h"
 #include "fieldwork/ComFlowPrint.h"
 #include "fieldwork/ComFlowRecord.h"
 #include "fieldwork/SelectDetailController.h"
-#include "services/Database.h"
-#include "services/FailureTrap.h"
-#include "services/ModCommon.h"
-#include "services/SpreadGrid.h"
+#include "sheet/SpreadGrid.h"
 
 #include <QDateEdit>
 #include <QFrame>

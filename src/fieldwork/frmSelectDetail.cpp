@@ -1,13 +1,13 @@
 #include "fieldwork/frmSelectDetail.h"
 
+#include "core/ClsUser.h"
+#include "core/FailureTrap.h"
+#include "core/ModCommon.h"
+#include "core/Seams.h"
 #include "frame/ModTabManager.h"
 #include "frame/frmLoading.h"
 #include "frame/frmMain.h"
-#include "services/ClsUser.h"
-#include "services/FailureTrap.h"
-#include "services/ModCommon.h"
-#include "services/Seams.h"
-#include "services/SpreadGrid.h"
+#include "sheet/SpreadGrid.h"
 
 #include <QComboBox>
 #include <QGroupBox>

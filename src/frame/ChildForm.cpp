@@ -1,9 +1,9 @@
 #include "frame/ChildForm.h"
 
+#include "core/FailureTrap.h"
+#include "core/ModCommon.h"
+#include "frame/MdiHost.h"
 #include "frame/ModTabManager.h"
-#include "frame/frmMain.h"
-#include "services/FailureTrap.h"
-#include "services/ModCommon.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -30,7 +30,7 @@ QList<ChildForm*> ChildForm::loadedForms() {
 }
 
 bool ChildForm::canLoad() {
-    return frmMain::instance() != nullptr;
+    return MdiHost::instance() != nullptr;
 }
 
 bool ChildForm::isMinimizedChild() const {
@@ -42,16 +42,16 @@ bool ChildForm::isMaximizedChild() const {
 }
 
 bool ChildForm::load() {
-    frmMain* main = frmMain::instance();
-    if (!main) {
+    MdiHost* host = MdiHost::instance();
+    if (!host) {
         delete this;
         return false;
     }
     m_loading = true;
-    m_frame = main->mdiArea()->addSubWindow(this);
+    m_frame = host->hostArea()->addSubWindow(this);
     m_frame->setAttribute(Qt::WA_DeleteOnClose);
     Skip([&] { m_frame->setWindowIcon(ModCommon::GetAppIcon()); });
-    connect(main->mdiArea(), &QMdiArea::subWindowActivated, this, &ChildForm::onActivated);
+    connect(host->hostArea(), &QMdiArea::subWindowActivated, this, &ChildForm::onActivated);
     Skip([&] { formLoad(); });
     if (registersTabOnLoad()) Skip([&] { ModTabManager::AddTab(windowTitle()); });
     Skip([&] { ModTabManager::ApplyFormStyle(this); });
@@ -108,6 +108,7 @@ void ChildForm::closeEvent(QCloseEvent* event) {
         return;
     }
     m_unloading = true;
+    MdiHost::markUnloading(m_frame);
     Skip([&] { formUnload(); });
     Skip([&] { ModTabManager::RemoveTab(windowTitle()); });
     event->accept();

@@ -1,13 +1,13 @@
 #include "frame/HelpActions.h"
 
+#include "core/FailureTrap.h"
+#include "core/ModCommon.h"
+#include "core/ProgramFolder.h"
+#include "core/Seams.h"
+#include "core/TextCodec.h"
 #include "frame/frmLoading.h"
-#include "services/FailureTrap.h"
-#include "services/ModCommon.h"
-#include "services/ModInetWeb.h"
-#include "services/ModSoapWeb.h"
-#include "services/ProgramFolder.h"
-#include "services/Seams.h"
-#include "services/TextCodec.h"
+#include "web/ModInetWeb.h"
+#include "web/ModSoapWeb.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,8 +1,7 @@
 #include "frame/ModTabManager.h"
 
-#include "frame/ChildForm.h"
-#include "frame/frmMain.h"
-#include "services/FailureTrap.h"
+#include "core/FailureTrap.h"
+#include "frame/MdiHost.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -48,18 +47,17 @@ short MenuButtonIndex = -1;
 
 namespace {
 TabStrip* strip() {
-    frmMain* main = frmMain::instance();
-    return main ? main->tsFrmList : nullptr;
+    MdiHost* host = MdiHost::instance();
+    return host ? host->hostTabStrip() : nullptr;
 }
 
 QMdiArea* area() {
-    frmMain* main = frmMain::instance();
-    return main ? main->mdiArea() : nullptr;
+    MdiHost* host = MdiHost::instance();
+    return host ? host->hostArea() : nullptr;
 }
 
 bool unloading(QMdiSubWindow* frame) {
-    auto* form = qobject_cast<ChildForm*>(frame->widget());
-    return form && form->isUnloading();
+    return MdiHost::isUnloading(frame);
 }
 
 QString captionOf(QMdiSubWindow* frame) {
@@ -240,11 +238,11 @@ void TabStripMouseDown(QPoint pos) {
 void TabStripMouseUp(Qt::MouseButton button, QPoint pos) {
     Q_UNUSED(pos);
     if (button != Qt::RightButton || TabMenuIndex == 0) return;
-    frmMain* main = frmMain::instance();
+    MdiHost* host = MdiHost::instance();
     TabStrip* s = strip();
-    if (!main || !s || TabMenuIndex > s->count()) return;
+    if (!host || !s || TabMenuIndex > s->count()) return;
     const QRect r = s->tabRect(TabMenuIndex - 1);
-    main->MainMenuPanel->popup(s->mapToGlobal(QPoint(r.x(), r.height())));
+    host->hostTabMenu()->popup(s->mapToGlobal(QPoint(r.x(), r.height())));
 }
 
 void MenuPanelClose() {

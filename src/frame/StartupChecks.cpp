@@ -1,9 +1,9 @@
 #include "frame/StartupChecks.h"
 
-#include "services/ModCommon.h"
-#include "services/ModSoap.h"
-#include "services/ProgramFolder.h"
-#include "services/Seams.h"
+#include "core/ModCommon.h"
+#include "core/ModSoap.h"
+#include "core/ProgramFolder.h"
+#include "core/Seams.h"
 
 #include <QCryptographicHash>
 #include <QDir>

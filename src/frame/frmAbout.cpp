@@ -1,10 +1,11 @@
 #include "frame/frmAbout.h"
 
-#include "frame/frmLogon.h"
-#include "services/FailureTrap.h"
-#include "services/ModCommon.h"
-#include "services/ModInet.h"
-#include "services/ModSkin.h"
+#include "frame/VersionText.h"
+
+#include "core/FailureTrap.h"
+#include "core/ModCommon.h"
+#include "core/ModInet.h"
+#include "core/ModSkin.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "frame/frmLoading.h"
 
-#include "services/FailureTrap.h"
-#include "services/ModCommon.h"
+#include "core/FailureTrap.h"
+#include "core/ModCommon.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,9 +47,7 @@ frmLoading::frmLoading() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
 
 void frmLoading::Form_Load() {
     Skip([&] { ModCommon::CenterForm(this); });
-    Skip([&] {
-        ModCommon::SetBackColor(this, QColor(204, 222, 253));
-    });
+    Skip([&] { ModCommon::SetBackColor(this, QColor(204, 222, 253)); });
 }
 
 frmLoading* frmLoading::instance() {

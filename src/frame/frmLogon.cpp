@@ -2,17 +2,18 @@
 
 #include "frame/ModTabManager.h"
 
+#include "core/Database.h"
+#include "core/FailureTrap.h"
+#include "core/ModCommon.h"
+#include "core/ModInet.h"
+#include "core/ModSkin.h"
+#include "core/PasswordHash.h"
+#include "core/ProgramFolder.h"
+#include "core/Seams.h"
 #include "frame/HelpActions.h"
 #include "frame/StartupChecks.h"
+#include "frame/VersionText.h"
 #include "frame/frmMain.h"
-#include "services/Database.h"
-#include "services/FailureTrap.h"
-#include "services/ModCommon.h"
-#include "services/ModInet.h"
-#include "services/ModSkin.h"
-#include "services/PasswordHash.h"
-#include "services/ProgramFolder.h"
-#include "services/Seams.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,12 +25,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <stdexcept>
-
-QString ShortVersionText(const QString& version) {
-    const QString last7 = version.right(7);
-    if (StartupChecks::numericValue(last7.left(1)) == 0) return version.right(6);
-    return last7;
-}
 
 namespace {
 constexpr int px(int twips) {

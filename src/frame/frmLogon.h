@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/ClsUser.h"
+#include "core/ClsUser.h"
 
 #include <QString>
 #include <QWidget>
@@ -10,10 +10,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-// Text of the version label: the last seven characters of the version, or the last six when the
-// first of those seven is not a non-zero digit ("1.0401.0503" gives "1.0503", "1.0412.0503" "12.0503").
-QString ShortVersionText(const QString& version);
 
 // The logon window "系统登录", the process's first window. The start-up checks run before it is
 // made (StartupChecks::run); its load runs in the constructor.

@@ -2,20 +2,20 @@
 
 #include "frame/HelpActions.h"
 
+#include "core/ClsUser.h"
+#include "core/Database.h"
+#include "core/FailureTrap.h"
+#include "core/ModCommon.h"
+#include "core/ModSkin.h"
+#include "core/ModSoap.h"
+#include "core/ProgramFolder.h"
+#include "core/Seams.h"
+#include "core/TextCodec.h"
 #include "frame/ChildForm.h"
 #include "frame/ModMenuFocus.h"
 #include "frame/ModTabManager.h"
 #include "frame/StartupChecks.h"
 #include "frame/frmAbout.h"
-#include "services/ClsUser.h"
-#include "services/Database.h"
-#include "services/FailureTrap.h"
-#include "services/ModCommon.h"
-#include "services/ModSkin.h"
-#include "services/ModSoap.h"
-#include "services/ProgramFolder.h"
-#include "services/Seams.h"
-#include "services/TextCodec.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,7 +57,6 @@ void setTextColour(QWidget* w, const QColor& colour) {
     pal.setColor(QPalette::WindowText, colour);
     w->setPalette(pal);
 }
-
 
 struct NavigationLabel {
     QLabel* frmMain::*member;
@@ -278,8 +277,7 @@ void frmMain::buildMenus() {
     MenuHelpOnline = item(MainMenuHelp, QStringLiteral("在线帮助(&O)"), "MenuHelpOnline");
     MenuAbout = item(MainMenuHelp, QStringLiteral("关于Zov(&A)"), "MenuAbout");
     MenuHowUse->setVisible(false);
-    connect(MenuHelpOnline, &QAction::triggered, this,
-            [] { HelpActions::OpenOnlineHelp(); });
+    connect(MenuHelpOnline, &QAction::triggered, this, [] { HelpActions::OpenOnlineHelp(); });
     command(MenuAbout, &frmMain::MenuAbout_Click);
 
     mnuZov = menu(QStringLiteral("会计端(&O)"), "mnuZov");
@@ -335,7 +333,9 @@ void frmMain::navigationLabel_Click(QLabel* label) {
     runCommand(label->objectName(), true);
 }
 
-void frmMain::lblHelp_Click() { HelpActions::OpenHelp(); }
+void frmMain::lblHelp_Click() {
+    HelpActions::OpenHelp();
+}
 
 void frmMain::startTool(const QString& setting, const QStringList& defaults, const QString& failure) {
     try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/MdiHost.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -15,7 +17,7 @@ class TabStrip;
 // The console's only multiple-document parent window: the top band with the help label, the
 // navigation panel, the tab strip of the child windows, the bottom strip, the menus, the timer that
 // starts the background updater, and the exit question. Closing it ends the process.
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public MdiHost {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
@@ -25,6 +27,9 @@ public:
     static frmMain* instance();
 
     QMdiArea* mdiArea() const { return m_area; }
+    QMdiArea* hostArea() const override { return m_area; }
+    TabStrip* hostTabStrip() const override { return tsFrmList; }
+    QMenu* hostTabMenu() const override { return MainMenuPanel; }
 
     // Closing asks "是否退出程序?" while set; the online update clears it before its restart.
     bool AskBeforeExit = true;

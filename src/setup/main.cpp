@@ -1,6 +1,6 @@
 // The set-up step of an installation: makes the database files of a fresh program folder and its
 // first supervisor. The console itself takes no command-line arguments and never creates a table.
-#include "services/DatabaseSetup.h"
+#include "core/DatabaseSetup.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "fieldwork/ComDetailRecord.h"
 #include "fieldwork/frmComDetail.h"
 #include "fieldwork/frmComFlow.h"
-#include "services/OfficeAutomation.h"
-#include "services/Workbook.h"
-#include "services/frmPrintPreview.h"
+#include "office/OfficeAutomation.h"
+#include "office/Workbook.h"
+#include "sheet/frmPrintPreview.h"
 #include "test_fieldwork_window_fixture.h"
 
 #include <QClipboard>

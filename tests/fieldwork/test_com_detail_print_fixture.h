@@ -5,15 +5,15 @@
 // A program folder whose Dat holds the record sheet templates as the build packs them, an export
 // folder and a PDF printer of the test's own, and the print preview captured while it is "open".
 
+#include "core/ModCommon.h"
+#include "core/ProgramFolder.h"
 #include "frame/frmLoading.h"
-#include "services/ModCommon.h"
-#include "services/OfficeAutomation.h"
-#include "services/Paginator.h"
-#include "services/ProgramFolder.h"
-#include "services/SheetLoader.h"
-#include "services/SpreadGrid.h"
-#include "services/Workbook.h"
-#include "services/frmPrintPreview.h"
+#include "office/OfficeAutomation.h"
+#include "office/SheetLoader.h"
+#include "office/Workbook.h"
+#include "sheet/Paginator.h"
+#include "sheet/SpreadGrid.h"
+#include "sheet/frmPrintPreview.h"
 #include "support/TestSeams.h"
 
 #include <QCoreApplication>
@@ -206,7 +206,9 @@ protected:
     }
 
     // LibreOffice's text of the workbook's first sheet, one line per row; empty when it is missing.
-    QStringList libreOfficeRows(const QString& workbook) { return LibreOffice::firstSheetRows(workbook, dir.path()); }
+    QStringList libreOfficeRows(const QString& workbook) {
+        return LibreOffice::firstSheetRows(workbook, dir.path());
+    }
 
     // The page the preview was handed: no margin but the left one (inches), no border or headers, in
     // colour.

@@ -8,7 +8,7 @@
 #include "fieldwork/RecordEditorForm.h"
 #include "fieldwork/frmSelectDetail.h"
 #include "frame/test_main_fixture.h"
-#include "services/SpreadGrid.h"
+#include "sheet/SpreadGrid.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,5 +1,5 @@
+#include "core/Database.h"
 #include "frame/frmLoading.h"
-#include "services/Database.h"
 #include "test_fieldwork_window_fixture.h"
 
 #include <QComboBox>

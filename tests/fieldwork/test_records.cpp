@@ -1,7 +1,7 @@
 #include "ProgramFolderFixture.h"
+#include "core/Database.h"
 #include "fieldwork/ComDetailRecord.h"
 #include "fieldwork/ComFlowRecord.h"
-#include "services/Database.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "ProgramFolderFixture.h"
+#include "core/Database.h"
 #include "fieldwork/SelectDetailController.h"
-#include "services/Database.h"
 
 #include <QFile>
 

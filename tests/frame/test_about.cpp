@@ -1,7 +1,8 @@
 #include "ProgramFolderFixture.h"
+#include "core/ModInet.h"
+#include "frame/VersionText.h"
 #include "frame/frmAbout.h"
 #include "frame/frmLogon.h"
-#include "services/ModInet.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "WebServerFixture.h"
 
+#include "core/ModCommon.h"
 #include "frame/HelpActions.h"
 #include "frame/frmLoading.h"
-#include "services/ModCommon.h"
-#include "services/ModInetWeb.h"
+#include "web/ModInetWeb.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
+#include "core/ModCommon.h"
 #include "frame/frmLoading.h"
-#include "services/ModCommon.h"
 
 #include <QApplication>
 #include <QLabel>

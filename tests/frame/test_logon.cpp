@@ -1,12 +1,13 @@
 #include "ProgramFolderFixture.h"
+#include "core/ClsUser.h"
+#include "core/Database.h"
+#include "core/ModCommon.h"
+#include "core/ModInet.h"
+#include "core/PasswordHash.h"
 #include "frame/StartupChecks.h"
+#include "frame/VersionText.h"
 #include "frame/frmLogon.h"
 #include "frame/frmMain.h"
-#include "services/ClsUser.h"
-#include "services/Database.h"
-#include "services/ModCommon.h"
-#include "services/ModInet.h"
-#include "services/PasswordHash.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -216,9 +217,9 @@ protected:
     void SetUp() override {
         ProgramFolderFixture::SetUp();
         // The main window that a logon opens loads the shipped pictures.
-        shipProgramFiles({QStringLiteral("DB/Config/ManagerPictureConfig.xml"), QStringLiteral("Pictures/ManagerTop.png"),
-                          QStringLiteral("Pictures/Left.png"), QStringLiteral("Pictures/Login.png"),
-                          QStringLiteral("Pictures/About.png")});
+        shipProgramFiles({QStringLiteral("DB/Config/ManagerPictureConfig.xml"),
+                          QStringLiteral("Pictures/ManagerTop.png"), QStringLiteral("Pictures/Left.png"),
+                          QStringLiteral("Pictures/Login.png"), QStringLiteral("Pictures/About.png")});
     }
     void TearDown() override {
         delete frmMain::instance();

@@ -1,7 +1,7 @@
 #include "test_main_fixture.h"
 
+#include "core/ProgramFolder.h"
 #include "frame/frmAbout.h"
-#include "services/ProgramFolder.h"
 
 #include <QLabel>
 #include <QMenu>

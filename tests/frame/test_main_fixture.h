@@ -1,12 +1,12 @@
 #pragma once
 
 #include "ProgramFolderFixture.h"
+#include "core/ClsUser.h"
+#include "core/TextCodec.h"
 #include "frame/ChildForm.h"
 #include "frame/ModMenuFocus.h"
 #include "frame/ModTabManager.h"
 #include "frame/frmMain.h"
-#include "services/ClsUser.h"
-#include "services/TextCodec.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "test_main_fixture.h"
 
+#include "core/ModCommon.h"
 #include "frame/frmLoading.h"
-#include "services/ModCommon.h"
 
 #include <QFrame>
 

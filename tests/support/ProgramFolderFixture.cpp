@@ -1,8 +1,8 @@
 #include "ProgramFolderFixture.h"
 
-#include "services/Database.h"
-#include "services/DatabaseSetup.h"
-#include "services/ProgramFolder.h"
+#include "core/Database.h"
+#include "core/DatabaseSetup.h"
+#include "core/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +35,8 @@ void ProgramFolderFixture::writeFile(const QString& relative, const QByteArray& 
 
 QStringList ProgramFolderFixture::shownTexts() const {
     QStringList out;
-    for (const auto& box : seams->messages->shown) out << box.text;
+    for (const auto& box : seams->messages->shown)
+        out << box.text;
     return out;
 }
 
@@ -44,11 +45,14 @@ void ProgramFolderFixture::shipProgramFiles(const QStringList& relatives) {
         const QString target = file(rel);
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::remove(target);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZOV_SOURCE_PROGRAM_DIR "/") + rel, target)) << rel.toStdString();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZOV_SOURCE_PROGRAM_DIR "/") + rel, target))
+            << rel.toStdString();
     }
 }
 
-QString ProgramFolderFixture::file(const QString& relative) const { return dir.path() + QLatin1Char('/') + relative; }
+QString ProgramFolderFixture::file(const QString& relative) const {
+    return dir.path() + QLatin1Char('/') + relative;
+}
 
 namespace {
 template <class F> void onAdmin(const QString& path, F work) {
@@ -67,7 +71,8 @@ void ProgramFolderFixture::execAdmin(const QString& statement, const QVariantLis
     onAdmin(file(QStringLiteral("DB/Admin.zov")), [&](QSqlDatabase& db) {
         QSqlQuery q(db);
         ASSERT_TRUE(q.prepare(statement)) << q.lastError().text().toStdString();
-        for (const QVariant& v : values) q.addBindValue(v);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     });
 }
@@ -77,9 +82,11 @@ QVariantList ProgramFolderFixture::queryAdmin(const QString& statement, const QV
     onAdmin(file(QStringLiteral("DB/Admin.zov")), [&](QSqlDatabase& db) {
         QSqlQuery q(db);
         ASSERT_TRUE(q.prepare(statement)) << q.lastError().text().toStdString();
-        for (const QVariant& v : values) q.addBindValue(v);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        while (q.next()) out << q.value(0);
+        while (q.next())
+            out << q.value(0);
     });
     return out;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/Seams.h"
+#include "core/Seams.h"
 
 #include <QDateTime>
 #include <QList>

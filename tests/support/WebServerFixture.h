@@ -3,7 +3,7 @@
 #include "ProgramFolderFixture.h"
 #include "TestHttpServer.h"
 
-#include "services/ModInetWeb.h"
+#include "web/ModInetWeb.h"
 
 // A program folder and a web server on 127.0.0.1, with a short request time-out so that a
 // "slow" reply is one the server holds back a little longer.
@@ -19,7 +19,9 @@ protected:
         ProgramFolderFixture::TearDown();
     }
     // config.txt names the test server as the web-service base address.
-    void pointAtServer() { writeFile(QStringLiteral("DB/Config/config.txt"), server.baseUrl().toUtf8() + "\r\n"); }
+    void pointAtServer() {
+        writeFile(QStringLiteral("DB/Config/config.txt"), server.baseUrl().toUtf8() + "\r\n");
+    }
 
     TestHttpServer server;
 };

@@ -1,4 +1,4 @@
-#include "services/PasswordHash.h"
+#include "core/PasswordHash.h"
 
 #include <QApplication>
 #include <cstdlib>

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+// A connection to one database file. The shared connection is one such object for the whole
+// process: made on first use, never replaced, opened and closed by whoever needs it.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool isOpen() const;
+    // Opens the existing database file; false with a description when it is missing or unreadable.
+    // A missing file is never created.
+    bool open(const QString& file, QString* description = nullptr);
+    void close();
+    QString file() const { return m_file; }
+    QSqlDatabase database() const;
+
+private:
+    QString m_name;
+    QString m_file;
+    bool m_open = false;
+};
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+// The rows of one statement, read completely: the count is exact and the rows can be walked.
+class Recordset {
+public:
+    int RecordCount() const { return static_cast<int>(m_rows.size()); }
+    bool isEOF() const { return m_pos >= m_rows.size(); }
+    void MoveFirst() { m_pos = 0; }
+    void MoveNext() {
+        if (m_pos < m_rows.size()) ++m_pos;
+    }
+    int FieldCount() const { return static_cast<int>(m_columns.size()); }
+    QString FieldName(int index) const { return m_columns.value(index); }
+    // The current row's value by column position or name; an invalid value past the end.
+    QVariant Field(int index) const;
+    QVariant Field(const QString& name) const;
+    // The same for any row (0-based), for readers that walk by index.
+    QVariant Value(int row, int column) const;
+    QVariant Value(int row, const QString& name) const;
+    int columnIndex(const QString& name) const;
+
+    QStringList m_columns;
+    QVector<QVector<QVariant>> m_rows;
+
+private:
+    qsizetype m_pos = 0;
+};
+using RecordsetPtr = std::shared_ptr<Recordset>;
+
+// The only way the console reaches its database files. Statements are SQLite's dialect; every value
+// that comes from input is passed in `values` and bound to the statement's "?" placeholders.
+namespace Database {
+
+bool OpenDatabase(const QString& name);
+ConnectionPtr GetConnect(const QString& name);
+void CloseDatabase();
+void CloseConnect(ConnectionPtr& connection);
+
+// Runs a statement on the shared connection (which must be open); returns the rows affected,
+// 0 after a failure, which shows the internal-error box with "数据库操作时".
+int ExecuteSql(const QString& statement, const QVariantList& values = {}, bool* failed = nullptr);
+// Opens a statement's rows on the shared connection (which must be open); nothing on failure, silently.
+RecordsetPtr OpenRecordset(const QString& statement, const QVariantList& values = {});
+// The same on a given connection; a failure writes one log line.
+RecordsetPtr GetTemplateRecordSet(const QString& statement, const ConnectionPtr& connection,
+                                  const QVariantList& values = {});
+// The first column of the first row as text (Null gives ""), an invalid value when there is no
+// row, "" on failure.
+QVariant GetFirstValue(const QString& statement, const ConnectionPtr& connection,
+                       const QVariantList& values = {});
+// Runs a statement on the given connection, opening it with the shared connect string when closed;
+// 0 after a failure, which shows the internal-error box with "更新数据库失败。".
+int ExecuteOnConnect(const QString& statement, const ConnectionPtr& connection,
+                     const QVariantList& values = {}, bool* failed = nullptr);
+// A connection of its own to a database file; an empty path becomes the template database (kind 0)
+// or the configuration database (kind 1) and is written back. A failure writes one log line.
+ConnectionPtr GetTemplateConnect(QString& path, int& kind);
+
+// Runs `work` inside one transaction on the connection: committed when it answers true, rolled back
+// otherwise or when it throws (the exception goes on to the caller). Answers whether it committed.
+bool InTransaction(const ConnectionPtr& connection, const std::function<bool()>& work);
+
+// The shared connection itself, open or closed.
+ConnectionPtr SharedConnection();
+// The file the shared connect string names (empty before the first OpenDatabase or GetConnect).
+QString SharedConnectString();
+
+} // namespace Database

@@ -1,0 +1,27 @@
+#include "core/ModLog.h"
+
+#include "core/ProgramFolder.h"
+#include "core/Seams.h"
+#include "core/TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace ModLog {
+
+void WriteLog(const QString& text) {
+    const QDateTime now = Seams::clock().now();
+    const QString folder = ProgramFolder::path(QStringLiteral("Logs"));
+    if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + now.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    const QString line = now.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) + QStringLiteral("       ") + text;
+    file.write(TextCodec::toAnsi(line) + QByteArrayLiteral("\r\n"));
+    file.close();
+}
+
+QString GeneralNow() {
+    return Seams::clock().now().toString(QStringLiteral("yyyy-M-d H:mm:ss"));
+}
+
+} // namespace ModLog

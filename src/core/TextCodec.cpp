@@ -1,0 +1,57 @@
+#include "core/TextCodec.h"
+
+#include <QFile>
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+QByteArray convert(const char* to, const char* from, const QByteArray& input) {
+    if (input.isEmpty()) return {};
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    QByteArray out;
+    out.resize(input.size() * 4 + 16);
+    char* in = const_cast<char*>(input.constData());
+    size_t inLeft = static_cast<size_t>(input.size());
+    char* dst = out.data();
+    size_t outLeft = static_cast<size_t>(out.size());
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &dst, &outLeft) != static_cast<size_t>(-1)) continue;
+        if (errno == E2BIG) {
+            const qsizetype used = dst - out.data();
+            out.resize(out.size() * 2);
+            dst = out.data() + used;
+            outLeft = static_cast<size_t>(out.size() - used);
+        } else {
+            // An invalid or truncated sequence: skip one byte and go on, as a lenient reader does.
+            ++in;
+            --inLeft;
+        }
+    }
+    iconv(cd, nullptr, nullptr, &dst, &outLeft);
+    out.resize(dst - out.data());
+    iconv_close(cd);
+    return out;
+}
+} // namespace
+
+namespace TextCodec {
+
+QByteArray toAnsi(const QString& text) {
+    return convert("GB18030", "UTF-8", text.toUtf8());
+}
+
+QString fromAnsi(const QByteArray& bytes) {
+    return QString::fromUtf8(convert("UTF-8", "GB18030", bytes));
+}
+
+QString readFirstAnsiLine(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray line = file.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return fromAnsi(line);
+}
+
+} // namespace TextCodec

@@ -1,0 +1,147 @@
+#include "office/OfficeAutomation.h"
+
+#include "core/Seams.h"
+#include "office/SheetLoader.h"
+#include "sheet/SheetTransfer.h"
+#include "sheet/SpreadGrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QStandardPaths>
+
+namespace OfficeAutomation {
+namespace {
+
+QString& exportOverride() {
+    static QString folder;
+    return folder;
+}
+
+QString plainFileName(const QString& name) {
+    QString out;
+    for (const QChar ch : name) {
+        const bool bad = ch.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(ch);
+        out += bad ? QChar(u'_') : ch;
+    }
+    out = out.trimmed();
+    while (out.startsWith(u'.'))
+        out.remove(0, 1);
+    return out.isEmpty() ? QStringLiteral("工作簿") : out;
+}
+
+} // namespace
+
+QString ExportFolder() {
+    if (!exportOverride().isEmpty()) return exportOverride();
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty()) documents = QDir::homePath();
+    return documents + QStringLiteral("/ZovManager/导出");
+}
+
+void SetExportFolder(const QString& folder) {
+    exportOverride() = folder;
+}
+
+ExcelWorkbook::ExcelWorkbook() : book_(std::make_unique<Workbook>()) {}
+ExcelWorkbook::~ExcelWorkbook() = default;
+
+bool ExcelWorkbook::fail(int number, const QString& description) {
+    errorNumber_ = number;
+    errorDescription_ = description;
+    return false;
+}
+
+bool ExcelWorkbook::openTemplate(const QString& templatePath, const QString& copyName) {
+    errorNumber_ = 0;
+    errorDescription_.clear();
+    copyPath_.clear();
+    const QFileInfo source(templatePath);
+    if (!source.isFile())
+        return fail(ErrorApplication,
+                    QStringLiteral("找不到模板文件“%1”。").arg(QDir::toNativeSeparators(templatePath)));
+
+    const QString folder = ExportFolder();
+    if (!QDir().mkpath(folder))
+        return fail(ErrorApplication,
+                    QStringLiteral("无法创建导出文件夹“%1”。").arg(QDir::toNativeSeparators(folder)));
+    const QString base = plainFileName(copyName.isEmpty() ? source.completeBaseName() : copyName) + u'_' +
+                         Seams::clock().now().toString(QStringLiteral("yyyyMMdd_hhmmss"));
+    QString target = folder + u'/' + base + QStringLiteral(".xlsx");
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = folder + u'/' + base + u'_' + QString::number(n) + QStringLiteral(".xlsx");
+
+    // The template is only ever copied; every write goes to the copy.
+    if (!QFile::copy(templatePath, target))
+        return fail(ErrorApplication,
+                    QStringLiteral("无法复制模板文件“%1”。").arg(QDir::toNativeSeparators(templatePath)));
+    QFile::setPermissions(target,
+                          QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    if (!book_->open(target)) {
+        QFile::remove(target);
+        return fail(ErrorApplication, book_->errorString());
+    }
+    copyPath_ = target;
+    return true;
+}
+
+Worksheet* ExcelWorkbook::worksheet(const QString& name) {
+    if (!book_->isOpen()) {
+        fail(ErrorApplication, QStringLiteral("没有打开的工作簿。"));
+        return nullptr;
+    }
+    Worksheet* sheet = book_->sheet(name);
+    if (!sheet) fail(ErrorSubscriptOutOfRange, QStringLiteral("下标越界：") + book_->errorString());
+    return sheet;
+}
+
+bool ExcelWorkbook::show() {
+    if (!book_->isOpen() || copyPath_.isEmpty())
+        return fail(ErrorApplication, QStringLiteral("没有打开的工作簿。"));
+    if (!book_->save(copyPath_)) return fail(ErrorApplication, book_->errorString());
+    if (!Seams::launcher().openDocument(copyPath_))
+        return fail(ErrorApplication,
+                    QStringLiteral("无法打开文件“%1”。").arg(QDir::toNativeSeparators(copyPath_)));
+    return true;
+}
+
+bool PasteClipboard(Worksheet& sheet, int row, int column) {
+    if (row < 1 || column < 1) return false;
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime) return false;
+    WorkbookSheet block;
+    if (mime->hasFormat(SheetTransfer::BlockMimeType()) &&
+        SheetTransfer::DecodeBlock(mime->data(SheetTransfer::BlockMimeType()), block)) {
+        sheet.paste(row, column, block);
+        return true;
+    }
+    if (!mime->hasText()) return false;
+    const QList<QStringList> rows = SpreadGrid::fromTabText(mime->text());
+    if (rows.isEmpty()) return false;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            sheet.setText(row + r, column + c, rows[r][c]);
+    return true;
+}
+
+QStringList FindFiles(const QString& folder, bool* folderFound) {
+    const QDir dir(folder);
+    const bool found = !folder.isEmpty() && dir.exists();
+    if (folderFound) *folderFound = found;
+    QStringList paths;
+    if (!found) return paths;
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& entry : entries)
+        if (entry.isFile()) paths << entry.absoluteFilePath();
+    return paths;
+}
+
+bool OpenDocument(const QString& path) {
+    if (!QFileInfo(path).isFile()) return false;
+    return Seams::launcher().openDocument(path);
+}
+
+} // namespace OfficeAutomation

@@ -1,0 +1,946 @@
+#include "sheet/SpreadGrid.h"
+
+#include "sheet/Paginator.h"
+#include "sheet/SheetTransfer.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <cmath>
+#include <set>
+
+namespace {
+
+// Windows key codes, which the windows' key handlers compare against.
+int windowsKeyCode(int key) {
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 112 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 9;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Delete:
+        return 46;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    default:
+        return 0;
+    }
+}
+
+int shiftState(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
+}
+
+int mouseButtonCode(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+const QColor headerFill(236, 233, 216);
+const QColor headerLine(160, 160, 160);
+
+} // namespace
+
+// ---------------------------------------------------------------- header with tiers and spans
+
+// Column header with one or more tiers, or row header with one or two columns; merged header
+// cells are painted whole by every section they cover.
+class SpreadHeader : public QHeaderView {
+public:
+    SpreadHeader(Qt::Orientation o, SpreadModel* model, QWidget* parent)
+        : QHeaderView(o, parent), m_model(model) {
+        setMinimumSectionSize(0);
+        setSectionsClickable(true);
+        setHighlightSections(false);
+    }
+
+    QSize sizeHint() const override {
+        QSize s = QHeaderView::sizeHint();
+        if (orientation() == Qt::Horizontal)
+            s.setHeight(thickness());
+        else
+            s.setWidth(thickness());
+        return s;
+    }
+
+    int thickness() const {
+        int t = 0;
+        if (orientation() == Qt::Horizontal)
+            for (int i = 0; i < m_model->colHeaderRows(); ++i)
+                t += SpreadGrid::pointsToPixels(m_model->colHeaderRowHeight(i));
+        else
+            for (int i = 0; i < m_model->rowHeaderCols(); ++i)
+                t += SpreadGrid::charsToPixels(m_model->rowHeaderColWidth(i));
+        return t;
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logical) const override {
+        const bool horizontal = orientation() == Qt::Horizontal;
+        const int tiers = horizontal ? m_model->colHeaderRows() : m_model->rowHeaderCols();
+        std::vector<int> start(size_t(tiers) + 1, 0);
+        for (int t = 0; t < tiers; ++t)
+            start[size_t(t) + 1] =
+                start[size_t(t)] + (horizontal ? SpreadGrid::pointsToPixels(m_model->colHeaderRowHeight(t))
+                                               : SpreadGrid::charsToPixels(m_model->rowHeaderColWidth(t)));
+        const int pos = logical + 1;
+        for (int t = 0; t < tiers; ++t) {
+            const CellSpan* s =
+                horizontal ? m_model->colHeaderSpanAt(t, pos) : m_model->rowHeaderSpanAt(t, pos);
+            int first = pos, last = pos, t0 = t, t1 = t;
+            if (s) {
+                const int spanTier = horizontal ? s->row : s->col;
+                if (spanTier != t) continue; // painted with the span's first tier
+                first = horizontal ? s->col : s->row;
+                last = first + (horizontal ? s->colCount : s->rowCount) - 1;
+                t1 = t + (horizontal ? s->rowCount : s->colCount) - 1;
+            }
+            int lo = rect.left(), hi = rect.right() + 1;
+            if (!horizontal) lo = rect.top(), hi = rect.bottom() + 1;
+            if (s) {
+                lo = INT_MAX, hi = INT_MIN;
+                for (int i = first; i <= last; ++i) {
+                    if (isSectionHidden(i - 1)) continue;
+                    const int vp = sectionViewportPosition(i - 1);
+                    lo = std::min(lo, vp);
+                    hi = std::max(hi, vp + sectionSize(i - 1));
+                }
+                if (lo >= hi) continue;
+            }
+            QRect cell =
+                horizontal ? QRect(lo, start[size_t(t0)], hi - lo, start[size_t(t1) + 1] - start[size_t(t0)])
+                           : QRect(start[size_t(t0)], lo, start[size_t(t1) + 1] - start[size_t(t0)], hi - lo);
+            const QString text =
+                horizontal ? m_model->shownColHeader(t0, first) : m_model->shownRowHeader(t0, first);
+            p->save();
+            p->fillRect(cell, headerFill);
+            p->setPen(headerLine);
+            p->drawLine(cell.topRight(), cell.bottomRight());
+            p->drawLine(cell.bottomLeft(), cell.bottomRight());
+            p->setPen(palette().color(QPalette::ButtonText));
+            QFont font = m_model->baseFont();
+            if (!horizontal && m_model->rowHeaderBold(t0)) font.setBold(true);
+            p->setFont(font);
+            p->drawText(cell.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, text);
+            p->restore();
+        }
+    }
+
+private:
+    SpreadModel* m_model;
+};
+
+// ---------------------------------------------------------------- the inner view
+
+class SpreadView : public QTableView {
+public:
+    explicit SpreadView(SpreadGrid* grid) : QTableView(grid), m_grid(grid) {}
+
+    void refreshGeometry() { updateGeometries(); }
+    bool forwarding = false;  // a key the view already reported travels on to a new editor
+    QPointer<QWidget> editor; // the cell editor last opened
+
+    // Takes what the open editor holds as the user's edit and closes it.
+    void commitOpenEditor() {
+        if (state() != QAbstractItemView::EditingState || !editor) return;
+        QWidget* open = editor;
+        commitData(open);
+        closeEditor(open, QAbstractItemDelegate::NoHint);
+    }
+
+    // Reports the key as KeyDown and KeyPress; false when a handler cancelled it. `replacement`
+    // receives the character when a handler changed it.
+    bool reportKey(QKeyEvent* e, QString* replacement) {
+        int code = windowsKeyCode(e->key());
+        if (code != 0) {
+            emit m_grid->KeyDown(code, shiftState(e->modifiers()));
+            if (code == 0) return false;
+        }
+        const QString text = e->text();
+        if (text.isEmpty() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return true;
+        const int typed = text.at(0).unicode();
+        if (typed < 32 && typed != 8 && typed != 13 && typed != 27) return true;
+        int key = typed;
+        emit m_grid->KeyPress(key);
+        if (key == 0) return false;
+        if (key != typed) *replacement = QString(QChar(char16_t(key)));
+        return true;
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Copy)) {
+            m_grid->clipboardCopy();
+            return;
+        }
+        QString replacement;
+        if (!reportKey(e, &replacement)) return;
+        if (e->matches(QKeySequence::Paste)) {
+            m_grid->clipboardPaste();
+            return;
+        }
+        forwarding = true;
+        if (!replacement.isNull()) {
+            QKeyEvent changed(e->type(), 0, e->modifiers(), replacement);
+            QTableView::keyPressEvent(&changed);
+        } else {
+            QTableView::keyPressEvent(e);
+        }
+        forwarding = false;
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        const QPoint pos = e->position().toPoint();
+        emit m_grid->MouseDown(mouseButtonCode(e->button()), shiftState(e->modifiers()), pos.x(), pos.y());
+        QTableView::mousePressEvent(e);
+        if (e->button() == Qt::RightButton) {
+            const QModelIndex i = indexAt(pos);
+            emit m_grid->RightClick(i.isValid() ? i.column() + 1 : 0, i.isValid() ? i.row() + 1 : 0);
+        }
+    }
+
+    void focusInEvent(QFocusEvent* e) override {
+        QTableView::focusInEvent(e);
+        if (m_toEditor)
+            m_toEditor = false; // back from our own editor: no new focus for the grid
+        else
+            emit m_grid->GotFocus();
+    }
+
+    void focusOutEvent(QFocusEvent* e) override {
+        QWidget* next = QApplication::focusWidget();
+        m_toEditor = next && viewport()->isAncestorOf(next);
+        QTableView::focusOutEvent(e);
+    }
+
+    void showEvent(QShowEvent* e) override {
+        QTableView::showEvent(e);
+        if (m_grid->m_dirty) {
+            m_grid->m_dirty = false;
+            m_grid->m_model->refreshAll();
+        }
+    }
+
+private:
+    SpreadGrid* m_grid;
+    bool m_toEditor = false;
+};
+
+// ---------------------------------------------------------------- editors and cell borders
+
+class SpreadDelegate : public QStyledItemDelegate {
+public:
+    SpreadDelegate(SpreadGrid* grid, SpreadView* view)
+        : QStyledItemDelegate(view), m_grid(grid), m_view(view) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& idx) const override {
+        const CellKind kind = *m_grid->model()->effectiveFormat(idx.column() + 1, idx.row() + 1).kind;
+        QWidget* editor = nullptr;
+        if (kind.type == CellKind::ComboBox) {
+            auto* box = new QComboBox(parent);
+            box->addItems(kind.items);
+            editor = box;
+        } else {
+            auto* line = new QLineEdit(parent);
+            line->setFrame(false);
+            if (kind.type == CellKind::Text && kind.maxLength > 0) line->setMaxLength(kind.maxLength);
+            if (kind.type == CellKind::Number) {
+                auto* v = new QDoubleValidator(kind.minValue, kind.maxValue, kind.decimals, line);
+                v->setNotation(QDoubleValidator::StandardNotation);
+                v->setLocale(QLocale::c());
+                line->setValidator(v);
+            }
+            if (kind.type == CellKind::Date)
+                line->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("\\d{0,4}(-\\d{0,2}(-\\d{0,2})?)?")), line));
+            editor = line;
+        }
+        editor->setFont(m_grid->model()->cellFont(idx.column() + 1, idx.row() + 1));
+        editor->installEventFilter(const_cast<SpreadDelegate*>(this));
+        m_view->editor = editor;
+        Q_UNUSED(option);
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& idx) const override {
+        const QString text = idx.data(Qt::EditRole).toString();
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            box->setCurrentIndex(box->findText(text));
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(text);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& idx) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            model->setData(idx, box->currentText(), Qt::EditRole);
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            model->setData(idx, line->text(), Qt::EditRole);
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const override {
+        QStyledItemDelegate::paint(p, option, idx);
+        const int sides = idx.data(SpreadModel::BordersRole).toInt();
+        if (!sides) return;
+        p->save();
+        p->setPen(QPen(Qt::black, 1));
+        const QRect r = option.rect;
+        if (sides & BorderLeft) p->drawLine(r.topLeft(), r.bottomLeft());
+        if (sides & BorderTop) p->drawLine(r.topLeft(), r.topRight());
+        if (sides & BorderRight) p->drawLine(r.topRight(), r.bottomRight());
+        if (sides & BorderBottom) p->drawLine(r.bottomLeft(), r.bottomRight());
+        p->restore();
+    }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::KeyPress && !m_view->forwarding) {
+            auto* ke = static_cast<QKeyEvent*>(ev);
+            QString replacement;
+            if (!m_view->reportKey(ke, &replacement)) return true;
+            if (!replacement.isNull()) {
+                QKeyEvent changed(ke->type(), 0, ke->modifiers(), replacement);
+                QCoreApplication::sendEvent(obj, &changed);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(obj, ev);
+    }
+
+private:
+    SpreadGrid* m_grid;
+    SpreadView* m_view;
+};
+
+// ---------------------------------------------------------------- SpreadGrid
+
+SpreadGrid::SpreadGrid(QWidget* parent) : QFrame(parent), m_model(new SpreadModel(this)) {
+    setFrameShape(QFrame::StyledPanel);
+    m_view = new SpreadView(this);
+    m_hHeader = new SpreadHeader(Qt::Horizontal, m_model, m_view);
+    m_vHeader = new SpreadHeader(Qt::Vertical, m_model, m_view);
+    m_view->setHorizontalHeader(m_hHeader);
+    m_view->setVerticalHeader(m_vHeader);
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new SpreadDelegate(this, m_view));
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setWordWrap(false);
+    m_view->setGridStyle(Qt::SolidLine);
+    m_hHeader->setSectionResizeMode(QHeaderView::Interactive);
+    m_vHeader->setSectionResizeMode(QHeaderView::Fixed);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(m_view);
+    setFocusProxy(m_view);
+    setOperationMode(ModeNormal);
+
+    connect(m_model, &SpreadModel::userChanged, this, &SpreadGrid::Change);
+    connect(m_model, &SpreadModel::layoutSettingsChanged, this, &SpreadGrid::syncLayout);
+    connect(m_view, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { emit Click(i.column() + 1, i.row() + 1); });
+    connect(m_view, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { emit DblClick(i.column() + 1, i.row() + 1); });
+    connect(m_hHeader, &QHeaderView::sectionClicked, this, [this](int s) { emit Click(s + 1, 0); });
+    connect(m_vHeader, &QHeaderView::sectionClicked, this, [this](int s) { emit Click(0, s + 1); });
+    connect(m_hHeader, &QHeaderView::sectionResized, this, [this](int s, int, int size) {
+        // A width the user dragged is the column's width from now on (also for printing).
+        if (m_syncing) return;
+        m_syncing = true;
+        m_model->setColWidth(s + 1, pixelsToChars(size));
+        m_syncing = false;
+    });
+    syncLayout();
+}
+
+SpreadGrid::~SpreadGrid() = default;
+
+QTableView* SpreadGrid::view() const {
+    return m_view;
+}
+
+double SpreadGrid::pixelsToChars(int pixels) {
+    return pixels / 6.0;
+}
+int SpreadGrid::pointsToPixels(double points) {
+    return points <= 0 ? 0 : int(std::lround(points * 96.0 / 72.0));
+}
+
+void SpreadGrid::syncLayout() {
+    if (m_syncing) return;
+    m_syncing = true;
+    // Defaults first: setting a default resizes every section.
+    const int colPx = charsToPixels(m_model->defaultColWidth());
+    if (m_hHeader->defaultSectionSize() != colPx) m_hHeader->setDefaultSectionSize(colPx);
+    for (int c = 1; c <= m_model->maxCols(); ++c) {
+        const bool hidden = m_model->colHidden(c);
+        m_view->setColumnHidden(c - 1, hidden);
+        if (!hidden) m_hHeader->resizeSection(c - 1, charsToPixels(m_model->colWidth(c)));
+    }
+    const int rowPx = pointsToPixels(m_model->defaultRowHeight());
+    if (m_vHeader->defaultSectionSize() != rowPx) {
+        m_vHeader->setDefaultSectionSize(rowPx);
+        syncRowHeights();
+    }
+    m_hHeader->setVisible(m_colHeadersShown);
+    m_vHeader->setVisible(m_rowHeadersShown);
+    m_view->refreshGeometry();
+    m_hHeader->viewport()->update();
+    m_vHeader->viewport()->update();
+    m_syncing = false;
+}
+
+void SpreadGrid::syncRowHeights() {
+    const int rows = m_model->maxRows();
+    for (int r = 1; r <= rows; ++r)
+        if (m_model->isRowHeightCustom(r))
+            m_vHeader->resizeSection(r - 1, pointsToPixels(m_model->rowHeight(r)));
+}
+
+void SpreadGrid::syncSpans() {
+    m_view->clearSpans();
+    for (const CellSpan& s : m_model->spans())
+        m_view->setSpan(s.row - 1, s.col - 1, s.rowCount, s.colCount);
+}
+
+void SpreadGrid::setMaxRows(int rows) {
+    m_model->setMaxRows(rows);
+    syncSpans();
+}
+
+void SpreadGrid::setMaxCols(int cols) {
+    m_model->setMaxCols(cols);
+    syncLayout();
+    syncSpans();
+}
+
+void SpreadGrid::commitEdit() {
+    m_view->commitOpenEditor();
+}
+
+void SpreadGrid::insertRows(int row, int count) {
+    // Moving rows closes the editor; what the user typed in it is kept first.
+    commitEdit();
+    const QModelIndex current = m_view->currentIndex();
+    m_model->insertRowsFixed(row, count);
+    syncRowHeights();
+    syncSpans();
+    if (current.isValid()) m_view->setCurrentIndex(m_model->index(current.row(), current.column()));
+}
+
+void SpreadGrid::deleteRows(int row, int count) {
+    commitEdit();
+    const QModelIndex current = m_view->currentIndex();
+    m_model->deleteRowsFixed(row, count);
+    syncRowHeights();
+    syncSpans();
+    if (current.isValid()) m_view->setCurrentIndex(m_model->index(current.row(), current.column()));
+}
+
+void SpreadGrid::setText(int col, int row, const QString& text) {
+    const bool notify = m_reDraw && m_view->isVisible();
+    if (!notify && row >= 1 && col >= 1) m_dirty = true;
+    m_model->setText(col, row, text, notify);
+}
+
+void SpreadGrid::setActiveCell(int col, int row) {
+    if (col < 1 || row < 1 || col > maxCols() || row > maxRows()) {
+        m_view->setCurrentIndex(QModelIndex());
+        return;
+    }
+    m_view->setCurrentIndex(m_model->index(row - 1, col - 1));
+}
+
+int SpreadGrid::activeRow() const {
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+int SpreadGrid::activeCol() const {
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? i.column() + 1 : 0;
+}
+
+void SpreadGrid::setCellFormat(int col, int row, const CellFormat& format) {
+    m_model->setFormat(col, row, format);
+}
+
+void SpreadGrid::setLock(int col, int row, bool locked) {
+    CellFormat f;
+    f.locked = locked;
+    setCellFormat(col, row, f);
+}
+
+bool SpreadGrid::lock(int col, int row) const {
+    return m_model->effectiveFormat(col, row).locked.value_or(false);
+}
+
+void SpreadGrid::setHAlign(int col, int row, Qt::Alignment align) {
+    CellFormat f;
+    f.hAlign = int(align & Qt::AlignHorizontal_Mask);
+    setCellFormat(col, row, f);
+}
+
+void SpreadGrid::setFontSize(int col, int row, double points) {
+    CellFormat f;
+    f.fontSize = points;
+    setCellFormat(col, row, f);
+}
+
+void SpreadGrid::setFontBold(int col, int row, bool bold) {
+    CellFormat f;
+    f.bold = bold;
+    setCellFormat(col, row, f);
+}
+
+void SpreadGrid::setBackColor(int col, int row, const QColor& color) {
+    CellFormat f;
+    f.backColor = color;
+    setCellFormat(col, row, f);
+}
+
+void SpreadGrid::setCellBorder(int col, int row, int col2, int row2, int sides) {
+    CellFormat f;
+    f.borders = sides;
+    if (col == -1 && row == -1) {
+        setCellFormat(-1, -1, f);
+        return;
+    }
+    if (col == -1) col = 1, col2 = maxCols();
+    if (row == -1) row = 1, row2 = maxRows();
+    for (int r = row; r <= row2; ++r)
+        for (int c = col; c <= col2; ++c)
+            m_model->setFormat(c, r, f);
+}
+
+void SpreadGrid::setCellTypeText(int col, int row, int maxLength) {
+    CellFormat f;
+    f.kind = CellKind{};
+    f.kind->maxLength = maxLength;
+    setCellFormat(col, row, f);
+}
+
+void SpreadGrid::setCellTypeDate(int col, int row, const QDate& min, const QDate& max) {
+    CellFormat f;
+    f.kind = CellKind{};
+    f.kind->type = CellKind::Date;
+    f.kind->minDate = min;
+    f.kind->maxDate = max;
+    setCellFormat(col, row, f);
+}
+
+void SpreadGrid::setCellTypeNumber(int col, int row, int decimals, double min, double max) {
+    CellFormat f;
+    f.kind = CellKind{};
+    f.kind->type = CellKind::Number;
+    f.kind->decimals = decimals;
+    f.kind->minValue = min;
+    f.kind->maxValue = max;
+    f.hAlign = int(Qt::AlignRight);
+    setCellFormat(col, row, f);
+}
+
+void SpreadGrid::setCellTypeComboBox(int col, int row, const QStringList& items) {
+    CellFormat f;
+    f.kind = CellKind{};
+    f.kind->type = CellKind::ComboBox;
+    f.kind->items = items;
+    setCellFormat(col, row, f);
+}
+
+void SpreadGrid::setColWidth(int col, double chars) {
+    m_model->setColWidth(col, chars);
+}
+
+void SpreadGrid::setRowHeight(int row, double points) {
+    m_model->setRowHeight(row, points);
+    if (row >= 1 && row <= maxRows())
+        m_vHeader->resizeSection(row - 1, pointsToPixels(points));
+    else if (row == -1)
+        m_vHeader->setDefaultSectionSize(pointsToPixels(points));
+}
+
+void SpreadGrid::setColHidden(int col, bool hidden) {
+    m_model->setColHidden(col, hidden);
+}
+void SpreadGrid::setColHeaderRows(int count) {
+    m_model->setColHeaderRows(count);
+}
+void SpreadGrid::setColHeaderText(int col, int tier, const QString& text) {
+    m_model->setColHeaderText(tier, col, text);
+}
+void SpreadGrid::addColHeaderSpan(int col, int tier, int colCount, int tierCount) {
+    m_model->addColHeaderSpan(tier, col, colCount, tierCount);
+}
+void SpreadGrid::setColHeaderRowHeight(int tier, double points) {
+    m_model->setColHeaderRowHeight(tier, points);
+}
+void SpreadGrid::setRowHeaderCols(int count) {
+    m_model->setRowHeaderCols(count);
+    syncRowHeights();
+    syncSpans();
+}
+void SpreadGrid::setRowHeaderText(int row, int index, const QString& text) {
+    m_model->setRowHeaderText(index, row, text);
+}
+void SpreadGrid::addRowHeaderSpan(int row, int index, int rowCount, int colCount) {
+    m_model->addRowHeaderSpan(index, row, colCount, rowCount);
+}
+void SpreadGrid::setRowHeaderColWidth(int index, double chars) {
+    m_model->setRowHeaderColWidth(index, chars);
+}
+
+void SpreadGrid::addCellSpan(int col, int row, int colCount, int rowCount) {
+    m_model->addSpan(col, row, colCount, rowCount);
+    syncSpans();
+}
+
+void SpreadGrid::removeCellSpan(int col, int row) {
+    m_model->removeSpan(col, row);
+    syncSpans();
+}
+
+void SpreadGrid::setColHeadersShow(bool show) {
+    m_colHeadersShown = show;
+    syncLayout();
+}
+
+void SpreadGrid::setRowHeadersShow(bool show) {
+    m_rowHeadersShown = show;
+    syncLayout();
+}
+
+void SpreadGrid::setHeaderAutoText(bool colLetters, bool rowNumbers) {
+    m_model->colHeaderAutoLetters = colLetters;
+    m_model->rowHeaderAutoNumbers = rowNumbers;
+    syncLayout();
+}
+
+void SpreadGrid::setOperationMode(OperationMode mode) {
+    m_mode = mode;
+    const bool rows = mode == ModeRow || mode == ModeSingleSelect;
+    const bool edits = mode == ModeNormal || mode == ModeRow;
+    m_view->setSelectionBehavior(rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    m_view->setSelectionMode(rows ? QAbstractItemView::SingleSelection
+                                  : QAbstractItemView::ExtendedSelection);
+    m_view->setEditTriggers(edits ? QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                                        QAbstractItemView::EditKeyPressed
+                                  : QAbstractItemView::NoEditTriggers);
+    m_model->setEditable(edits);
+}
+
+void SpreadGrid::setScrollBars(ScrollBars bars) {
+    m_view->setHorizontalScrollBarPolicy(bars & ScrollBarsHorizontal ? Qt::ScrollBarAsNeeded
+                                                                     : Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollBarPolicy(bars & ScrollBarsVertical ? Qt::ScrollBarAsNeeded
+                                                                 : Qt::ScrollBarAlwaysOff);
+}
+
+void SpreadGrid::setReDraw(bool on) {
+    if (on == m_reDraw) return;
+    m_reDraw = on;
+    m_view->setUpdatesEnabled(on);
+    if (on && m_dirty) {
+        m_dirty = false;
+        m_model->refreshAll();
+    }
+}
+
+void SpreadGrid::setBorderStyle(bool bordered) {
+    setFrameShape(bordered ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+void SpreadGrid::setSelection(int col, int row, int col2, int row2) {
+    if (col == -1) col = 1, col2 = maxCols();
+    if (row == -1) row = 1, row2 = maxRows();
+    col = std::clamp(col, 1, std::max(1, maxCols()));
+    col2 = std::clamp(col2, 1, std::max(1, maxCols()));
+    row = std::clamp(row, 1, std::max(1, maxRows()));
+    row2 = std::clamp(row2, 1, std::max(1, maxRows()));
+    if (maxRows() == 0 || maxCols() == 0) return;
+    const QItemSelection sel(m_model->index(std::min(row, row2) - 1, std::min(col, col2) - 1),
+                             m_model->index(std::max(row, row2) - 1, std::max(col, col2) - 1));
+    m_view->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+}
+
+void SpreadGrid::clearSelection() {
+    m_view->clearSelection();
+}
+
+QRect SpreadGrid::selectionBlock() const {
+    const QModelIndexList sel = m_view->selectionModel()->selectedIndexes();
+    if (sel.isEmpty()) {
+        const QModelIndex i = m_view->currentIndex();
+        return i.isValid() ? QRect(i.column() + 1, i.row() + 1, 1, 1) : QRect();
+    }
+    int c0 = INT_MAX, r0 = INT_MAX, c1 = 0, r1 = 0;
+    for (const QModelIndex& i : sel) {
+        c0 = std::min(c0, i.column() + 1), r0 = std::min(r0, i.row() + 1);
+        c1 = std::max(c1, i.column() + 1), r1 = std::max(r1, i.row() + 1);
+    }
+    return QRect(QPoint(c0, r0), QPoint(c1, r1));
+}
+
+QString SpreadGrid::toTabText(const QList<QStringList>& rows) {
+    QString out;
+    for (const QStringList& row : rows) {
+        QStringList fields;
+        for (const QString& f : row) {
+            if (f.contains(QLatin1Char('\t')) || f.contains(QLatin1Char('\n')) ||
+                f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\r'))) {
+                QString q = f;
+                q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+                fields << QLatin1Char('"') + q + QLatin1Char('"');
+            } else {
+                fields << f;
+            }
+        }
+        out += fields.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+QList<QStringList> SpreadGrid::fromTabText(const QString& text) {
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false, fieldStarted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (quoted) {
+            if (ch == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"'))
+                    field += ch, ++i;
+                else
+                    quoted = false;
+            } else {
+                field += ch;
+            }
+            continue;
+        }
+        if (ch == QLatin1Char('"') && !fieldStarted) {
+            quoted = true;
+            fieldStarted = true;
+        } else if (ch == QLatin1Char('\t')) {
+            row << field, field.clear(), fieldStarted = false;
+        } else if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
+            if (ch == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
+            row << field, field.clear(), fieldStarted = false;
+            rows << row, row.clear();
+        } else {
+            field += ch;
+            fieldStarted = true;
+        }
+    }
+    if (fieldStarted || !row.isEmpty()) rows << (row << field);
+    return rows;
+}
+
+QString SpreadGrid::blockAsTabText(const QRect& b) const {
+    QList<QStringList> rows;
+    for (int r = b.top(); r <= b.bottom(); ++r) {
+        QStringList row;
+        for (int c = b.left(); c <= b.right(); ++c)
+            row << text(c, r);
+        rows << row;
+    }
+    return toTabText(rows);
+}
+
+QString SpreadGrid::blockAsHtml(const QRect& b) const {
+    QString html =
+        QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>"
+                       "<table border=\"0\" cellspacing=\"0\" style=\"border-collapse:collapse\">");
+    for (int r = b.top(); r <= b.bottom(); ++r) {
+        html += QStringLiteral("<tr style=\"height:%1pt\">").arg(rowHeight(r));
+        for (int c = b.left(); c <= b.right(); ++c) {
+            int colspan = 1, rowspan = 1;
+            if (const CellSpan* s = m_model->spanAt(c, r)) {
+                if (s->col != c || s->row != r) {
+                    // Covered by a span that starts inside the block: nothing of its own.
+                    if (s->col >= b.left() && s->row >= b.top()) continue;
+                } else {
+                    colspan = std::min(s->colCount, b.right() - c + 1);
+                    rowspan = std::min(s->rowCount, b.bottom() - r + 1);
+                }
+            }
+            const CellFormat f = m_model->effectiveFormat(c, r);
+            QString style = QStringLiteral("font-size:%1pt;").arg(f.fontSize.value_or(9));
+            if (f.bold.value_or(false)) style += QStringLiteral("font-weight:bold;");
+            const int h = f.hAlign.value_or(Qt::AlignLeft);
+            style += h & Qt::AlignHCenter ? QStringLiteral("text-align:center;")
+                     : h & Qt::AlignRight ? QStringLiteral("text-align:right;")
+                                          : QStringLiteral("text-align:left;");
+            if (f.backColor) style += QStringLiteral("background:%1;").arg(f.backColor->name());
+            const int sides = f.borders.value_or(0);
+            if (sides & BorderLeft) style += QStringLiteral("border-left:.5pt solid black;");
+            if (sides & BorderTop) style += QStringLiteral("border-top:.5pt solid black;");
+            if (sides & BorderRight) style += QStringLiteral("border-right:.5pt solid black;");
+            if (sides & BorderBottom) style += QStringLiteral("border-bottom:.5pt solid black;");
+            // Text stays text when pasted into a spreadsheet ("001" keeps its zeros).
+            style += QStringLiteral("mso-number-format:'\\@';");
+            html += QStringLiteral("<td");
+            if (colspan > 1) html += QStringLiteral(" colspan=\"%1\"").arg(colspan);
+            if (rowspan > 1) html += QStringLiteral(" rowspan=\"%1\"").arg(rowspan);
+            html += QStringLiteral(" style=\"%1\">%2</td>").arg(style, text(c, r).toHtmlEscaped());
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table></body></html>");
+    return html;
+}
+
+void SpreadGrid::clipboardCopy() {
+    const QRect block = selectionBlock();
+    if (!block.isValid()) return;
+    auto* mime = new QMimeData;
+    mime->setHtml(blockAsHtml(block));
+    mime->setText(blockAsTabText(block));
+    mime->setData(SheetTransfer::BlockMimeType(),
+                  SheetTransfer::EncodeBlock(SheetTransfer::BlockFromGrid(*m_model, block.left(), block.top(),
+                                                                          block.right(), block.bottom())));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void SpreadGrid::clipboardPaste() {
+    const QModelIndex at = m_view->currentIndex();
+    if (!at.isValid() || !m_model->editable()) return;
+    const QList<QStringList> rows = fromTabText(QApplication::clipboard()->text());
+    for (int i = 0; i < rows.size(); ++i)
+        for (int j = 0; j < rows[i].size(); ++j) {
+            const int r = at.row() + i, c = at.column() + j;
+            if (r >= maxRows() || c >= maxCols()) continue;
+            m_model->setData(m_model->index(r, c), rows[i][j], Qt::EditRole); // refuses locked cells
+        }
+}
+
+void SpreadGrid::clearRange(int col, int row, int col2, int row2, bool dataOnly) {
+    m_model->clearRange(col, row, col2, row2, dataOnly);
+}
+
+void SpreadGrid::loadSheet(const SheetContent& sheet) {
+    const bool redraw = m_reDraw;
+    setReDraw(false);
+    m_model->clearAll();
+    m_model->setMaxCols(sheet.colCount);
+    m_model->setMaxRows(sheet.rowCount);
+    m_model->setDefaultColWidth(sheet.defaultColWidth);
+    m_model->setDefaultRowHeight(sheet.defaultRowHeight);
+    m_model->setFormat(-1, -1, sheet.defaultFormat);
+    for (const auto& [c, w] : sheet.colWidths)
+        m_model->setColWidth(c, w);
+    for (const auto& [r, h] : sheet.rowHeights)
+        m_model->setRowHeight(r, h);
+    for (const auto& cell : sheet.cells) {
+        m_model->setFormat(cell.col, cell.row, cell.format);
+        m_model->setText(cell.col, cell.row, cell.text, false);
+    }
+    for (const CellSpan& s : sheet.spans)
+        m_model->addSpan(s.col, s.row, s.colCount, s.rowCount);
+    m_colHeadersShown = sheet.showColHeaders;
+    m_rowHeadersShown = sheet.showRowHeaders;
+    m_page = sheet.page;
+    syncLayout();
+    m_vHeader->setDefaultSectionSize(pointsToPixels(sheet.defaultRowHeight));
+    syncRowHeights();
+    syncSpans();
+    m_dirty = true;
+    setReDraw(redraw);
+}
+
+SheetContent SpreadGrid::sheetContent() const {
+    SheetContent s;
+    s.colCount = maxCols();
+    s.rowCount = maxRows();
+    s.defaultColWidth = m_model->defaultColWidth();
+    s.defaultRowHeight = m_model->defaultRowHeight();
+    s.defaultFormat = m_model->sheetFormat();
+    for (int c = 1; c <= s.colCount; ++c)
+        if (m_model->colWidth(c) != s.defaultColWidth) s.colWidths[c] = m_model->colWidth(c);
+    for (int r = 1; r <= s.rowCount; ++r)
+        if (m_model->isRowHeightCustom(r)) s.rowHeights[r] = m_model->rowHeight(r);
+    for (int r = 1; r <= s.rowCount; ++r)
+        for (int c = 1; c <= s.colCount; ++c) {
+            CellFormat f = m_model->columnFormat(c);
+            auto it = m_model->cellFormats().find((quint64(quint32(r)) << 32) | quint32(c));
+            if (it != m_model->cellFormats().end()) f.mergeFrom(it->second);
+            const QString t = text(c, r);
+            if (!t.isEmpty() || !f.isEmpty()) s.cells << SheetContent::Cell{c, r, t, f};
+        }
+    s.spans = m_model->spans();
+    s.showColHeaders = m_colHeadersShown;
+    s.showRowHeaders = m_rowHeadersShown;
+    s.page = m_page;
+    return s;
+}
+
+PrintSource SpreadGrid::printSource() const {
+    return PrintSource{m_model, &m_page, m_colHeadersShown, m_rowHeadersShown};
+}
+
+int SpreadGrid::printPageCount(QPrinter* printer) const {
+    Paginator p(printSource());
+    p.layout(printer ? *printer : Paginator::sharedPrinter());
+    return p.pageCount();
+}
+
+bool SpreadGrid::printSheet(QPrinter* printer) {
+    Paginator p(printSource());
+    QPrinter& target = printer ? *printer : Paginator::sharedPrinter();
+    if (m_printType == PrintRange) return p.print(target, m_pageStart, m_pageEnd);
+    return p.print(target, 1, INT_MAX);
+}

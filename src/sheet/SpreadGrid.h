@@ -1,0 +1,206 @@
+#pragma once
+
+#include "sheet/SpreadModel.h"
+
+#include <QFrame>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QTableView;
+class QPrinter;
+class SpreadView;
+class SpreadHeader;
+struct PrintSource;
+
+// The one grid of the console: every list, record sheet and printout is one of these.
+// Rows and columns count from 1; row 0 is the column header, column 0 the row header; -1 stands
+// for every row or every column. Column widths are in characters, row heights in points.
+//
+// Code that writes cells (setText and friends) never raises Change; only the user's edits and
+// pastes do. insertRows/deleteRows keep the row count: inserting pushes the last rows out,
+// deleting leaves empty rows at the end, so callers change maxRows themselves.
+class SpreadGrid : public QFrame {
+    Q_OBJECT
+public:
+    enum OperationMode { ModeNormal = 0, ModeReadOnly = 1, ModeRow = 2, ModeSingleSelect = 3 };
+    enum ScrollBars {
+        ScrollBarsNone = 0,
+        ScrollBarsHorizontal = 1,
+        ScrollBarsVertical = 2,
+        ScrollBarsBoth = 3
+    };
+    enum PrintType { PrintAll = 0, PrintRange = 3 };
+
+    explicit SpreadGrid(QWidget* parent = nullptr);
+    ~SpreadGrid() override;
+
+    SpreadModel* model() const { return m_model; }
+    QTableView* view() const;
+
+    // Character widths and point heights as the screen shows them (96 dots an inch).
+    static int charsToPixels(double chars) { return SpreadModel::charsToPixels(chars); }
+    static double pixelsToChars(int pixels);
+    static int pointsToPixels(double points);
+
+    // --- sizes ---
+    int maxRows() const { return m_model->maxRows(); }
+    void setMaxRows(int rows); // 0 empties the grid
+    int maxCols() const { return m_model->maxCols(); }
+    void setMaxCols(int cols);
+    // Both first commit an open cell editor as the user's edit (Change follows).
+    void insertRows(int row, int count = 1);
+    void deleteRows(int row, int count = 1);
+
+    // --- the current cell, used by the property-style calls without coordinates ---
+    int col() const { return m_col; }
+    int row() const { return m_row; }
+    void setCol(int col) { m_col = col; }
+    void setRow(int row) { m_row = row; }
+    QString text() const { return text(m_col, m_row); }
+    void setText(const QString& text) { setText(m_col, m_row, text); }
+    QString text(int col, int row) const { return m_model->text(col, row); }
+    void setText(int col, int row, const QString& text);
+
+    // --- the active (highlighted) cell ---
+    void setActiveCell(int col, int row); // -1, -1: none
+    int activeRow() const;
+    int activeCol() const;
+
+    // --- formats; col or row -1 for all ---
+    void setCellFormat(int col, int row, const CellFormat& format);
+    void setLock(int col, int row, bool locked);
+    void setLock(bool locked) { setLock(m_col, m_row, locked); }
+    bool lock(int col, int row) const;
+    void setHAlign(int col, int row, Qt::Alignment align);
+    void setHAlign(Qt::Alignment align) { setHAlign(m_col, m_row, align); }
+    void setFontSize(int col, int row, double points);
+    void setFontSize(double points) { setFontSize(m_col, m_row, points); }
+    void setFontBold(int col, int row, bool bold);
+    void setFontBold(bool bold) { setFontBold(m_col, m_row, bold); }
+    void setBackColor(int col, int row, const QColor& color);
+    void setBackColor(const QColor& color) { setBackColor(m_col, m_row, color); }
+    // A thin solid black border on the given sides (BorderSide mask) of every cell of the block.
+    void setCellBorder(int col, int row, int col2, int row2, int sides = BorderAll);
+    void setCellTypeText(int col, int row, int maxLength = 0);
+    void setCellTypeDate(int col, int row, const QDate& min = {}, const QDate& max = {});
+    void setCellTypeNumber(int col, int row, int decimals = 2, double min = -99999999.99,
+                           double max = 99999999.99);
+    void setCellTypeComboBox(int col, int row, const QStringList& items);
+
+    // --- layout ---
+    void setColWidth(int col, double chars); // 0 hides; col 0 every row-header column
+    double colWidth(int col) const { return m_model->colWidth(col); }
+    void setRowHeight(int row, double points); // row 0 the header rows, -1 every row
+    double rowHeight(int row) const { return m_model->rowHeight(row); }
+    void setColHidden(int col, bool hidden);
+    bool colHidden(int col) const { return m_model->colHidden(col); }
+    void setColHeaderRows(int count);
+    void setColHeaderText(int col, int tier, const QString& text);
+    void addColHeaderSpan(int col, int tier, int colCount, int tierCount);
+    void setColHeaderRowHeight(int tier, double points);
+    void setRowHeaderCols(int count);
+    void setRowHeaderText(int row, int index, const QString& text);
+    void addRowHeaderSpan(int row, int index, int rowCount, int colCount);
+    void setRowHeaderColWidth(int index, double chars);
+    void setRowHeaderBold(int index, bool bold) { m_model->setRowHeaderBold(index, bold); }
+    void addCellSpan(int col, int row, int colCount, int rowCount);
+    void removeCellSpan(int col, int row);
+    void setColHeadersShow(bool show);
+    void setRowHeadersShow(bool show);
+    bool colHeadersShown() const { return m_colHeadersShown; }
+    bool rowHeadersShown() const { return m_rowHeadersShown; }
+    // Letters over empty column headers, numbers beside empty row headers.
+    void setHeaderAutoText(bool colLetters, bool rowNumbers);
+
+    // --- behaviour ---
+    void setOperationMode(OperationMode mode);
+    OperationMode operationMode() const { return m_mode; }
+    void setScrollBars(ScrollBars bars);
+    // Takes an open cell editor's text as the user's edit (Change follows) and closes the editor;
+    // for commands started by a key while the user is still typing in a cell.
+    void commitEdit();
+    void setReDraw(bool on);
+    bool reDraw() const { return m_reDraw; }
+    void setBorderStyle(bool bordered); // the control's own frame
+
+    // --- blocks and the clipboard ---
+    void setSelection(int col, int row, int col2, int row2);
+    void clearSelection();
+    // The selected block, or the active cell when nothing is selected; 1-based inclusive.
+    QRect selectionBlock() const;
+    void clipboardCopy();  // as HTML and tab-separated text, and whole as SheetLoader's block
+    void clipboardPaste(); // tab-separated text at the active cell; raises Change per cell
+    void clearRange(int col, int row, int col2, int row2, bool dataOnly = true);
+    QString blockAsTabText(const QRect& block) const;
+    QString blockAsHtml(const QRect& block) const;
+    static QString toTabText(const QList<QStringList>& rows);
+    static QList<QStringList> fromTabText(const QString& text);
+
+    // --- a whole sheet at once (a saved sheet or an imported workbook sheet) ---
+    void loadSheet(const SheetContent& sheet);
+    SheetContent sheetContent() const;
+
+    // --- printing ---
+    PageSetup& pageSetup() { return m_page; }
+    const PageSetup& pageSetup() const { return m_page; }
+    void setPrintBorder(bool on) { m_page.printBorder = on; }
+    void setPrintGrid(bool on) { m_page.printGrid = on; }
+    void setPrintColHeaders(bool on) { m_page.printColHeaders = on; }
+    void setPrintRowHeaders(bool on) { m_page.printRowHeaders = on; }
+    void setPrintColor(bool on) { m_page.printColor = on; }
+    void setPrintHeader(const QString& codes) { m_page.header = codes; }
+    void setPrintFooter(const QString& codes) { m_page.footer = codes; }
+    void setPrintMarginTop(double twips) { m_page.marginTop = twips; }
+    void setPrintMarginLeft(double twips) { m_page.marginLeft = twips; }
+    void setPrintMarginRight(double twips) { m_page.marginRight = twips; }
+    void setPrintMarginBottom(double twips) { m_page.marginBottom = twips; }
+    void setPrintOrientation(int orientation) { m_page.orientation = orientation; }
+    int printOrientation() const { return m_page.orientation; }
+    void setPrintType(int type) { m_printType = type; }
+    int printType() const { return m_printType; }
+    void setPrintPageStart(int page) { m_pageStart = page; }
+    void setPrintPageEnd(int page) { m_pageEnd = page; }
+    int printPageStart() const { return m_pageStart; }
+    int printPageEnd() const { return m_pageEnd; }
+    // Pages the sheet takes on the printer (the shared one when none is given).
+    // What the paginator needs of this grid to print it.
+    PrintSource printSource() const;
+    int printPageCount(QPrinter* printer = nullptr) const;
+    // Prints with the current print type, pages, margins and orientation; false when the printer
+    // could not be started.
+    bool printSheet(QPrinter* printer = nullptr);
+
+signals:
+    void GotFocus();
+    void Click(int col, int row);
+    void DblClick(int col, int row);
+    void RightClick(int col, int row);
+    void MouseDown(int button, int shift, int x, int y);
+    void Change(int col, int row);
+    // Windows key code and shift state (1 Shift, 2 Ctrl, 4 Alt); a handler may change the code.
+    void KeyDown(int& keyCode, int shift);
+    // The character typed; a handler sets it to 0 to cancel the key or changes it.
+    void KeyPress(int& keyAscii);
+
+private:
+    friend class SpreadView;
+    friend class SpreadDelegate;
+    void syncLayout();
+    void syncRowHeights();
+    void syncSpans();
+
+    SpreadModel* m_model;
+    SpreadView* m_view;
+    SpreadHeader* m_hHeader;
+    SpreadHeader* m_vHeader;
+    int m_col = 1, m_row = 1;
+    OperationMode m_mode = ModeNormal;
+    bool m_reDraw = true;
+    bool m_colHeadersShown = true, m_rowHeadersShown = true;
+    PageSetup m_page;
+    int m_printType = PrintAll;
+    int m_pageStart = 1, m_pageEnd = 1;
+    bool m_dirty = false;   // cells written while nobody was told
+    bool m_syncing = false; // the view is being set from the model
+};

@@ -1,0 +1,663 @@
+#include "sheet/SpreadModel.h"
+
+#include "sheet/WorkbookSheet.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+// ---------------------------------------------------------------- CellFormat
+
+void CellFormat::mergeFrom(const CellFormat& o) {
+    if (o.locked) locked = o.locked;
+    if (o.hAlign) hAlign = o.hAlign;
+    if (o.vAlign) vAlign = o.vAlign;
+    if (o.fontName) fontName = o.fontName;
+    if (o.fontSize) fontSize = o.fontSize;
+    if (o.bold) bold = o.bold;
+    if (o.italic) italic = o.italic;
+    if (o.underline) underline = o.underline;
+    if (o.backColor) backColor = o.backColor;
+    if (o.foreColor) foreColor = o.foreColor;
+    if (o.borders) borders = o.borders;
+    if (o.wrap) wrap = o.wrap;
+    if (o.kind) kind = o.kind;
+}
+
+void CellFormat::clearWhere(const CellFormat& m) {
+    if (m.locked) locked.reset();
+    if (m.hAlign) hAlign.reset();
+    if (m.vAlign) vAlign.reset();
+    if (m.fontName) fontName.reset();
+    if (m.fontSize) fontSize.reset();
+    if (m.bold) bold.reset();
+    if (m.italic) italic.reset();
+    if (m.underline) underline.reset();
+    if (m.backColor) backColor.reset();
+    if (m.foreColor) foreColor.reset();
+    if (m.borders) borders.reset();
+    if (m.wrap) wrap.reset();
+    if (m.kind) kind.reset();
+}
+
+bool CellFormat::isEmpty() const {
+    return *this == CellFormat();
+}
+
+// ---------------------------------------------------------------- SpreadModel
+
+SpreadModel::SpreadModel(QObject* parent) : QAbstractTableModel(parent) {
+    m_baseFont = QApplication::font();
+    m_baseFont.setPointSizeF(9);
+    m_sheetFmt.locked = false;
+    m_sheetFmt.hAlign = int(Qt::AlignLeft);
+    m_sheetFmt.vAlign = int(Qt::AlignVCenter);
+    m_sheetFmt.fontSize = 9;
+    m_sheetFmt.bold = false;
+    m_sheetFmt.italic = false;
+    m_sheetFmt.underline = false;
+    m_sheetFmt.borders = 0;
+    m_sheetFmt.wrap = false;
+    m_sheetFmt.kind = CellKind();
+    m_rhWidth.assign(1, -1);
+    setColHeaderRows(1);
+    m_colWidth.assign(1, -1);
+    m_colHidden.assign(1, false);
+    m_colFmt.assign(1, CellFormat());
+}
+
+void SpreadModel::restride(int newRhCols, int newCols) {
+    if (newRhCols == m_rhCols && newCols == m_cols) return;
+    std::vector<QString> next(size_t(m_rows) * size_t(newRhCols + newCols));
+    const int newStride = newRhCols + newCols;
+    for (int r = 0; r < m_rows; ++r) {
+        // Row-header columns keep their index counted from the data side, so that the label
+        // column next to the data stays the label column.
+        for (int k = 0; k < std::min(m_rhCols, newRhCols); ++k)
+            next[size_t(r) * newStride + (newRhCols - 1 - k)] =
+                std::move(m_text[size_t(r) * stride() + (m_rhCols - 1 - k)]);
+        for (int c = 0; c < std::min(m_cols, newCols); ++c)
+            next[size_t(r) * newStride + newRhCols + c] =
+                std::move(m_text[size_t(r) * stride() + m_rhCols + c]);
+    }
+    m_text.swap(next);
+    m_rhCols = newRhCols;
+    m_cols = newCols;
+}
+
+void SpreadModel::setMaxRows(int rows) {
+    rows = std::max(0, rows);
+    if (rows == m_rows) return;
+    if (rows < m_rows) {
+        beginRemoveRows(QModelIndex(), rows, m_rows - 1);
+        m_text.resize(size_t(rows) * stride());
+        m_rowHeight.resize(size_t(rows));
+        m_cellFmt.erase(m_cellFmt.lower_bound(key(0, rows + 1)), m_cellFmt.end());
+        auto drop = [rows](QList<CellSpan>& list) {
+            list.removeIf([rows](const CellSpan& s) { return s.row > rows; });
+            for (auto& s : list)
+                s.rowCount = std::min(s.rowCount, rows - s.row + 1);
+        };
+        drop(m_spans);
+        drop(m_rhSpans);
+        m_rows = rows;
+        endRemoveRows();
+    } else {
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+        m_text.resize(size_t(rows) * stride());
+        m_rowHeight.resize(size_t(rows), -1.f);
+        m_rows = rows;
+        endInsertRows();
+    }
+}
+
+void SpreadModel::setMaxCols(int cols) {
+    cols = std::max(0, cols);
+    if (cols == m_cols) return;
+    if (cols < m_cols)
+        beginRemoveColumns(QModelIndex(), cols, m_cols - 1);
+    else
+        beginInsertColumns(QModelIndex(), m_cols, cols - 1);
+    const int old = m_cols;
+    restride(m_rhCols, cols);
+    m_colWidth.resize(size_t(cols) + 1, -1);
+    m_colHidden.resize(size_t(cols) + 1, false);
+    m_colFmt.resize(size_t(cols) + 1);
+    for (auto& tier : m_colHeader)
+        tier.resize(size_t(cols) + 1);
+    if (cols < old) {
+        for (auto it = m_cellFmt.begin(); it != m_cellFmt.end();)
+            it = int(it->first & 0xffffffffu) > cols ? m_cellFmt.erase(it) : std::next(it);
+        auto drop = [cols](QList<CellSpan>& list) {
+            list.removeIf([cols](const CellSpan& s) { return s.col > cols; });
+            for (auto& s : list)
+                s.colCount = std::min(s.colCount, cols - s.col + 1);
+        };
+        drop(m_spans);
+        drop(m_chSpans);
+        endRemoveColumns();
+    } else {
+        endInsertColumns();
+    }
+}
+
+void SpreadModel::setRowHeaderCols(int count) {
+    count = std::clamp(count, 1, 2);
+    if (count == m_rhCols) return;
+    beginResetModel();
+    restride(count, m_cols);
+    m_rhWidth.resize(size_t(count), -1);
+    m_rhSpans.removeIf([count](const CellSpan& s) { return s.col >= count; });
+    endResetModel();
+    emit layoutSettingsChanged();
+}
+
+void SpreadModel::setColHeaderRows(int count) {
+    count = std::clamp(count, 1, 4);
+    m_colHeader.resize(size_t(count), std::vector<QString>(size_t(m_cols) + 1));
+    m_colHeaderHeight.resize(size_t(count), -1);
+    m_chSpans.removeIf([count](const CellSpan& s) { return s.row >= count; });
+    emit layoutSettingsChanged();
+}
+
+void SpreadModel::shiftRows(int fromRow, int delta) {
+    // Formats by cell: re-key every entry at or below fromRow.
+    std::vector<std::pair<quint64, CellFormat>> moved;
+    for (auto it = m_cellFmt.lower_bound(key(0, fromRow)); it != m_cellFmt.end();) {
+        moved.emplace_back(it->first, std::move(it->second));
+        it = m_cellFmt.erase(it);
+    }
+    for (auto& [k, fmt] : moved) {
+        const int row = int(k >> 32) + delta;
+        const int col = int(k & 0xffffffffu);
+        if (row >= 1 && row <= m_rows) m_cellFmt[key(col, row)] = std::move(fmt);
+    }
+    auto shiftSpans = [&](QList<CellSpan>& list) {
+        QList<CellSpan> kept;
+        for (CellSpan s : list) {
+            if (s.row >= fromRow)
+                s.row += delta;
+            else if (delta > 0 && s.row + s.rowCount > fromRow)
+                s.rowCount += delta; // widened from inside
+            if (s.row < 1 || s.row > m_rows) continue;
+            s.rowCount = std::min(s.rowCount, m_rows - s.row + 1);
+            kept << s;
+        }
+        list = kept;
+    };
+    shiftSpans(m_spans);
+    shiftSpans(m_rhSpans);
+}
+
+void SpreadModel::insertRowsFixed(int row, int count) {
+    if (row < 1 || row > m_rows || count <= 0) return;
+    count = std::min(count, m_rows - row + 1);
+    beginResetModel();
+    const size_t at = size_t(row - 1) * stride();
+    m_text.insert(m_text.begin() + ptrdiff_t(at), size_t(count) * stride(), QString());
+    m_text.resize(size_t(m_rows) * stride());
+    m_rowHeight.insert(m_rowHeight.begin() + (row - 1), size_t(count), -1.f);
+    m_rowHeight.resize(size_t(m_rows));
+    shiftRows(row, count);
+    endResetModel();
+}
+
+void SpreadModel::deleteRowsFixed(int row, int count) {
+    if (row < 1 || row > m_rows || count <= 0) return;
+    count = std::min(count, m_rows - row + 1);
+    beginResetModel();
+    const size_t at = size_t(row - 1) * stride();
+    m_text.erase(m_text.begin() + ptrdiff_t(at), m_text.begin() + ptrdiff_t(at + size_t(count) * stride()));
+    m_text.resize(size_t(m_rows) * stride());
+    m_rowHeight.erase(m_rowHeight.begin() + (row - 1), m_rowHeight.begin() + (row - 1 + count));
+    m_rowHeight.resize(size_t(m_rows), -1.f);
+    // Formats and spans of the deleted rows go; the rest move up.
+    m_cellFmt.erase(m_cellFmt.lower_bound(key(0, row)), m_cellFmt.lower_bound(key(0, row + count)));
+    m_spans.removeIf([&](const CellSpan& s) { return s.row >= row && s.row < row + count; });
+    m_rhSpans.removeIf([&](const CellSpan& s) { return s.row >= row && s.row < row + count; });
+    for (auto* list : {&m_spans, &m_rhSpans})
+        for (auto& s : *list)
+            if (s.row < row && s.row + s.rowCount > row)
+                s.rowCount = std::max(1, s.rowCount - std::min(count, s.row + s.rowCount - row));
+    shiftRows(row + count, -count);
+    endResetModel();
+}
+
+QString SpreadModel::text(int col, int row) const {
+    if (row == 0) return col >= 0 && col <= m_cols ? colHeaderText(0, col) : QString();
+    if (row < 1 || row > m_rows) return {};
+    if (col == 0) return rowHeaderText(m_rhCols - 1, row);
+    if (col < 1 || col > m_cols) return {};
+    return m_text[size_t(slotOf(col, row))];
+}
+
+void SpreadModel::setText(int col, int row, const QString& text, bool notify) {
+    if (row == 0) {
+        setColHeaderText(0, col, text);
+        return;
+    }
+    if (col == 0) {
+        setRowHeaderText(m_rhCols - 1, row, text);
+        return;
+    }
+    if (row < 1 || row > m_rows || col < 1 || col > m_cols) return;
+    // Only number and date cells reshape what they are given; look the kind up only then.
+    const CellFormat* cell = nullptr;
+    if (!m_cellFmt.empty()) {
+        auto it = m_cellFmt.find(key(col, row));
+        if (it != m_cellFmt.end()) cell = &it->second;
+    }
+    const CellKind* kind = cell && cell->kind           ? &*cell->kind
+                           : m_colFmt[size_t(col)].kind ? &*m_colFmt[size_t(col)].kind
+                                                        : &*m_sheetFmt.kind;
+    QString& slot = m_text[size_t(slotOf(col, row))];
+    if (kind->type == CellKind::Number || kind->type == CellKind::Date)
+        slot = normalise(*kind, text);
+    else
+        slot = text;
+    if (notify) {
+        const QModelIndex i = createIndex(row - 1, col - 1);
+        emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+    }
+}
+
+QString SpreadModel::rowHeaderText(int index, int row) const {
+    if (index < 0 || index >= m_rhCols || row < 1 || row > m_rows) return {};
+    return m_text[size_t(row - 1) * stride() + index];
+}
+
+void SpreadModel::setRowHeaderText(int index, int row, const QString& text) {
+    if (index < 0 || index >= m_rhCols || row < 1 || row > m_rows) return;
+    m_text[size_t(row - 1) * stride() + index] = text;
+    emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+}
+
+QString SpreadModel::colHeaderText(int tier, int col) const {
+    if (tier < 0 || tier >= colHeaderRows() || col < 0 || col > m_cols) return {};
+    return m_colHeader[size_t(tier)][size_t(col)];
+}
+
+void SpreadModel::setColHeaderText(int tier, int col, const QString& text) {
+    if (tier < 0 || tier >= colHeaderRows() || col < 0 || col > m_cols) return;
+    m_colHeader[size_t(tier)][size_t(col)] = text;
+    if (col >= 1) emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+}
+
+QString SpreadModel::shownColHeader(int tier, int col) const {
+    const QString own = colHeaderText(tier, col);
+    if (!own.isEmpty() || tier != colHeaderRows() - 1 || col < 1 || !colHeaderAutoLetters) return own;
+    return Sheet::columnName(col);
+}
+
+QString SpreadModel::shownRowHeader(int index, int row) const {
+    const QString own = rowHeaderText(index, row);
+    if (!own.isEmpty() || index != m_rhCols - 1 || !rowHeaderAutoNumbers) return own;
+    return QString::number(row);
+}
+
+const CellFormat& SpreadModel::columnFormat(int col) const {
+    static const CellFormat none;
+    return col >= 1 && col <= m_cols ? m_colFmt[size_t(col)] : none;
+}
+
+void SpreadModel::setFormat(int col, int row, const CellFormat& format) {
+    if (format.isEmpty()) return;
+    if (col == -1 && row == -1) {
+        m_sheetFmt.mergeFrom(format);
+        for (auto& c : m_colFmt)
+            c.clearWhere(format);
+        for (auto it = m_cellFmt.begin(); it != m_cellFmt.end();) {
+            it->second.clearWhere(format);
+            it = it->second.isEmpty() ? m_cellFmt.erase(it) : std::next(it);
+        }
+    } else if (row == -1) {
+        if (col < 1 || col > m_cols) return;
+        m_colFmt[size_t(col)].mergeFrom(format);
+        for (auto it = m_cellFmt.begin(); it != m_cellFmt.end();) {
+            if (int(it->first & 0xffffffffu) == col) it->second.clearWhere(format);
+            it = it->second.isEmpty() ? m_cellFmt.erase(it) : std::next(it);
+        }
+    } else if (col == -1) {
+        for (int c = 1; c <= m_cols; ++c)
+            setFormat(c, row, format);
+        return;
+    } else {
+        if (col < 1 || col > m_cols || row < 1 || row > m_rows) return;
+        m_cellFmt[key(col, row)].mergeFrom(format);
+        const QModelIndex i = createIndex(row - 1, col - 1);
+        emit dataChanged(i, i);
+        return;
+    }
+    refreshAll();
+}
+
+CellFormat SpreadModel::effectiveFormat(int col, int row) const {
+    CellFormat f = m_sheetFmt;
+    if (col >= 1 && col <= m_cols) f.mergeFrom(m_colFmt[size_t(col)]);
+    if (!m_cellFmt.empty()) {
+        auto it = m_cellFmt.find(key(col, row));
+        if (it != m_cellFmt.end()) f.mergeFrom(it->second);
+    }
+    return f;
+}
+
+QFont SpreadModel::cellFont(int col, int row) const {
+    const CellFormat f = effectiveFormat(col, row);
+    QFont font = m_baseFont;
+    if (f.fontName && !f.fontName->isEmpty()) font.setFamily(*f.fontName);
+    if (f.fontSize && *f.fontSize > 0) font.setPointSizeF(*f.fontSize);
+    font.setBold(f.bold.value_or(false));
+    font.setItalic(f.italic.value_or(false));
+    font.setUnderline(f.underline.value_or(false));
+    return font;
+}
+
+double SpreadModel::colWidth(int col) const {
+    if (col == 0) return rowHeaderColWidth(0);
+    if (col < 1 || col > m_cols) return 0;
+    if (m_colHidden[size_t(col)]) return 0;
+    const double w = m_colWidth[size_t(col)];
+    return w < 0 ? m_defaultColWidth : w;
+}
+
+void SpreadModel::setColWidth(int col, double chars) {
+    if (col == 0) {
+        for (int k = 0; k < m_rhCols; ++k)
+            m_rhWidth[size_t(k)] = chars;
+    } else if (col == -1) {
+        for (int c = 1; c <= m_cols; ++c)
+            m_colWidth[size_t(c)] = chars;
+    } else if (col >= 1 && col <= m_cols) {
+        m_colWidth[size_t(col)] = chars;
+    }
+    emit layoutSettingsChanged();
+}
+
+double SpreadModel::rowHeaderColWidth(int index) const {
+    if (index < 0 || index >= m_rhCols) return 0;
+    const double w = m_rhWidth[size_t(index)];
+    return w < 0 ? 4.0 : w;
+}
+
+void SpreadModel::setRowHeaderBold(int index, bool bold) {
+    if (index < 0 || index >= 2) return;
+    m_rhBold = bold ? (m_rhBold | (1u << index)) : (m_rhBold & ~(1u << index));
+    emit layoutSettingsChanged();
+}
+
+void SpreadModel::setRowHeaderColWidth(int index, double chars) {
+    if (index < 0 || index >= m_rhCols) return;
+    m_rhWidth[size_t(index)] = chars;
+    emit layoutSettingsChanged();
+}
+
+double SpreadModel::rowHeight(int row) const {
+    if (row == 0) return colHeaderRowHeight(0);
+    if (row < 1 || row > m_rows) return 0;
+    const float h = m_rowHeight[size_t(row - 1)];
+    return h < 0 ? m_defaultRowHeight : double(h);
+}
+
+void SpreadModel::setRowHeight(int row, double points) {
+    if (row == 0) {
+        for (int t = 0; t < colHeaderRows(); ++t)
+            m_colHeaderHeight[size_t(t)] = points;
+    } else if (row == -1) {
+        m_defaultRowHeight = points;
+        std::fill(m_rowHeight.begin(), m_rowHeight.end(), -1.f);
+    } else if (row >= 1 && row <= m_rows) {
+        m_rowHeight[size_t(row - 1)] = float(points);
+    }
+    emit layoutSettingsChanged();
+}
+
+void SpreadModel::setDefaultRowHeight(double points) {
+    m_defaultRowHeight = points;
+}
+
+double SpreadModel::colHeaderRowHeight(int tier) const {
+    if (tier < 0 || tier >= colHeaderRows()) return 0;
+    const double h = m_colHeaderHeight[size_t(tier)];
+    return h < 0 ? 12.0 : h; // header rows do not follow the data rows' default
+}
+
+void SpreadModel::setColHeaderRowHeight(int tier, double points) {
+    if (tier < 0 || tier >= colHeaderRows()) return;
+    m_colHeaderHeight[size_t(tier)] = points;
+    emit layoutSettingsChanged();
+}
+
+bool SpreadModel::colHidden(int col) const {
+    if (col < 1 || col > m_cols) return false;
+    return m_colHidden[size_t(col)] || (m_colWidth[size_t(col)] == 0);
+}
+
+void SpreadModel::setColHidden(int col, bool hidden) {
+    if (col == -1) {
+        for (int c = 1; c <= m_cols; ++c)
+            m_colHidden[size_t(c)] = hidden;
+    } else if (col >= 1 && col <= m_cols) {
+        m_colHidden[size_t(col)] = hidden;
+    }
+    emit layoutSettingsChanged();
+}
+
+static void addTo(QList<CellSpan>& list, const CellSpan& span) {
+    list.removeIf([&](const CellSpan& s) {
+        return s.col < span.col + span.colCount && span.col < s.col + s.colCount &&
+               s.row < span.row + span.rowCount && span.row < s.row + s.rowCount;
+    });
+    if (span.colCount > 1 || span.rowCount > 1) list << span;
+}
+
+void SpreadModel::addSpan(int col, int row, int colCount, int rowCount) {
+    if (col < 1 || row < 1 || col > m_cols || row > m_rows || colCount < 1 || rowCount < 1) return;
+    addTo(m_spans, {col, row, std::min(colCount, m_cols - col + 1), std::min(rowCount, m_rows - row + 1)});
+    emit layoutSettingsChanged();
+}
+
+void SpreadModel::removeSpan(int col, int row) {
+    m_spans.removeIf([&](const CellSpan& s) { return s.col == col && s.row == row; });
+    emit layoutSettingsChanged();
+}
+
+const CellSpan* SpreadModel::spanAt(int col, int row) const {
+    for (const auto& s : m_spans)
+        if (s.contains(col, row)) return &s;
+    return nullptr;
+}
+
+void SpreadModel::addRowHeaderSpan(int index, int row, int colCount, int rowCount) {
+    if (index < 0 || index >= m_rhCols || row < 1 || row > m_rows) return;
+    addTo(m_rhSpans,
+          {index, row, std::min(colCount, m_rhCols - index), std::min(rowCount, m_rows - row + 1)});
+    emit layoutSettingsChanged();
+}
+
+void SpreadModel::addColHeaderSpan(int tier, int col, int colCount, int tierCount) {
+    if (tier < 0 || tier >= colHeaderRows() || col < 1 || col > m_cols) return;
+    addTo(m_chSpans,
+          {col, tier, std::min(colCount, m_cols - col + 1), std::min(tierCount, colHeaderRows() - tier)});
+    emit layoutSettingsChanged();
+}
+
+const CellSpan* SpreadModel::rowHeaderSpanAt(int index, int row) const {
+    for (const auto& s : m_rhSpans)
+        if (s.contains(index, row)) return &s;
+    return nullptr;
+}
+
+const CellSpan* SpreadModel::colHeaderSpanAt(int tier, int col) const {
+    for (const auto& s : m_chSpans)
+        if (s.contains(col, tier)) return &s;
+    return nullptr;
+}
+
+void SpreadModel::clearRange(int col, int row, int col2, int row2, bool dataOnly) {
+    if (col == -1) col = 1, col2 = m_cols;
+    if (row == -1) row = 1, row2 = m_rows;
+    col = std::max(col, 1), row = std::max(row, 1);
+    col2 = std::min(col2, m_cols), row2 = std::min(row2, m_rows);
+    if (col > col2 || row > row2) return;
+    for (int r = row; r <= row2; ++r)
+        for (int c = col; c <= col2; ++c) {
+            m_text[size_t(slotOf(c, r))].clear();
+            if (!dataOnly) m_cellFmt.erase(key(c, r));
+        }
+    emit dataChanged(createIndex(row - 1, col - 1), createIndex(row2 - 1, col2 - 1));
+}
+
+void SpreadModel::clearAll() {
+    beginResetModel();
+    m_rows = 0;
+    m_cols = 0;
+    m_rhCols = 1;
+    m_text.clear();
+    m_rowHeight.clear();
+    m_colWidth.assign(1, -1);
+    m_colHidden.assign(1, false);
+    m_colFmt.assign(1, CellFormat());
+    m_rhWidth.assign(1, -1);
+    m_rhBold = 0;
+    m_colHeader.assign(1, std::vector<QString>(1));
+    m_colHeaderHeight.assign(1, -1);
+    m_cellFmt.clear();
+    m_spans.clear();
+    m_rhSpans.clear();
+    m_chSpans.clear();
+    const CellFormat fresh = SpreadModel().m_sheetFmt;
+    m_sheetFmt = fresh;
+    m_defaultColWidth = 9;
+    m_defaultRowHeight = 12;
+    endResetModel();
+    emit layoutSettingsChanged();
+}
+
+void SpreadModel::refreshAll() {
+    if (m_rows > 0 && m_cols > 0) emit dataChanged(createIndex(0, 0), createIndex(m_rows - 1, m_cols - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, m_cols - 1));
+}
+
+int SpreadModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+int SpreadModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_cols;
+}
+
+QVariant SpreadModel::data(const QModelIndex& idx, int role) const {
+    if (!idx.isValid()) return {};
+    const int col = idx.column() + 1, row = idx.row() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return m_text[size_t(slotOf(col, row))];
+    case Qt::FontRole:
+        return cellFont(col, row);
+    case Qt::TextAlignmentRole: {
+        const CellFormat f = effectiveFormat(col, row);
+        return int(f.hAlign.value_or(Qt::AlignLeft) | f.vAlign.value_or(Qt::AlignVCenter));
+    }
+    case Qt::BackgroundRole: {
+        const CellFormat f = effectiveFormat(col, row);
+        return f.backColor ? QVariant(*f.backColor) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const CellFormat f = effectiveFormat(col, row);
+        return f.foreColor ? QVariant(*f.foreColor) : QVariant();
+    }
+    case BordersRole:
+        return effectiveFormat(col, row).borders.value_or(0);
+    default:
+        return {};
+    }
+}
+
+bool SpreadModel::setData(const QModelIndex& idx, const QVariant& value, int role) {
+    if (!idx.isValid() || role != Qt::EditRole) return false;
+    const int col = idx.column() + 1, row = idx.row() + 1;
+    const CellFormat f = effectiveFormat(col, row);
+    if (f.locked.value_or(false) || !m_editable) return false;
+    const auto accepted = acceptInput(*f.kind, value.toString());
+    if (!accepted) return false;
+    QString& slot = m_text[size_t(slotOf(col, row))];
+    if (slot == *accepted) return true;
+    slot = *accepted;
+    emit dataChanged(idx, idx, {Qt::DisplayRole, Qt::EditRole});
+    emit userChanged(col, row);
+    return true;
+}
+
+Qt::ItemFlags SpreadModel::flags(const QModelIndex& idx) const {
+    if (!idx.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_editable && !effectiveFormat(idx.column() + 1, idx.row() + 1).locked.value_or(false))
+        fl |= Qt::ItemIsEditable;
+    return fl;
+}
+
+QVariant SpreadModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal) return shownColHeader(colHeaderRows() - 1, section + 1);
+    return shownRowHeader(m_rhCols - 1, section + 1);
+}
+
+static QDate parseDate(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{4})[-/.年](\\d{1,2})[-/.月](\\d{1,2})日?"));
+    const auto m = re.match(text);
+    if (m.hasMatch()) return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    static const QRegularExpression compact(QStringLiteral("^\\s*(\\d{4})(\\d{2})(\\d{2})\\s*$"));
+    const auto c = compact.match(text);
+    if (c.hasMatch()) return QDate(c.captured(1).toInt(), c.captured(2).toInt(), c.captured(3).toInt());
+    return {};
+}
+
+QString SpreadModel::normalise(const CellKind& kind, const QString& text) {
+    if (text.isEmpty()) return text;
+    if (kind.type == CellKind::Number) {
+        bool ok = false;
+        QString t = text.trimmed();
+        t.remove(QLatin1Char(','));
+        const double v = t.toDouble(&ok);
+        return ok ? QString::number(v, 'f', kind.decimals) : text;
+    }
+    if (kind.type == CellKind::Date) {
+        const QDate d = parseDate(text);
+        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : text;
+    }
+    return text;
+}
+
+std::optional<QString> SpreadModel::acceptInput(const CellKind& kind, const QString& text) {
+    switch (kind.type) {
+    case CellKind::Text:
+        return kind.maxLength > 0 ? text.left(kind.maxLength) : text;
+    case CellKind::Number: {
+        if (text.trimmed().isEmpty()) return QString();
+        bool ok = false;
+        QString t = text.trimmed();
+        t.remove(QLatin1Char(','));
+        const double v = t.toDouble(&ok);
+        if (!ok || v < kind.minValue || v > kind.maxValue) return std::nullopt;
+        return QString::number(v, 'f', kind.decimals);
+    }
+    case CellKind::Date: {
+        if (text.trimmed().isEmpty()) return QString();
+        const QDate d = parseDate(text);
+        if (!d.isValid()) return std::nullopt;
+        if (kind.minDate.isValid() && d < kind.minDate) return std::nullopt;
+        if (kind.maxDate.isValid() && d > kind.maxDate) return std::nullopt;
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    case CellKind::ComboBox:
+        if (text.isEmpty() || kind.items.contains(text)) return text;
+        return std::nullopt;
+    }
+    return text;
+}
+
+int SpreadModel::charsToPixels(double chars) {
+    return chars <= 0 ? 0 : int(std::lround(chars * 6.0));
+}

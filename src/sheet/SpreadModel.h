@@ -1,0 +1,235 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QDate>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <vector>
+
+// What a cell accepts when the user types into it.
+struct CellKind {
+    enum Type { Text, Date, Number, ComboBox };
+    Type type = Text;
+    int maxLength = 0;              // text: 0 means no limit
+    QDate minDate, maxDate;         // date: a null date leaves that end open
+    int decimals = 2;               // number
+    double minValue = -99999999.99; // number
+    double maxValue = 99999999.99;
+    QStringList items; // drop-down list
+    bool operator==(const CellKind&) const = default;
+};
+
+enum BorderSide { BorderLeft = 1, BorderTop = 2, BorderRight = 4, BorderBottom = 8, BorderAll = 15 };
+
+// The look and behaviour of a cell. Every member is optional so that a narrower setting (one cell)
+// can override a wider one (a column, the whole sheet) member by member.
+struct CellFormat {
+    std::optional<bool> locked;
+    std::optional<int> hAlign; // Qt::AlignLeft, Qt::AlignHCenter or Qt::AlignRight
+    std::optional<int> vAlign; // Qt::AlignTop, Qt::AlignVCenter or Qt::AlignBottom
+    std::optional<QString> fontName;
+    std::optional<double> fontSize; // points
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<bool> underline;
+    std::optional<QColor> backColor;
+    std::optional<QColor> foreColor;
+    std::optional<int> borders; // BorderSide mask, thin solid black
+    std::optional<bool> wrap;
+    std::optional<CellKind> kind;
+
+    // Takes every member that `over` sets.
+    void mergeFrom(const CellFormat& over);
+    // Drops every member that `mask` sets.
+    void clearWhere(const CellFormat& mask);
+    bool isEmpty() const;
+    bool operator==(const CellFormat&) const = default;
+};
+
+// A merged block; col/row is its top-left cell.
+struct CellSpan {
+    int col = 1, row = 1, colCount = 1, rowCount = 1;
+    bool contains(int c, int r) const {
+        return c >= col && c < col + colCount && r >= row && r < row + rowCount;
+    }
+    bool operator==(const CellSpan&) const = default;
+};
+
+// Print settings a sheet carries (margins in twips, 1440 an inch).
+struct PageSetup {
+    double marginTop = 0, marginLeft = 0, marginRight = 0, marginBottom = 0;
+    int orientation = 0;         // 0 the default (portrait), 1 portrait, 2 landscape
+    QString header, footer;      // with the header/footer codes
+    bool printBorder = true;     // an outline around the printed cells
+    bool printGrid = true;       // the cell grid lines
+    bool printColHeaders = true; // column header rows
+    bool printRowHeaders = true; // row header columns
+    bool printColor = false;     // colours as they are; otherwise shades of grey
+    bool operator==(const PageSetup&) const = default;
+};
+
+// A whole sheet as a saved layout or a workbook sheet brings it: what the grid takes in one piece
+// when it loads a saved sheet. Rows and columns count from 1.
+struct SheetContent {
+    struct Cell {
+        int col = 1, row = 1;
+        QString text;
+        CellFormat format;
+    };
+    int colCount = 0, rowCount = 0;
+    QList<Cell> cells;                // only cells with text or a format
+    QList<CellSpan> spans;            // merged blocks of data cells
+    std::map<int, double> colWidths;  // column -> width in characters; 0 hides the column
+    std::map<int, double> rowHeights; // row -> height in points
+    double defaultColWidth = 9;
+    double defaultRowHeight = 12;
+    CellFormat defaultFormat; // applies to every cell that does not say otherwise
+    bool showColHeaders = false;
+    bool showRowHeaders = false;
+    PageSetup page;
+};
+
+// The cells of a grid: text stored densely (one QString per cell of the row-header columns and the
+// data columns), formats sparsely by cell, column and sheet. Rows and columns count from 1 here as
+// in the grid; the Qt model indexes are the same counts less one.
+class SpreadModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Roles { BordersRole = Qt::UserRole + 1, KindRole };
+
+    explicit SpreadModel(QObject* parent = nullptr);
+
+    // --- sizes ---
+    int maxRows() const { return m_rows; }
+    int maxCols() const { return m_cols; }
+    void setMaxRows(int rows);
+    void setMaxCols(int cols);
+    int rowHeaderCols() const { return m_rhCols; }
+    void setRowHeaderCols(int count);
+    int colHeaderRows() const { return int(m_colHeader.size()); }
+    void setColHeaderRows(int count);
+
+    // Rows inserted or deleted inside a fixed row count: inserting pushes the last rows out,
+    // deleting leaves empty rows at the end.
+    void insertRowsFixed(int row, int count);
+    void deleteRowsFixed(int row, int count);
+
+    // --- text ---
+    QString text(int col, int row) const;
+    // Stores the text as code writes it: a number cell keeps two decimals, a date cell Y-M-D.
+    void setText(int col, int row, const QString& text, bool notify = true);
+    QString rowHeaderText(int index, int row) const;
+    void setRowHeaderText(int index, int row, const QString& text);
+    QString colHeaderText(int tier, int col) const;
+    void setColHeaderText(int tier, int col, const QString& text);
+    // The text a header cell shows: its own, or the letter/number when the header has none.
+    QString shownColHeader(int tier, int col) const;
+    QString shownRowHeader(int index, int row) const;
+    bool colHeaderAutoLetters = true;
+    bool rowHeaderAutoNumbers = true;
+
+    // --- formats ---
+    // col or row -1 stands for all. Setting a wider range drops what narrower ones said.
+    void setFormat(int col, int row, const CellFormat& format);
+    CellFormat effectiveFormat(int col, int row) const;
+    const CellFormat& sheetFormat() const { return m_sheetFmt; }
+    const std::map<quint64, CellFormat>& cellFormats() const { return m_cellFmt; }
+    const CellFormat& columnFormat(int col) const;
+    QFont cellFont(int col, int row) const;
+    QFont baseFont() const { return m_baseFont; }
+
+    // --- layout ---
+    double colWidth(int col) const; // characters; col 0: the first row-header column
+    void setColWidth(int col, double chars);
+    double rowHeaderColWidth(int index) const;
+    void setRowHeaderColWidth(int index, double chars);
+    // Bold labels in one row-header column (group labels of the record sheets).
+    bool rowHeaderBold(int index) const { return index >= 0 && index < 2 && (m_rhBold >> index & 1u); }
+    void setRowHeaderBold(int index, bool bold);
+    double defaultColWidth() const { return m_defaultColWidth; }
+    void setDefaultColWidth(double chars) { m_defaultColWidth = chars; }
+    double rowHeight(int row) const; // points; row 0: each column-header row
+    void setRowHeight(int row, double points);
+    double defaultRowHeight() const { return m_defaultRowHeight; }
+    void setDefaultRowHeight(double points);
+    double colHeaderRowHeight(int tier) const;
+    void setColHeaderRowHeight(int tier, double points);
+    bool isRowHeightCustom(int row) const { return row >= 1 && row <= m_rows && m_rowHeight[row - 1] >= 0; }
+    bool colHidden(int col) const;
+    void setColHidden(int col, bool hidden);
+
+    // --- spans ---
+    void addSpan(int col, int row, int colCount, int rowCount);
+    void removeSpan(int col, int row);
+    const QList<CellSpan>& spans() const { return m_spans; }
+    const CellSpan* spanAt(int col, int row) const;
+    // Row-header spans use index (0-based header column) as col; col-header spans use tier as row.
+    void addRowHeaderSpan(int index, int row, int colCount, int rowCount);
+    void addColHeaderSpan(int tier, int col, int colCount, int tierCount);
+    const QList<CellSpan>& rowHeaderSpans() const { return m_rhSpans; }
+    const QList<CellSpan>& colHeaderSpans() const { return m_chSpans; }
+    const CellSpan* rowHeaderSpanAt(int index, int row) const;
+    const CellSpan* colHeaderSpanAt(int tier, int col) const;
+
+    // Empties every cell of the block (text only, or text and formats).
+    void clearRange(int col, int row, int col2, int row2, bool dataOnly);
+    // Removes everything: sizes, texts, formats, spans, headers.
+    void clearAll();
+
+    // Whether typing may change cells at all (off in the list modes).
+    void setEditable(bool editable) { m_editable = editable; }
+    bool editable() const { return m_editable; }
+
+    // Tells the views that every cell may have changed.
+    void refreshAll();
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Column widths are kept in characters of the default font; a character is 6 pixels.
+    static int charsToPixels(double chars);
+    // Normalises text as a cell of that kind shows it; an unreadable value is kept as it is.
+    static QString normalise(const CellKind& kind, const QString& text);
+    // A user's input: nullopt when the kind refuses it.
+    static std::optional<QString> acceptInput(const CellKind& kind, const QString& text);
+
+signals:
+    // A cell changed through the user's edit (editor or paste), never through setText.
+    void userChanged(int col, int row);
+    void layoutSettingsChanged();
+
+private:
+    static quint64 key(int col, int row) { return (quint64(quint32(row)) << 32) | quint32(col); }
+    int slotOf(int col, int row) const { return (row - 1) * stride() + m_rhCols + col - 1; }
+    int stride() const { return m_rhCols + m_cols; }
+    void restride(int newRhCols, int newCols);
+    void shiftRows(int fromRow, int delta); // formats, heights, spans; rows pushed past the end drop
+
+    int m_rows = 0, m_cols = 0, m_rhCols = 1;
+    std::vector<QString> m_text;
+    std::vector<float> m_rowHeight; // -1 for the default
+    std::vector<double> m_colWidth; // index 1..m_cols; -1 default
+    std::vector<bool> m_colHidden;
+    std::vector<double> m_rhWidth;
+    unsigned m_rhBold = 0;                         // bit per row-header column
+    std::vector<std::vector<QString>> m_colHeader; // [tier][col], col 0 the corner
+    std::vector<double> m_colHeaderHeight;
+    CellFormat m_sheetFmt;
+    std::vector<CellFormat> m_colFmt; // index 1..m_cols
+    std::map<quint64, CellFormat> m_cellFmt;
+    QList<CellSpan> m_spans, m_rhSpans, m_chSpans;
+    double m_defaultColWidth = 9;
+    double m_defaultRowHeight = 12;
+    QFont m_baseFont;
+    bool m_editable = true;
+};

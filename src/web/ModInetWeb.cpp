@@ -1,0 +1,180 @@
+#include "web/ModInetWeb.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+
+namespace ModInet {
+
+namespace {
+
+int requestTimeout = DefaultRequestTimeout;
+
+struct Outcome {
+    bool ok = false;
+    int status = 0;
+    QString error;
+};
+
+// Takes each piece of the body as it arrives; false stops the transfer (a full disk, say).
+using Sink = std::function<bool(const QByteArray&)>;
+
+// Runs one request to its end in a local event loop. `idle` makes the time-out the longest
+// silence rather than the whole exchange (a large download may take long but must keep moving).
+Outcome run(const QString& address, const QByteArray& verb, const QByteArray& body,
+            const QList<QPair<QByteArray, QByteArray>>& headers, int timeout, bool idle, WaitMode wait,
+            InetTransfer* transfer, const Sink& sink) {
+    Outcome out;
+    if (!IsWebAddress(address)) {
+        out.error = QStringLiteral("not a web address");
+        return out;
+    }
+    if (transfer && transfer->StillExecuting()) {
+        out.error = QStringLiteral("the transfer control is still executing");
+        return out;
+    }
+    if (timeout <= 0) timeout = requestTimeout;
+
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(address, QUrl::TolerantMode));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value);
+    if (idle) request.setTransferTimeout(timeout);
+
+    QNetworkReply* reply = body.isEmpty() && verb == "GET" ? manager.get(request)
+                                                           : manager.sendCustomRequest(request, verb, body);
+    if (transfer) transfer->attach(reply);
+
+    bool timedOut = false;
+    bool sinkFailed = false;
+    qint64 received = 0;
+    const auto drain = [&] {
+        const QByteArray chunk = reply->readAll();
+        received += chunk.size();
+        if (!sinkFailed && !chunk.isEmpty() && !sink(chunk)) {
+            sinkFailed = true;
+            reply->abort();
+        }
+    };
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!idle) deadline.start(timeout);
+    if (!reply->isFinished())
+        loop.exec(wait == WaitMode::BlockInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+    deadline.stop();
+    if (reply->error() == QNetworkReply::NoError) drain();
+
+    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    // A body that the server cut short of its announced length is no answer (a compressed body
+    // is counted after unpacking, so its length cannot be compared).
+    const bool shortBody =
+        length.isValid() && !reply->hasRawHeader("Content-Encoding") && received < length.toLongLong();
+    if (timedOut) {
+        out.error = QStringLiteral("time-out");
+    } else if (sinkFailed) {
+        out.error = QStringLiteral("the body could not be stored");
+    } else if (reply->error() != QNetworkReply::NoError) {
+        out.error = reply->errorString();
+    } else if (out.status < 200 || out.status > 299) {
+        out.error = QStringLiteral("HTTP status %1").arg(out.status);
+    } else if (shortBody) {
+        out.error = QStringLiteral("incomplete body");
+    } else {
+        out.ok = true;
+    }
+    if (transfer) transfer->attach(nullptr);
+    delete reply;
+    return out;
+}
+
+} // namespace
+
+int RequestTimeout() {
+    return requestTimeout;
+}
+
+void SetRequestTimeout(int milliseconds) {
+    requestTimeout = milliseconds > 0 ? milliseconds : DefaultRequestTimeout;
+}
+
+bool IsWebAddress(const QString& address) {
+    const QUrl url(address, QUrl::TolerantMode);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+void InetTransfer::Cancel() {
+    if (current) current->abort();
+}
+
+HttpResult HttpExchange(const QString& address, const QByteArray& verb, const QByteArray& body,
+                        const QList<QPair<QByteArray, QByteArray>>& headers, int timeout, WaitMode wait,
+                        InetTransfer* transfer) {
+    HttpResult result;
+    const Outcome out =
+        run(address, verb, body, headers, timeout, false, wait, transfer, [&](const QByteArray& chunk) {
+            result.body += chunk;
+            return true;
+        });
+    result.ok = out.ok;
+    result.status = out.status;
+    result.error = out.error;
+    return result;
+}
+
+QString GetUrlText(const QString& address, InetTransfer* transfer) {
+    try {
+        const HttpResult result = HttpExchange(address, "GET", {}, {}, 0, WaitMode::ProcessInput, transfer);
+        // An error page is not the text that was asked for.
+        if (!result.ok) return {};
+        return Utf8BytesToText(result.body);
+    } catch (...) {
+        return {};
+    }
+}
+
+QString Utf8BytesToText(const QByteArray& bytes) {
+    // The decoder drops a leading byte-order mark unless told to keep it.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    return decoder.decode(bytes);
+}
+
+bool DownloadToFile(const QString& address, const QString& path, QString* why, int timeout) {
+    const auto fail = [&](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (!IsWebAddress(address)) return fail(QStringLiteral("not a web address"));
+    if (QFileInfo(path).isDir()) return fail(QStringLiteral("the target is a folder"));
+    // The target is replaced in one step only when every byte is in: a failed or partial
+    // download leaves whatever was there before.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    const Outcome out = run(address, "GET", {}, {}, timeout, true, WaitMode::BlockInput, nullptr,
+                            [&](const QByteArray& chunk) { return file.write(chunk) == chunk.size(); });
+    if (!out.ok) {
+        file.cancelWriting();
+        return fail(out.error);
+    }
+    if (!file.commit()) return fail(file.errorString());
+    return true;
+}
+
+} // namespace ModInet

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "web/SoapClient.h"
+
+#include <QString>
+#include <memory>
+
+// The two web-service wrappers and the browser opener of ModSoap (the settings readers are in
+// ModSoap.h). Each wrapper builds its service description address from config.txt at every call,
+// creates its own client and returns the whole reply: a three-character status, then the payload.
+namespace ModSoap {
+
+// A client initialised from the description at the address; throws std::runtime_error when the
+// description cannot be read.
+std::unique_ptr<SoapClient> CreateSoapClient(const QString& descriptionAddress);
+
+// ShowFAQ of "DepoFAQList.asmx?WSDL": the reply, or the empty text on any failure.
+QString GetOnlineFAQURL();
+
+// SystemManageUpdate(version, passport) of "SoftManageUpdate.asmx?WSDL": the reply, or the empty
+// text on any failure.
+QString QuerySystemUpdate(const QString& version, const QString& passport);
+
+// Opens an http or https address in the desktop's browser, as given, without a command
+// interpreter and without waiting. Throws std::runtime_error for any other address or when the
+// browser cannot be started.
+void OpenURL(const QString& address);
+
+} // namespace ModSoap

@@ -1,0 +1,219 @@
+#include "ProgramFolderFixture.h"
+#include "core/Database.h"
+#include "core/DatabaseSetup.h"
+#include "core/TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class DatabaseTest : public ProgramFolderFixture {
+protected:
+    QString todaysLog() const {
+        QFile f(file(QStringLiteral("Logs/20090610.log")));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return TextCodec::fromAnsi(f.readAll());
+    }
+};
+
+TEST_F(DatabaseTest, OpeningTwiceKeepsTheOpenConnection) {
+    EXPECT_TRUE(Database::OpenDatabase(QStringLiteral("Admin")));
+    ConnectionPtr first = Database::SharedConnection();
+    EXPECT_TRUE(Database::OpenDatabase(QStringLiteral("admin")));
+    EXPECT_EQ(first, Database::SharedConnection());
+    EXPECT_TRUE(first->isOpen());
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
+}
+
+TEST_F(DatabaseTest, ClosingTheSharedConnectionAffectsEveryCaller) {
+    ConnectionPtr c = Database::GetConnect(QStringLiteral("Admin"));
+    ASSERT_TRUE(c);
+    Database::CloseConnect(c);
+    EXPECT_FALSE(c);
+    EXPECT_EQ(Database::OpenRecordset(QStringLiteral("SELECT * FROM TBL_Admin_User")), nullptr);
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
+    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("Admin")));
+    RecordsetPtr rs = Database::OpenRecordset(QStringLiteral("SELECT * FROM TBL_Admin_User"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 0);
+}
+
+TEST_F(DatabaseTest, MissingDatabaseIsAConnectionFailureAndCreatesNothing) {
+    ASSERT_TRUE(QFile::remove(file(QStringLiteral("DB/Admin.zov"))));
+    EXPECT_FALSE(Database::OpenDatabase(QStringLiteral("Admin")));
+    EXPECT_EQ(Database::GetConnect(QStringLiteral("Admin")), nullptr);
+    ASSERT_EQ(seams->messages->shown.size(), 2);
+    EXPECT_EQ(seams->messages->shown[0].text, QStringLiteral("数据库连接错误。"));
+    EXPECT_EQ(seams->messages->shown[0].style, 0);
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("DB/Admin.zov"))));
+}
+
+TEST_F(DatabaseTest, AFileThatIsNoDatabaseIsAConnectionFailure) {
+    QFile f(file(QStringLiteral("DB/Admin.zov")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    EXPECT_FALSE(Database::OpenDatabase(QStringLiteral("Admin")));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("数据库连接错误。")});
+}
+
+TEST_F(DatabaseTest, ExecuteOnConnectReopensOnTheDatabaseLastNamed) {
+    ConnectionPtr c = Database::GetConnect(QStringLiteral("Admin"));
+    ASSERT_TRUE(c);
+    Database::CloseDatabase();
+    ASSERT_FALSE(c->isOpen());
+    EXPECT_EQ(
+        Database::ExecuteOnConnect(QStringLiteral("INSERT INTO TBL_Kind (KND_ID, KND_Name) VALUES (?, ?)"), c,
+                                   {7, QStringLiteral("行业")}),
+        1);
+    EXPECT_TRUE(c->isOpen());
+    EXPECT_EQ(queryAdmin(QStringLiteral("SELECT KND_Name FROM TBL_Kind WHERE KND_ID = 7")),
+              QVariantList{QStringLiteral("行业")});
+}
+
+TEST_F(DatabaseTest, FirstValueGivesTheNewKeyAfterAnInsert) {
+    ConnectionPtr c = Database::GetConnect(QStringLiteral("Admin"));
+    Database::ExecuteOnConnect(
+        QStringLiteral("INSERT INTO TBL_Admin_User (USR_Name, USR_Auth) VALUES (?, 1)"), c,
+        {QStringLiteral("a")});
+    Database::ExecuteOnConnect(
+        QStringLiteral("INSERT INTO TBL_Admin_User (USR_Name, USR_Auth) VALUES (?, 1)"), c,
+        {QStringLiteral("b")});
+    EXPECT_EQ(Database::GetFirstValue(QStringLiteral("SELECT last_insert_rowid()"), c).toString(),
+              QStringLiteral("2"));
+    // No row gives no value, a Null gives the empty text.
+    EXPECT_FALSE(
+        Database::GetFirstValue(QStringLiteral("SELECT USR_Id FROM TBL_Admin_User WHERE 0"), c).isValid());
+    const QVariant null = Database::GetFirstValue(QStringLiteral("SELECT USR_Desc FROM TBL_Admin_User"), c);
+    EXPECT_TRUE(null.isValid());
+    EXPECT_EQ(null.toString(), QString());
+}
+
+TEST_F(DatabaseTest, TemplateConnectFillsInTheConfigurationDatabase) {
+    QString path;
+    int kind = 1;
+    ConnectionPtr c = Database::GetTemplateConnect(path, kind);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(QFileInfo(path).canonicalFilePath(),
+              QFileInfo(file(QStringLiteral("DB/Config/Config.zov"))).canonicalFilePath());
+    RecordsetPtr rs = Database::GetTemplateRecordSet(QStringLiteral("SELECT * FROM TBL_Config"), c);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->m_columns, (QStringList{QStringLiteral("CFG_IsSingle"), QStringLiteral("CFG_ServerPath")}));
+    Database::CloseConnect(c);
+    EXPECT_FALSE(Database::SharedConnection()->isOpen());
+}
+
+TEST_F(DatabaseTest, TemplateRoutinesLogTheirFailures) {
+    QString path;
+    int kind = 0; // the template database is named but never shipped
+    EXPECT_EQ(Database::GetTemplateConnect(path, kind), nullptr);
+    EXPECT_TRUE(path.endsWith(QStringLiteral("DB/Template/Template.zov")));
+    ConnectionPtr c = Database::GetConnect(QStringLiteral("Admin"));
+    EXPECT_EQ(Database::GetTemplateRecordSet(QStringLiteral("SELECT * FROM TBL_Missing"), c), nullptr);
+    EXPECT_EQ(Database::GetFirstValue(QStringLiteral("SELECT * FROM TBL_Missing"), c).toString(), QString());
+    const QStringList lines = todaysLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(
+        QStringLiteral("20090610 14:03:05       2009-6-10 14:03:05   GetTemplateConnect    ")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("    数据库连接错误！")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("   GetTemplateRecordSet    ")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("   SELECT * FROM TBL_Missing")));
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
+}
+
+TEST_F(DatabaseTest, FailingStatementsShowTheInternalErrorBox) {
+    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("Admin")));
+    bool failed = false;
+    EXPECT_EQ(Database::ExecuteSql(QStringLiteral("UPDATE TBL_Missing SET x = 1"), {}, &failed), 0);
+    EXPECT_TRUE(failed);
+    ConnectionPtr c = Database::SharedConnection();
+    EXPECT_EQ(Database::ExecuteOnConnect(QStringLiteral("DELETE FROM TBL_Missing"), c), 0);
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("数据库操作时程序发生内部错误！"),
+                                         QStringLiteral("更新数据库失败。程序发生内部错误！")}));
+    // A statement on a closed shared connection is a failure of the same kind.
+    Database::CloseDatabase();
+    EXPECT_EQ(Database::ExecuteSql(QStringLiteral("DELETE FROM TBL_Kind")), 0);
+    EXPECT_EQ(seams->messages->shown.size(), 3);
+}
+
+TEST_F(DatabaseTest, RowCountsAboveSixteenBitsAreExact) {
+    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("Admin")));
+    Database::ExecuteSql(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                       "INSERT INTO TBL_Kind (KND_ID, KND_Name) SELECT i, 'k' FROM n"));
+    EXPECT_EQ(Database::ExecuteSql(QStringLiteral("UPDATE TBL_Kind SET KND_Name = ?"), {QStringLiteral("x")}),
+              40000);
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
+}
+
+TEST_F(DatabaseTest, BoundValuesNeverBecomeStatementText) {
+    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("Admin")));
+    const QString hostile = QStringLiteral("x'); DELETE FROM TBL_Kind; --");
+    EXPECT_EQ(Database::ExecuteSql(QStringLiteral("INSERT INTO TBL_Kind (KND_ID, KND_Name) VALUES (1, ?)"),
+                                   {hostile}),
+              1);
+    RecordsetPtr rs = Database::OpenRecordset(
+        QStringLiteral("SELECT KND_Name FROM TBL_Kind WHERE KND_Name = ?"), {hostile});
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 1);
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackWhenTheWorkFails) {
+    ConnectionPtr c = Database::GetConnect(QStringLiteral("Admin"));
+    EXPECT_FALSE(Database::InTransaction(c, [&] {
+        Database::ExecuteOnConnect(QStringLiteral("INSERT INTO TBL_Kind (KND_ID, KND_Name) VALUES (1, 'a')"),
+                                   c);
+        return false;
+    }));
+    EXPECT_TRUE(Database::InTransaction(c, [&] {
+        return Database::ExecuteOnConnect(
+                   QStringLiteral("INSERT INTO TBL_Kind (KND_ID, KND_Name) VALUES (2, 'b')"), c) == 1;
+    }));
+    EXPECT_EQ(queryAdmin(QStringLiteral("SELECT KND_ID FROM TBL_Kind")), QVariantList{2});
+}
+
+// The schema the console ships: every business table with its key columns where callers read by position.
+TEST_F(DatabaseTest, ShippedSchemaHoldsEveryTable) {
+    const QVariantList tables = queryAdmin(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'TBL%' ORDER BY name"));
+    QStringList names;
+    for (const QVariant& t : tables)
+        names << t.toString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("TBL_Accountant_Stat"), QStringLiteral("TBL_Admin_User"),
+                                  QStringLiteral("TBL_Contract_Mag"), QStringLiteral("TBL_For_Com_Detail"),
+                                  QStringLiteral("TBL_For_Com_Flow"), QStringLiteral("TBL_Income_Basic"),
+                                  QStringLiteral("TBL_Income_Detail"), QStringLiteral("TBL_Kind"),
+                                  QStringLiteral("TBL_Log"), QStringLiteral("TBL_ProxyCompInfo")}));
+    QStringList userColumns;
+    for (const QVariant& c :
+         queryAdmin(QStringLiteral("SELECT name FROM pragma_table_info('TBL_Admin_User')")))
+        userColumns << c.toString();
+    EXPECT_EQ(userColumns,
+              (QStringList{QStringLiteral("USR_Id"), QStringLiteral("USR_Name"), QStringLiteral("USR_Pwd"),
+                           QStringLiteral("USR_Auth"), QStringLiteral("USR_Desc"),
+                           QStringLiteral("USR_Default"), QStringLiteral("USR_Display")}));
+    EXPECT_EQ(queryAdmin(QStringLiteral("SELECT count(*) FROM pragma_table_info('TBL_For_Com_Detail')")),
+              QVariantList{116});
+    EXPECT_EQ(queryAdmin(QStringLiteral("SELECT count(*) FROM pragma_table_info('TBL_For_Com_Flow')")),
+              QVariantList{203});
+}
+
+TEST(DatabaseSetupTest, AnExistingFileIsNeverTouched) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("DB/Config")));
+    QFile f(dir.path() + QStringLiteral("/DB/Admin.zov"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kept");
+    f.close();
+    ASSERT_TRUE(DatabaseSetup::createDatabases(dir.path()));
+    QFile again(dir.path() + QStringLiteral("/DB/Admin.zov"));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("kept"));
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/DB/Config/Config.zov")));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/DB/Config/Config.zov.partial")));
+}
+
+} // namespace

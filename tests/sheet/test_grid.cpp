@@ -1,0 +1,323 @@
+#include "sheet/SpreadGrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QLineEdit* openEditor(SpreadGrid& grid) {
+    return grid.view()->viewport()->findChild<QLineEdit*>();
+}
+
+struct ShownGrid : ::testing::Test {
+    SpreadGrid grid;
+    void SetUp() override {
+        grid.setMaxCols(4);
+        grid.setMaxRows(10);
+        grid.resize(500, 300);
+        grid.show();
+        grid.view()->setFocus();
+    }
+};
+
+} // namespace
+
+TEST_F(ShownGrid, ChangeIsRaisedByUserEditsOnly) {
+    QSignalSpy changes(&grid, &SpreadGrid::Change);
+    grid.setText(2, 3, QStringLiteral("代码写入"));
+    grid.setCol(1);
+    grid.setRow(1);
+    grid.setText(QStringLiteral("当前格"));
+    grid.clearRange(1, 1, 4, 10);
+    EXPECT_EQ(changes.count(), 0);
+
+    grid.setActiveCell(2, 1);
+    QTest::keyClick(grid.view(), 'a'); // opens the editor with the key
+    QLineEdit* editor = openEditor(grid);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("b"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate commits on the next turn of the loop
+    EXPECT_EQ(grid.text(2, 1), QStringLiteral("ab"));
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(changes.at(0).at(1).toInt(), 1);
+}
+
+TEST_F(ShownGrid, KeyPressZeroCancelsTheKey) {
+    QObject::connect(&grid, &SpreadGrid::KeyPress, [](int& key) {
+        if (key == '\'') key = 0;
+    });
+    QList<int> downs;
+    QObject::connect(&grid, &SpreadGrid::KeyDown, [&](int& code, int shift) { downs << code * 10 + shift; });
+    grid.setActiveCell(1, 2);
+    // Filtered before the editor opens, then inside it.
+    QTest::keyClick(grid.view(), '\'');
+    EXPECT_EQ(openEditor(grid), nullptr);
+    QTest::keyClick(grid.view(), 'a');
+    QLineEdit* editor = openEditor(grid);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("'b'"));
+    EXPECT_EQ(editor->text(), QStringLiteral("ab"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(downs.contains(86 * 10 + 2)); // Ctrl+V reported as key 86 with Ctrl
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.text(1, 2), QStringLiteral("ab"));
+}
+
+TEST_F(ShownGrid, RowInsertWhileTypingKeepsTheTypedText) {
+    // F9 in the handover sheet while a cell is still being typed into.
+    QSignalSpy changes(&grid, &SpreadGrid::Change);
+    grid.setActiveCell(2, 5);
+    QTest::keyClick(grid.view(), 't'); // opens the editor with the key
+    QLineEdit* editor = openEditor(grid);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("yped"));
+    grid.insertRows(3);
+    EXPECT_EQ(grid.text(2, 6), QStringLiteral("typed"));
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(1).toInt(), 5); // where the user typed it
+}
+
+TEST_F(ShownGrid, LockedCellsRefuseEditsAndPastes) {
+    grid.setLock(1, -1, true);
+    grid.setActiveCell(1, 1);
+    QTest::keyClicks(grid.view(), QStringLiteral("x"));
+    EXPECT_EQ(openEditor(grid), nullptr);
+    EXPECT_TRUE(grid.text(1, 1).isEmpty());
+}
+
+TEST(Grid, CellKindsShapeWhatTheyAreGiven) {
+    SpreadGrid grid;
+    grid.setMaxCols(4);
+    grid.setMaxRows(3);
+    grid.setCellTypeNumber(1, -1, 2, -99999999.99, 99999999.99);
+    grid.setCellTypeDate(2, -1, QDate(1990, 1, 1), QDate(9999, 12, 31));
+    grid.setCellTypeText(3, -1, 4);
+    grid.setCellTypeComboBox(4, 1, {QStringLiteral("已办理"), QStringLiteral("未办理")});
+    grid.setText(1, 1, QStringLiteral("500"));
+    grid.setText(2, 1, QStringLiteral("2008-1-5"));
+    EXPECT_EQ(grid.text(1, 1), QStringLiteral("500.00"));
+    EXPECT_EQ(grid.text(2, 1), QStringLiteral("2008-01-05"));
+    grid.setText(2, 2, QStringLiteral("非日期"));
+    EXPECT_EQ(grid.text(2, 2), QStringLiteral("非日期")); // code's text is never lost
+
+    SpreadModel* m = grid.model();
+    QSignalSpy changes(&grid, &SpreadGrid::Change);
+    EXPECT_FALSE(m->setData(m->index(0, 0), QStringLiteral("123456789"), Qt::EditRole)); // beyond the range
+    EXPECT_FALSE(m->setData(m->index(0, 1), QStringLiteral("1980-01-01"), Qt::EditRole));
+    EXPECT_TRUE(m->setData(m->index(1, 1), QString(), Qt::EditRole)); // a date cell may be empty
+    EXPECT_TRUE(m->setData(m->index(0, 2), QStringLiteral("abcdefg"), Qt::EditRole));
+    EXPECT_EQ(grid.text(3, 1), QStringLiteral("abcd"));
+    EXPECT_FALSE(m->setData(m->index(0, 3), QStringLiteral("别的"), Qt::EditRole));
+    EXPECT_TRUE(m->setData(m->index(0, 3), QStringLiteral("未办理"), Qt::EditRole));
+    EXPECT_EQ(changes.count(), 3);
+}
+
+TEST(Grid, InsertAndDeleteKeepTheRowCount) {
+    // The handover sheet's way: raise the count, insert before the foot, the foot moves down.
+    SpreadGrid grid;
+    grid.setMaxCols(4);
+    grid.setMaxRows(28);
+    for (int r = 1; r <= 28; ++r)
+        grid.setText(1, r, QString::number(r));
+    grid.addCellSpan(1, 28, 4, 1);
+    grid.setRowHeight(28, 18.9);
+    grid.setCellBorder(1, 28, 4, 28);
+
+    grid.setMaxRows(29);
+    grid.insertRows(29 - 10);
+    EXPECT_EQ(grid.maxRows(), 29);
+    EXPECT_TRUE(grid.text(1, 19).isEmpty());
+    EXPECT_EQ(grid.text(1, 20), QStringLiteral("19"));
+    EXPECT_EQ(grid.text(1, 29), QStringLiteral("28"));
+    ASSERT_NE(grid.model()->spanAt(2, 29), nullptr);
+    EXPECT_EQ(grid.model()->spanAt(2, 29)->row, 29);
+    EXPECT_EQ(grid.model()->spanAt(2, 28), nullptr);
+    EXPECT_DOUBLE_EQ(grid.rowHeight(29), 18.9f);
+    EXPECT_EQ(grid.model()->effectiveFormat(3, 29).borders.value_or(0), int(BorderAll));
+    EXPECT_EQ(grid.model()->effectiveFormat(3, 28).borders.value_or(0), 0);
+
+    // A fixed count: inserting pushes the last row out.
+    grid.insertRows(1);
+    EXPECT_EQ(grid.maxRows(), 29);
+    EXPECT_EQ(grid.text(1, 29), QStringLiteral("27"));
+    grid.deleteRows(1);
+    EXPECT_EQ(grid.text(1, 29), QString());
+    EXPECT_EQ(grid.text(1, 28), QStringLiteral("27"));
+
+    grid.deleteRows(29 - 10);
+    grid.setMaxRows(28);
+    EXPECT_EQ(grid.text(1, 19), QStringLiteral("19"));
+    EXPECT_EQ(grid.text(1, 27), QStringLiteral("27"));
+
+    grid.setMaxRows(0);
+    grid.setMaxRows(3);
+    EXPECT_TRUE(grid.text(1, 1).isEmpty());
+}
+
+TEST(Grid, WiderFormatSettingsOverrideNarrowerOnes) {
+    SpreadGrid grid;
+    grid.setMaxCols(3);
+    grid.setMaxRows(3);
+    grid.setFontBold(2, 2, true);
+    grid.setFontSize(2, -1, 14);
+    EXPECT_TRUE(grid.model()->cellFont(2, 2).bold());
+    EXPECT_DOUBLE_EQ(grid.model()->cellFont(2, 3).pointSizeF(), 14);
+    grid.setFontBold(-1, -1, false);
+    EXPECT_FALSE(grid.model()->cellFont(2, 2).bold());
+    grid.setHAlign(-1, 2, Qt::AlignHCenter); // a whole row
+    EXPECT_EQ(grid.model()->effectiveFormat(3, 2).hAlign.value_or(0), int(Qt::AlignHCenter));
+    EXPECT_EQ(grid.model()->effectiveFormat(3, 1).hAlign.value_or(0), int(Qt::AlignLeft));
+}
+
+TEST(Grid, HeadersTiersSpansAndRowHeaderColumns) {
+    SpreadGrid grid;
+    grid.setMaxCols(10);
+    grid.setMaxRows(30);
+    grid.setColHeaderRows(2);
+    for (int c : {1, 2, 3, 7})
+        grid.addColHeaderSpan(c, 0, 1, 2);
+    grid.setColHeaderText(4, 0, QStringLiteral("收费（元）"));
+    grid.addColHeaderSpan(4, 0, 3, 1);
+    grid.setColHeaderText(4, 1, QStringLiteral("应收款"));
+    grid.setText(1, 0, QStringLiteral("客户名称"));
+    grid.setColWidth(8, 0);
+    EXPECT_TRUE(grid.colHidden(8));
+    EXPECT_EQ(grid.model()->colHeaderSpanAt(0, 6)->col, 4);
+    EXPECT_EQ(grid.model()->colHeaderSpanAt(1, 2)->col, 2);
+    EXPECT_EQ(grid.text(1, 0), QStringLiteral("客户名称"));
+    EXPECT_EQ(grid.model()->shownColHeader(1, 5), QStringLiteral("E")); // no text: the letter
+
+    grid.setRowHeaderCols(2);
+    grid.setRowHeaderText(1, 0, QStringLiteral("国税"));
+    grid.addRowHeaderSpan(1, 0, 2, 1);
+    grid.setText(0, 1, QStringLiteral("申报开始"));
+    grid.addRowHeaderSpan(5, 0, 1, 2);
+    EXPECT_EQ(grid.model()->rowHeaderText(1, 1), QStringLiteral("申报开始"));
+    EXPECT_EQ(grid.model()->rowHeaderSpanAt(0, 2)->row, 1);
+    EXPECT_EQ(grid.model()->rowHeaderSpanAt(1, 5)->colCount, 2);
+    grid.setColWidth(0, 13.25);
+    auto* vh = static_cast<QHeaderView*>(grid.view()->verticalHeader());
+    EXPECT_EQ(vh->sizeHint().width(), 2 * SpreadGrid::charsToPixels(13.25));
+    auto* hh = grid.view()->horizontalHeader();
+    EXPECT_EQ(hh->sizeHint().height(), 2 * SpreadGrid::pointsToPixels(12));
+
+    grid.resize(800, 400);
+    grid.show();
+    const QImage shot = grid.grab().toImage(); // paints spanned headers without a fault
+    EXPECT_FALSE(shot.isNull());
+}
+
+TEST(Grid, ClipboardCopyPastesBackAsTheSameCells) {
+    SpreadGrid grid;
+    grid.setMaxCols(4);
+    grid.setMaxRows(10);
+    const QStringList texts = {QStringLiteral("甲"),
+                               QStringLiteral("有\t制表符"),
+                               QStringLiteral("两\n行"),
+                               QStringLiteral("引\"号"),
+                               QString(),
+                               QStringLiteral("001")};
+    for (int i = 0; i < texts.size(); ++i)
+        grid.setText(1 + i % 3, 1 + i / 3, texts[i]);
+    grid.setFontBold(1, 1, true);
+    grid.setSelection(1, 1, 3, 2);
+    grid.clipboardCopy();
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime->hasHtml());
+    EXPECT_TRUE(mime->html().contains(QStringLiteral("font-weight:bold")));
+    EXPECT_TRUE(mime->html().contains(QStringLiteral("引&quot;号")));
+
+    QSignalSpy changes(&grid, &SpreadGrid::Change);
+    grid.setLock(3, 6, true);
+    grid.setActiveCell(1, 5);
+    grid.clipboardPaste();
+    for (int i = 0; i < texts.size(); ++i) {
+        const int c = 1 + i % 3, r = 5 + i / 3;
+        if (c == 3 && r == 6) continue;
+        EXPECT_EQ(grid.text(c, r), texts[i]) << c << "," << r;
+    }
+    EXPECT_TRUE(grid.text(3, 6).isEmpty()); // locked
+    EXPECT_EQ(changes.count(), 4);          // the empty cell changed nothing, the locked one refused
+}
+
+TEST(Grid, TabTextCodecHandlesQuotesAndLineBreaks) {
+    const QList<QStringList> rows = {{QStringLiteral("a"), QStringLiteral("b\tc")},
+                                     {QStringLiteral("\"q\""), QStringLiteral("x\r\ny")}};
+    EXPECT_EQ(SpreadGrid::fromTabText(SpreadGrid::toTabText(rows)), rows);
+    EXPECT_EQ(SpreadGrid::fromTabText(QStringLiteral("1\t2\r\n3\t4")),
+              (QList<QStringList>{{QStringLiteral("1"), QStringLiteral("2")},
+                                  {QStringLiteral("3"), QStringLiteral("4")}}));
+}
+
+TEST(Grid, LoadsAWholeSheetAndGivesItBack) {
+    SheetContent sheet;
+    sheet.colCount = 4;
+    sheet.rowCount = 5;
+    CellFormat title;
+    title.fontSize = 16;
+    title.bold = true;
+    title.hAlign = int(Qt::AlignHCenter);
+    sheet.cells << SheetContent::Cell{1, 1, QStringLiteral("会计代理公司名称"), title};
+    sheet.cells << SheetContent::Cell{2, 3, QStringLiteral("数量"), {}};
+    sheet.spans << CellSpan{1, 1, 4, 1};
+    sheet.colWidths[2] = 25.25;
+    sheet.rowHeights[1] = 28.85;
+    sheet.page.marginTop = 1440;
+    sheet.page.orientation = 2;
+
+    SpreadGrid grid;
+    grid.setMaxCols(9);
+    grid.setText(1, 1, QStringLiteral("旧"));
+    grid.loadSheet(sheet);
+    EXPECT_EQ(grid.maxCols(), 4);
+    EXPECT_EQ(grid.maxRows(), 5);
+    EXPECT_EQ(grid.text(1, 1), QStringLiteral("会计代理公司名称"));
+    EXPECT_TRUE(grid.model()->cellFont(1, 1).bold());
+    EXPECT_EQ(grid.view()->columnSpan(0, 0), 4);
+    EXPECT_EQ(grid.view()->columnWidth(1), SpreadGrid::charsToPixels(25.25));
+    EXPECT_EQ(grid.view()->rowHeight(0), SpreadGrid::pointsToPixels(28.85));
+    EXPECT_EQ(grid.printOrientation(), 2);
+
+    const SheetContent back = grid.sheetContent();
+    EXPECT_EQ(back.spans, sheet.spans);
+    EXPECT_EQ(back.colWidths, sheet.colWidths);
+    ASSERT_EQ(back.cells.size(), 2);
+    EXPECT_EQ(back.cells[0].format.fontSize.value_or(0), 16);
+    EXPECT_EQ(back.page, sheet.page);
+}
+
+TEST(Grid, ModesClicksAndActiveCell) {
+    SpreadGrid grid;
+    grid.setMaxCols(3);
+    grid.setMaxRows(5);
+    grid.setOperationMode(SpreadGrid::ModeSingleSelect);
+    grid.resize(400, 300);
+    grid.show();
+    QSignalSpy clicks(&grid, &SpreadGrid::Click);
+    QSignalSpy doubles(&grid, &SpreadGrid::DblClick);
+    QSignalSpy right(&grid, &SpreadGrid::RightClick);
+    QTableView* v = grid.view();
+    const QPoint at = v->visualRect(grid.model()->index(2, 1)).center();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(clicks.at(0).at(1).toInt(), 3);
+    EXPECT_EQ(grid.activeRow(), 3);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(doubles.count(), 1);
+    EXPECT_EQ(grid.view()->viewport()->findChild<QLineEdit*>(), nullptr); // lists are not edited
+    QTest::mouseClick(v->viewport(), Qt::RightButton, {}, at);
+    EXPECT_EQ(right.count(), 1);
+    grid.setActiveCell(-1, -1);
+    EXPECT_EQ(grid.activeRow(), 0);
+}

@@ -1,0 +1,407 @@
+#include "sheet/Paginator.h"
+#include "sheet/SpreadGrid.h"
+#include "sheet/frmPrintPreview.h"
+#include "sheet/frmPrintSetup.h"
+#include "support/TestSeams.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSize>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString pdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    // The CJK font maps some glyphs to radicals (⾏ for 行, ⻚ for 页); fold them back.
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .normalized(QString::NormalizationForm_KC)
+        .replace(QChar(0x2EDA), QChar(0x9875));
+}
+
+// A sheet of `pages` A4 pages without margins: two rows of 400 px a page.
+class PreviewTest : public ::testing::Test {
+protected:
+    TestSeams::Installed seams;
+    QTemporaryDir dir;
+    SpreadGrid grid;
+    QString pdf;
+
+    void SetUp() override {
+        QPrinter& printer = Paginator::sharedPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        pdf = dir.filePath(QStringLiteral("out.pdf"));
+        printer.setOutputFileName(pdf);
+        grid.setMaxCols(2);
+        grid.setRowHeight(-1, 300);
+        grid.setPrintColHeaders(false);
+        grid.setPrintRowHeaders(false);
+    }
+    void TearDown() override { Paginator::sharedPrinter().setPageOrientation(QPageLayout::Portrait); }
+
+    void sheetOf(int pages) {
+        grid.setMaxRows(2 * pages);
+        for (int r = 1; r <= 2 * pages; ++r)
+            grid.setText(1, r, QStringLiteral("行%1").arg(r));
+    }
+
+    std::unique_ptr<frmPrintPreview> open(double top = 0, double left = 0, double right = 0,
+                                          double bottom = 0) {
+        auto preview = std::make_unique<frmPrintPreview>();
+        preview->setSheetPrint(&grid);
+        preview->PrintMargin(top, left, right, bottom);
+        preview->Form_Load();
+        return preview;
+    }
+};
+
+} // namespace
+
+TEST_F(PreviewTest, OnePageHasBothPageButtonsOff) {
+    sheetOf(1);
+    auto p = open();
+    EXPECT_EQ(p->lblPage->text(), QStringLiteral("1/1"));
+    EXPECT_FALSE(p->btnNextPage->isEnabled());
+    EXPECT_FALSE(p->btnPreviousPage->isEnabled());
+    EXPECT_EQ(p->cmbZoom->currentText(), QStringLiteral("100%"));
+    EXPECT_TRUE(p->Option1[0]->isChecked());
+    EXPECT_EQ(p->SP->pageCount(), 1);
+}
+
+TEST_F(PreviewTest, ThreePagesShownOneAtATime) {
+    sheetOf(3);
+    auto p = open();
+    EXPECT_EQ(p->SP->pageCount(), 3);
+    EXPECT_TRUE(p->btnNextPage->isEnabled());
+    EXPECT_FALSE(p->btnPreviousPage->isEnabled());
+    QList<int> seen;
+    while (p->btnNextPage->isEnabled()) {
+        p->btnNextPage->click();
+        seen << p->currentPage();
+    }
+    EXPECT_EQ(seen, (QList<int>{2, 3}));
+    EXPECT_EQ(p->lblPage->text(), QStringLiteral("3/3"));
+    EXPECT_TRUE(p->btnPreviousPage->isEnabled());
+    seen.clear();
+    while (p->btnPreviousPage->isEnabled()) {
+        p->btnPreviousPage->click();
+        seen << p->currentPage();
+    }
+    EXPECT_EQ(seen, (QList<int>{2, 1}));
+    EXPECT_TRUE(p->btnNextPage->isEnabled());
+}
+
+TEST_F(PreviewTest, FivePagesShownTwoAtATime) {
+    sheetOf(5);
+    auto p = open();
+    p->setPagesShownAtOnce(2);
+    QList<int> seen;
+    while (p->btnNextPage->isEnabled()) {
+        p->btnNextPage->click();
+        seen << p->currentPage();
+    }
+    EXPECT_EQ(seen, (QList<int>{3, 5}));
+    p->btnPreviousPage->click();
+    EXPECT_EQ(p->currentPage(), 3);
+}
+
+TEST_F(PreviewTest, MarginsAreAppliedToTheGridOnLoad) {
+    sheetOf(1);
+    auto p = open(0.5, 0.3, 0.2, 0.5);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginTop, 720);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginLeft, 432);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginRight, 288);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginBottom, 720);
+}
+
+TEST_F(PreviewTest, ZoomListAndZoomSwitch) {
+    sheetOf(1);
+    auto p = open();
+    p->cmbZoom->setCurrentIndex(2);
+    p->cmbZoom_Click(2); // "200%"
+    EXPECT_EQ(p->SP->zoomMode(), QPrintPreviewWidget::CustomZoom);
+    EXPECT_DOUBLE_EQ(p->SP->zoomFactor(), 2.0);
+    p->btnZoom->click();
+    EXPECT_EQ(p->SP->zoomMode(), QPrintPreviewWidget::FitInView);
+    p->btnZoom->click();
+    EXPECT_EQ(p->SP->zoomMode(), QPrintPreviewWidget::CustomZoom);
+    EXPECT_DOUBLE_EQ(p->SP->zoomFactor(), 2.0);
+}
+
+TEST_F(PreviewTest, CurrentPagePrintsOnlyThePageShown) {
+    sheetOf(3);
+    auto p = open();
+    p->btnNextPage->click();
+    p->Option1[1]->click();
+    p->btnPrint->click();
+    ASSERT_EQ(seams.messages->shown.size(), 1);
+    EXPECT_EQ(seams.messages->shown[0].text, QStringLiteral("打印结束。"));
+    EXPECT_EQ(seams.messages->shown[0].style, 48);
+    EXPECT_EQ(seams.messages->shown[0].title, QStringLiteral("提示信息"));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("行3")));
+    EXPECT_TRUE(text.contains(QStringLiteral("行4")));
+    EXPECT_FALSE(text.contains(QStringLiteral("行1")));
+    EXPECT_FALSE(text.contains(QStringLiteral("行5")));
+    EXPECT_EQ(grid.printType(), SpreadGrid::PrintRange);
+}
+
+TEST_F(PreviewTest, RangeAndAllPagesPrintWhatTheySay) {
+    sheetOf(3);
+    auto p = open();
+    p->Option1[2]->click();
+    EXPECT_TRUE(p->txtPage[0]->isEnabled());
+    p->txtPage[0]->setText(QStringLiteral("2"));
+    p->txtPage[1]->setText(QStringLiteral("3"));
+    QTest::keyClick(p.get(), Qt::Key_F11); // F11 prints as the button does
+    const QString range = pdfText(pdf);
+    EXPECT_FALSE(range.contains(QStringLiteral("行2")));
+    EXPECT_TRUE(range.contains(QStringLiteral("行3")));
+    EXPECT_TRUE(range.contains(QStringLiteral("行6")));
+
+    p->Option1[0]->click(); // all pages, whatever the boxes hold
+    EXPECT_FALSE(p->txtPage[0]->isEnabled());
+    p->btnPrint->click();
+    const QString all = pdfText(pdf);
+    EXPECT_TRUE(all.contains(QStringLiteral("行1")));
+    EXPECT_TRUE(all.contains(QStringLiteral("行6")));
+    EXPECT_EQ(seams.messages->shown.size(), 2);
+}
+
+TEST_F(PreviewTest, ABadRangeIsRefusedWithAMessage) {
+    sheetOf(3);
+    auto p = open();
+    p->Option1[2]->click();
+    QTest::keyClicks(p->txtPage[0], QStringLiteral("x")); // digits only
+    EXPECT_EQ(p->txtPage[0]->text(), QStringLiteral("1"));
+    p->txtPage[1]->clear();
+    p->btnPrint->click();
+    p->txtPage[0]->setText(QStringLiteral("3"));
+    p->txtPage[1]->setText(QStringLiteral("2"));
+    p->btnPrint->click();
+    ASSERT_EQ(seams.messages->shown.size(), 2);
+    EXPECT_EQ(seams.messages->shown[0].text, QStringLiteral("请输入要打印的页码范围。"));
+    EXPECT_EQ(seams.messages->shown[1].text, QStringLiteral("起始页不能大于结束页。"));
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(PreviewTest, APrinterThatCannotStartIsReported) {
+    sheetOf(1);
+    auto p = open();
+    Paginator::sharedPrinter().setOutputFileName(dir.filePath(QStringLiteral("no/such/folder/x.pdf")));
+    p->btnPrint->click();
+    ASSERT_EQ(seams.messages->shown.size(), 1);
+    EXPECT_EQ(seams.messages->shown[0].text, QStringLiteral("打印机无法启动，未能打印。"));
+}
+
+TEST_F(PreviewTest, F12Closes) {
+    sheetOf(1);
+    auto p = open();
+    p->show();
+    ASSERT_TRUE(p->isVisible());
+    QTest::keyClick(p->cmbZoom, Qt::Key_F12);
+    EXPECT_FALSE(p->isVisible());
+}
+
+TEST_F(PreviewTest, PrintSetupEitherButtonBringsThePreviewBackToPageOne) {
+    sheetOf(3);
+    auto p = open();
+    for (bool confirm : {true, false}) {
+        p->btnNextPage->click();
+        p->btnNextPage->click();
+        ASSERT_EQ(p->currentPage(), 3);
+        seams.dialogs->onExec = [confirm](QDialog* d) {
+            auto* setup = qobject_cast<frmPrintSetup*>(d);
+            setup->Form_Load();
+            setup->porientation[1]->setChecked(true);
+            if (confirm)
+                setup->cmdprint->click();
+            else
+                setup->cmdCancel->click();
+            return d->result();
+        };
+        p->cmdPrintSetup->click();
+        EXPECT_EQ(p->currentPage(), 1);
+        EXPECT_FALSE(p->btnPreviousPage->isEnabled());
+        EXPECT_EQ(grid.printOrientation(), confirm ? 2 : 2); // cancelling after a confirm keeps landscape
+        EXPECT_EQ(p->lblPage->text(), QStringLiteral("1/%1").arg(grid.printPageCount()));
+    }
+    // Landscape pages hold one 400 px row.
+    EXPECT_EQ(p->SP->pageCount(), 6);
+    EXPECT_EQ(p->SP->orientation(), QPageLayout::Landscape);
+}
+
+TEST_F(PreviewTest, PagingInsideThePreviewMovesTheLabelAndButtons) {
+    sheetOf(3);
+    auto p = open();
+    p->resize(600, 500);
+    p->show();
+    auto* view = p->SP->findChild<QGraphicsView*>();
+    ASSERT_TRUE(view);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    EXPECT_EQ(p->currentPage(), 3);
+    EXPECT_EQ(p->lblPage->text(), QStringLiteral("3/3"));
+    EXPECT_FALSE(p->btnNextPage->isEnabled());
+    EXPECT_TRUE(p->btnPreviousPage->isEnabled());
+}
+
+// The hand-over every printout uses: grid and margins first, applied when the window shows.
+TEST_F(PreviewTest, HandOverAppliesGridAndMarginsAndKeepsOnePreviewOpen) {
+    sheetOf(3);
+    grid.setPrintType(SpreadGrid::PrintRange);
+    QString label;
+    seams.dialogs->onExec = [&](QDialog* d) {
+        auto* preview = qobject_cast<frmPrintPreview*>(d);
+        if (!preview) return 0;
+        d->show();
+        label = preview->lblPage->text();
+        d->close();
+        return 0;
+    };
+    frmPrintPreview::Preview(&grid, 0.5, 0.25, 0.75, 1, true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(label, QStringLiteral("1/3"));
+    EXPECT_EQ(grid.printType(), SpreadGrid::PrintAll);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginTop, 720);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginLeft, 360);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginRight, 1080);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginBottom, 1440);
+
+    // Left open (the handover sheet): a second hand-over replaces the open window.
+    const auto openPreviews = [] {
+        QList<frmPrintPreview*> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<frmPrintPreview*>(w); p && p->isVisible()) open << p;
+        return open;
+    };
+    SpreadGrid other;
+    other.setMaxRows(1);
+    frmPrintPreview::Preview(&grid, 0, 0, 0, 0, false);
+    frmPrintPreview::Preview(&other, 0, 0, 0, 0, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<frmPrintPreview*> open = openPreviews();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0]->SheetPrint(), &other);
+    open[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(openPreviews().isEmpty());
+}
+
+TEST(PrintSetup, OpeningAndConfirmingRoundsToHundredthsOfAnInch) {
+    TestSeams::Installed seams;
+    SpreadGrid grid;
+    grid.setPrintMarginTop(0.333 * 1440);
+    grid.setPrintMarginLeft(0.3 * 1440);
+    grid.setPrintMarginRight(1.006 * 1440);
+    grid.setPrintMarginBottom(0);
+    grid.setPrintOrientation(0);
+    frmPrintSetup setup;
+    setup.setSheetPrint(&grid);
+    setup.Form_Load();
+    EXPECT_EQ(setup.pagemargin[0]->displayText(), QStringLiteral("0.30"));
+    EXPECT_EQ(setup.pagemargin[1]->displayText(), QStringLiteral("1.01"));
+    EXPECT_EQ(setup.pagemargin[2]->displayText(), QStringLiteral("0.33"));
+    EXPECT_EQ(setup.pagemargin[3]->displayText(), QStringLiteral("0.00"));
+    EXPECT_TRUE(setup.porientation[0]->isChecked()); // the default opens as portrait
+    EXPECT_EQ(setup.porientation[0]->text(), QStringLiteral("纵向"));
+    setup.cmdprint->click();
+    EXPECT_NEAR(grid.pageSetup().marginTop, 0.33 * 1440, 1e-9);
+    EXPECT_NEAR(grid.pageSetup().marginLeft, 0.30 * 1440, 1e-9);
+    EXPECT_NEAR(grid.pageSetup().marginRight, 1.01 * 1440, 1e-9);
+    EXPECT_EQ(grid.printOrientation(), 1);
+    EXPECT_EQ(setup.result(), QDialog::Accepted);
+}
+
+TEST(PrintSetup, TypedMarginsAndPartlyEmptyBoxes) {
+    TestSeams::Installed seams;
+    SpreadGrid grid;
+    grid.setPrintOrientation(2);
+    frmPrintSetup setup;
+    setup.setSheetPrint(&grid);
+    setup.Form_Load();
+    EXPECT_TRUE(setup.porientation[1]->isChecked());
+    setup.pagemargin[2]->clear();
+    QTest::keyClicks(setup.pagemargin[2], QStringLiteral("050"));
+    EXPECT_EQ(setup.pagemargin[2]->displayText(), QStringLiteral("0.50"));
+    setup.pagemargin[3]->clear();
+    QTest::keyClicks(setup.pagemargin[3], QStringLiteral("1"));
+    EXPECT_EQ(setup.pagemargin[3]->displayText(), QStringLiteral("1.__"));
+    setup.pagemargin[0]->clear();
+    setup.cmdprint->click();
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginTop, 720);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginBottom, 1440);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginLeft, 0);
+    EXPECT_EQ(grid.printOrientation(), 2);
+}
+
+TEST(PrintSetup, AMarginTooWideForTheMaskKeepsItsValue) {
+    TestSeams::Installed seams;
+    SpreadGrid grid;
+    grid.setPrintMarginTop(12 * 1440);
+    grid.setPrintMarginLeft(10.5 * 1440);
+    frmPrintSetup setup;
+    setup.setSheetPrint(&grid);
+    setup.Form_Load();
+    EXPECT_EQ(setup.pagemargin[2]->displayText(), QStringLiteral("_.__"));
+    QTest::keyClicks(setup.pagemargin[0], QStringLiteral("2")); // a typed value wins
+    setup.cmdprint->click();
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginTop, 12 * 1440);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginLeft, 2 * 1440);
+}
+
+TEST(PrintSetup, CancelChangesNothingAndThePrinterDialogGoesThroughTheSeam) {
+    TestSeams::Installed seams;
+    SpreadGrid grid;
+    grid.setPrintMarginTop(0.333 * 1440);
+    frmPrintSetup setup;
+    setup.setSheetPrint(&grid);
+    setup.Form_Load();
+    setup.porientation[1]->setChecked(true);
+    setup.cmdPrinterSetup->click();
+    EXPECT_EQ(seams.dialogs->printerDialogs, 1);
+    setup.cmdCancel->click();
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginTop, 0.333 * 1440);
+    EXPECT_EQ(grid.printOrientation(), 0);
+    EXPECT_EQ(setup.result(), QDialog::Rejected);
+}
+
+TEST(PrintSetup, EscapeFromAMarginBoxCancels) {
+    TestSeams::Installed seams;
+    SpreadGrid grid;
+    grid.setPrintMarginTop(720);
+    frmPrintSetup setup;
+    setup.setSheetPrint(&grid);
+    setup.show();
+    setup.pagemargin[2]->setFocus();
+    QTest::keyClicks(setup.pagemargin[2], QStringLiteral("2"));
+    QTest::keyClick(setup.pagemargin[2], Qt::Key_Escape);
+    EXPECT_FALSE(setup.isVisible());
+    EXPECT_EQ(setup.result(), QDialog::Rejected);
+    EXPECT_DOUBLE_EQ(grid.pageSetup().marginTop, 720);
+}
+
+TEST(PrintSetup, OpensCentredOnTheScreen) {
+    TestSeams::Installed seams;
+    SpreadGrid grid;
+    frmPrintSetup setup;
+    setup.setSheetPrint(&grid);
+    setup.show();
+    // Centred with the size its layout gives it, not the size it had before it was shown
+    // (a few pixels of window frame aside).
+    const QPoint offset = setup.frameGeometry().center() - setup.screen()->geometry().center();
+    EXPECT_LE(offset.manhattanLength(), 8) << offset.x() << ", " << offset.y();
+}

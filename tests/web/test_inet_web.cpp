@@ -1,0 +1,184 @@
+#include "TestHttpServer.h"
+
+#include "web/ModInetWeb.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class InetWeb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        ModInet::SetRequestTimeout(400);
+    }
+    void TearDown() override { ModInet::SetRequestTimeout(ModInet::DefaultRequestTimeout); }
+
+    QString target(const char* name) const { return folder.path() + QLatin1Char('/') + QLatin1String(name); }
+    static QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // Only the file itself: a staging copy must not stay behind.
+    QStringList folderEntries() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    TestHttpServer server;
+    QTemporaryDir folder;
+};
+
+TEST_F(InetWeb, GetUrlTextDecodesUtf8AndDropsTheByteOrderMark) {
+    const QString chinese = QStringLiteral("3.0001.0007\r\nhttp://127.0.0.1/升级/\r\n管理端.exe\r\n");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"plain", chinese.toUtf8(), chinese},
+        {"with BOM", "\xEF\xBB\xBF" + chinese.toUtf8(), chinese},
+        {"BOM only", "\xEF\xBB\xBF", QString()},
+        // Text in the ANSI code page is decoded as UTF-8 all the same: no crash, ASCII intact.
+        {"GB18030",
+         "ab\xB9\xDC"
+         "cd",
+         QStringLiteral("ab\uFFFD\uFFFDcd")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = QStringLiteral("/list%1.txt").arg(++n);
+        server.serveBytes(path, c.bytes, "text/plain");
+        const QString text = ModInet::GetUrlText(server.url(path));
+        EXPECT_EQ(text, c.expected) << c.name;
+        EXPECT_FALSE(text.isNull()) << c.name << ": a fetched empty text is not a failure";
+    }
+    EXPECT_EQ(ModInet::Utf8BytesToText("\xEF\xBB\xBF\xE4\xB8\xAD"), QStringLiteral("中"));
+}
+
+TEST_F(InetWeb, GetUrlTextGivesNothingForAnyFailure) {
+    TestHttpServer::Response error;
+    error.status = 500;
+    error.body = "update list\r\nbut an error page";
+    server.serve(QStringLiteral("/broken"), error);
+    TestHttpServer::Response slow;
+    slow.body = "late";
+    slow.delayMs = 3000;
+    server.serve(QStringLiteral("/slow"), slow);
+    TestHttpServer::Response cut;
+    cut.body = "1.0\r\nfile.exe\r\n";
+    cut.cutAfter = 5;
+    server.serve(QStringLiteral("/cut"), cut);
+    TestHttpServer::Response redirect;
+    redirect.status = 302;
+    redirect.headers = {{"Location", "file:///etc/passwd"}};
+    server.serve(QStringLiteral("/redirect"), redirect);
+    TestHttpServer::Response notModified;
+    notModified.status = 304;
+    notModified.body = "cached list";
+    server.serve(QStringLiteral("/cached"), notModified);
+
+    const QString addresses[] = {
+        server.url(QStringLiteral("/missing")), // 404 with a page
+        server.url(QStringLiteral("/broken")),
+        server.url(QStringLiteral("/slow")),
+        server.url(QStringLiteral("/cut")),
+        server.url(QStringLiteral("/redirect")),
+        server.url(QStringLiteral("/cached")),
+        QStringLiteral("http://127.0.0.1:%1/x").arg(TestHttpServer::unusedPort()),
+        QString(),
+    };
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString& address : addresses)
+        EXPECT_EQ(ModInet::GetUrlText(address), QString()) << address.toStdString();
+    EXPECT_LT(clock.elapsed(), 2500) << "the slow answer must be given up after the time-out";
+
+    server.clearLog();
+    for (const char* address : {"file:///etc/passwd", "ftp://127.0.0.1/x", "127.0.0.1/x"})
+        EXPECT_EQ(ModInet::GetUrlText(QLatin1String(address)), QString()) << address;
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(InetWeb, GetUrlTextLetsTheWindowWorkAndCanBeCancelled) {
+    TestHttpServer::Response slow;
+    slow.body = "late";
+    slow.delayMs = 3000;
+    server.serve(QStringLiteral("/slow"), slow);
+    ModInet::SetRequestTimeout(5000);
+    ModInet::InetTransfer inet;
+    bool busyWhileWaiting = false;
+    QString secondFetch = QStringLiteral("<not run>");
+    // The timer only fires if the fetch processes messages while it waits.
+    QTimer::singleShot(50, [&] {
+        busyWhileWaiting = inet.StillExecuting();
+        secondFetch = ModInet::GetUrlText(server.url(QStringLiteral("/slow")), &inet);
+        inet.Cancel();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(ModInet::GetUrlText(server.url(QStringLiteral("/slow")), &inet), QString());
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(busyWhileWaiting);
+    EXPECT_EQ(secondFetch, QString()) << "a busy transfer control takes no second fetch";
+    EXPECT_FALSE(inet.StillExecuting());
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST_F(InetWeb, DownloadReplacesTheFileOnlyWhenEveryByteArrived) {
+    QByteArray binary;
+    for (int i = 0; i < 200000; ++i)
+        binary += char(i % 251);
+    server.serveBytes(QStringLiteral("/Help/MainHelp.chm"), binary);
+    TestHttpServer::Response cut;
+    cut.body = binary;
+    cut.cutAfter = 70000;
+    server.serve(QStringLiteral("/cut.chm"), cut);
+    TestHttpServer::Response slow;
+    slow.body = binary;
+    slow.delayMs = 3000;
+    server.serve(QStringLiteral("/slow.chm"), slow);
+
+    struct Case {
+        const char* name;
+        QString address;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"success", server.url(QStringLiteral("/Help/MainHelp.chm")), true},
+        {"HTTP 404", server.url(QStringLiteral("/Help/missing.chm")), false},
+        {"cut short", server.url(QStringLiteral("/cut.chm")), false},
+        {"silent server", server.url(QStringLiteral("/slow.chm")), false},
+        {"refused", QStringLiteral("http://127.0.0.1:%1/MainHelp.chm").arg(TestHttpServer::unusedPort()),
+         false},
+        {"not a web address", QStringLiteral("file:///etc/hostname"), false},
+    };
+    for (const Case& c : cases) {
+        for (const bool existing : {false, true}) {
+            const QString path = target("MainHelp.chm");
+            QFile::remove(path);
+            if (existing) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("old help");
+            }
+            QString why;
+            EXPECT_EQ(ModInet::DownloadToFile(c.address, path, &why), c.ok)
+                << c.name << " " << why.toStdString();
+            if (c.ok) {
+                EXPECT_EQ(read(path), binary) << c.name;
+            } else {
+                EXPECT_EQ(read(path), existing ? QByteArray("old help") : QByteArray("<missing>")) << c.name;
+                EXPECT_FALSE(why.isEmpty()) << c.name;
+            }
+            EXPECT_EQ(folderEntries(),
+                      (existing || c.ok) ? QStringList{QStringLiteral("MainHelp.chm")} : QStringList())
+                << c.name;
+        }
+    }
+}
+
+} // namespace
