@@ -34,6 +34,15 @@ function(zov_library name)
   endif()
 endfunction()
 
+# Test code is compiled for a quick build: light optimisation and, unless asked for, no debug
+# information (a test to be stepped through is rebuilt with -DZOV_TEST_DEBUG_INFO=ON).
+option(ZOV_TEST_DEBUG_INFO "Compile the tests with debug information" OFF)
+if(ZOV_TEST_DEBUG_INFO)
+  set(ZOV_TEST_COMPILE_OPTIONS -O0 -g)
+else()
+  set(ZOV_TEST_COMPILE_OPTIONS -O1 -g0)
+endif()
+
 # One test executable per test folder, every case registered with ctest on the offscreen platform.
 # The tests read the shipped templates as the build packs them and the sources of program/.
 function(zov_test folder)
@@ -49,6 +58,7 @@ function(zov_test folder)
   target_compile_definitions(${target} PRIVATE
     ZOV_BUILT_DAT_DIR="${ZOV_PROGRAM_DIR}/Dat" ZOV_SOURCE_DAT_DIR="${CMAKE_SOURCE_DIR}/program/Dat"
     ZOV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_compile_options(${target} PRIVATE ${ZOV_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${target} REUSE_FROM test_pch)
   add_dependencies(${target} program_templates)
   gtest_discover_tests(${target}
