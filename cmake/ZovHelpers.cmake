@@ -34,13 +34,13 @@ function(zov_library name)
   endif()
 endfunction()
 
-# Test code is compiled for a quick build: light optimisation and, unless asked for, no debug
+# Test code is compiled for a quick build: no optimisation and, unless asked for, no debug
 # information (a test to be stepped through is rebuilt with -DZOV_TEST_DEBUG_INFO=ON).
 option(ZOV_TEST_DEBUG_INFO "Compile the tests with debug information" OFF)
 if(ZOV_TEST_DEBUG_INFO)
   set(ZOV_TEST_COMPILE_OPTIONS -O0 -g)
 else()
-  set(ZOV_TEST_COMPILE_OPTIONS -O1 -g0)
+  set(ZOV_TEST_COMPILE_OPTIONS -O0 -g0)
 endif()
 
 # One test executable per test folder, every case registered with ctest on the offscreen platform.
