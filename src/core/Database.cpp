@@ -219,6 +219,27 @@ RecordsetPtr GetTemplateRecordSet(const QString& statement, const ConnectionPtr&
     return rs;
 }
 
+bool ForEachRow(const QString& statement, const QVariantList& values, const RowVisitor& visit,
+                const ConnectionPtr& connection) {
+    const ConnectionPtr c = connection ? connection : SharedConnection();
+    QString description = QStringLiteral("连接已关闭");
+    bool ok = c && c->isOpen();
+    if (ok) {
+        QSqlQuery query(c->database());
+        ok = run(query, statement, values, &description);
+        while (ok && query.next())
+            if (!visit(query)) return true;
+        if (ok && query.lastError().isValid()) {
+            description = query.lastError().text();
+            ok = false;
+        }
+    }
+    if (!ok)
+        ModLog::WriteLog(ModLog::GeneralNow() + QStringLiteral("   ForEachRow    ") + description +
+                         QStringLiteral("   ") + statement);
+    return ok;
+}
+
 QVariant GetFirstValue(const QString& statement, const ConnectionPtr& connection,
                        const QVariantList& values) {
     RecordsetPtr rs = GetTemplateRecordSet(statement, connection, values);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -91,6 +92,15 @@ ConnectionPtr GetTemplateConnect(QString& path, int& kind);
 // Runs `work` inside one transaction on the connection: committed when it answers true, rolled back
 // otherwise or when it throws (the exception goes on to the caller). Answers whether it committed.
 bool InTransaction(const ConnectionPtr& connection, const std::function<bool()>& work);
+
+// A forward-only read of a statement's rows: each row is handed to `visit` as it comes, read with
+// row.value(column); the values are valid during the call only. `visit` answers false to stop early.
+// On the shared connection when no connection is given (it must be open). Answers whether the
+// statement ran to its end (or was stopped); a failure writes one log line and shows nothing.
+// Use it for lists of any length: no copy of the rows is made.
+using RowVisitor = std::function<bool(const QSqlQuery& row)>;
+bool ForEachRow(const QString& statement, const QVariantList& values, const RowVisitor& visit,
+                const ConnectionPtr& connection = {});
 
 // The shared connection itself, open or closed.
 ConnectionPtr SharedConnection();

@@ -161,6 +161,38 @@ TEST_F(DatabaseTest, BoundValuesNeverBecomeStatementText) {
     EXPECT_EQ(rs->RecordCount(), 1);
 }
 
+TEST_F(DatabaseTest, ForEachRowHandsOverEveryRowInOrderAndStopsWhenAsked) {
+    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("Admin")));
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_EQ(
+            Database::ExecuteSql(QStringLiteral("INSERT INTO TBL_Kind (KND_ID, KND_Name) VALUES (?, ?)"),
+                                 {i, QStringLiteral("行业%1").arg(i)}),
+            1);
+    QStringList seen;
+    EXPECT_TRUE(Database::ForEachRow(
+        QStringLiteral("SELECT KND_Name FROM TBL_Kind WHERE KND_ID >= ? ORDER BY KND_ID"), {2},
+        [&](const QSqlQuery& row) {
+            seen << row.value(0).toString();
+            return true;
+        }));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("行业2"), QStringLiteral("行业3"), QStringLiteral("行业4"),
+                                 QStringLiteral("行业5")}));
+    int visits = 0;
+    EXPECT_TRUE(Database::ForEachRow(QStringLiteral("SELECT KND_ID FROM TBL_Kind"), {},
+                                     [&](const QSqlQuery&) { return ++visits < 2; }));
+    EXPECT_EQ(visits, 2);
+}
+
+TEST_F(DatabaseTest, ForEachRowThatCannotRunIsLoggedAndShowsNothing) {
+    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("Admin")));
+    int visits = 0;
+    EXPECT_FALSE(Database::ForEachRow(QStringLiteral("SELECT nothing FROM TBL_Missing"), {},
+                                      [&](const QSqlQuery&) { return ++visits > 0; }));
+    EXPECT_EQ(visits, 0);
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
+    EXPECT_TRUE(todaysLog().contains(QStringLiteral("ForEachRow"))) << todaysLog().toStdString();
+}
+
 TEST_F(DatabaseTest, TransactionRollsBackWhenTheWorkFails) {
     ConnectionPtr c = Database::GetConnect(QStringLiteral("Admin"));
     EXPECT_FALSE(Database::InTransaction(c, [&] {
