@@ -81,11 +81,13 @@ void RecordEditorForm::finishControls(const QList<QLineEdit*>& boxes) {
 
 void RecordEditorForm::formLoad() {
     Skip([&] { IsChanged = false; });
-    Skip([&] {
-        const Cell date = contractDateCell();
-        date.grid->setText(date.col, date.row, Seams::clock().today().toString(QStringLiteral("yyyy-MM-dd")));
-    });
+    Skip([&] { showNewRecordDefaults(); });
     Skip([&] { showData(); });
+}
+
+void RecordEditorForm::showNewRecordDefaults() {
+    const Cell date = contractDateCell();
+    date.grid->setText(date.col, date.row, Seams::clock().today().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void RecordEditorForm::showQueriedRecord() {
@@ -105,7 +107,10 @@ void RecordEditorForm::showQueriedRecord() {
         btnDel->setEnabled(false);
         return;
     }
-    forgetRecord();
+    // Nothing of the record shown before may remain, whatever the next one holds; a row that is gone
+    // shows as a new window does.
+    ClearData();
+    showNewRecordDefaults();
     RecordsetPtr rs;
     if (Database::OpenDatabase(QStringLiteral("admin"))) {
         const SqlStatement s = selectSql(id);
@@ -139,9 +144,7 @@ RecordEditorForm::WriteResult RecordEditorForm::resultOf(const FieldRecordSql::W
     return written.rows == 0 ? WriteResult::Gone : WriteResult::Written;
 }
 
-RecordEditorForm::WriteResult RecordEditorForm::insertRecord(const SqlStatement& insert) {
-    int key = 0;
-    const FieldRecordSql::Written written = FieldRecordSql::ExecuteInsert(insert, &key);
+RecordEditorForm::WriteResult RecordEditorForm::inserted(const FieldRecordSql::Written& written, int key) {
     if (key > 0) {
         RecordId = key;
         IsEditMode = true;
