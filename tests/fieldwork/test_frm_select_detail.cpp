@@ -173,10 +173,16 @@ TEST_F(SelectDetailWindow, AChangedKindNeverReachesTheOtherTable) {
     EXPECT_EQ(processOpens, 0);
     EXPECT_TRUE(w->isMinimizedChild());
 
+    store(C::ErrandKind, 8, qs("甲二"));
     seams->messages->answers = {Seams::AnswerOk, Seams::AnswerOk};
     w->btnDel_Click();
-    EXPECT_EQ(count(C::ErrandKind), 0);
+    EXPECT_EQ(count(C::ErrandKind), 1);
     EXPECT_EQ(count(C::ProcessKind), 1);
+    // The list is made again for its own kind, and the kind box and its label name it.
+    EXPECT_EQ(listed(w), QStringList{qs("甲二")});
+    EXPECT_EQ(w->ListKind(), C::ErrandKind);
+    EXPECT_EQ(w->CmbComFlow->currentIndex(), C::ErrandKind);
+    EXPECT_EQ(w->Label2->text(), qs("代办事项："));
 }
 
 TEST_F(SelectDetailWindow, DoubleClickAndNewOpenTheEditorOfTheirKind) {
