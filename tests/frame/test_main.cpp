@@ -19,6 +19,44 @@ QStringList visibleTitles(const QList<QAction*>& actions) {
 
 class MainTest : public MainWindowFixture {};
 
+// A business window that keeps a minimum size of its own, as the query window does; wider and
+// higher than the area of a main window at its smallest when `huge`.
+template <bool huge> class WideChild : public ChildForm {
+public:
+    WideChild() : ChildForm(QStringLiteral("frmWide") + QString::number(huge), QStringLiteral("宽窗口")) {}
+
+protected:
+    void formResize() override {
+        const QSize least = huge ? QSize(1600, 1200) : QSize(700, 420);
+        if (frame()->width() < least.width() || frame()->height() < least.height())
+            frame()->resize(frame()->size().expandedTo(least));
+    }
+};
+
+TEST_F(MainTest, TheMainWindowOpensMaximisedAndAChildShownNormallyFitsItsArea) {
+    // Asked for by the window itself; the test screen is too small to hold it maximised.
+    EXPECT_TRUE(frmMain().windowState() & Qt::WindowMaximized);
+    openMain();
+    main->showNormal();
+    main->resize(main->minimumSize());
+    settle();
+    const QRect room = main->mdiArea()->viewport()->rect();
+    ChildA* a = open<ChildA>();
+    a->frame()->showNormal();
+    // Opened beside another window, it grows to its own minimum: it moves back into sight.
+    auto* wide = open<WideChild<false>>();
+    ASSERT_TRUE(wide);
+    EXPECT_FALSE(wide->isMaximizedChild());
+    EXPECT_EQ(wide->frame()->size(), QSize(700, 420));
+    EXPECT_TRUE(room.contains(wide->frame()->geometry()))
+        << wide->frame()->x() << "," << wide->frame()->y() << " in " << room.width() << "x" << room.height();
+    EXPECT_TRUE(room.contains(a->frame()->geometry()));
+    // One larger than the area: its top left corner stays in sight.
+    auto* huge = open<WideChild<true>>();
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->frame()->pos(), QPoint(0, 0));
+}
+
 TEST_F(MainTest, CaptionControlsAndEmptyTabBand) {
     frmMain::CompanyTitle = QStringLiteral("北京某代理公司");
     openMain();
