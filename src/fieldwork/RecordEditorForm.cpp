@@ -1,11 +1,11 @@
 #include "fieldwork/RecordEditorForm.h"
 
-#include "core/ClsUser.h"
 #include "core/Database.h"
 #include "core/FailureTrap.h"
 #include "core/ModCommon.h"
 #include "core/ModLog.h"
 #include "core/Seams.h"
+#include "fieldwork/SelectDetailController.h"
 #include "fieldwork/frmComDetailInput.h"
 #include "fieldwork/frmSelectDetail.h"
 #include "frame/ModTabManager.h"
@@ -92,7 +92,7 @@ void RecordEditorForm::showNewRecordDefaults() {
 
 void RecordEditorForm::showQueriedRecord() {
     ModTabManager::AddTab(windowTitle());
-    if (CurrentUser && CurrentUser->UserAuth() > 2) {
+    if (!SelectDetailController::MayAddOrSave()) {
         btnSave->setEnabled(false);
         btnDel->setEnabled(false);
     }
@@ -187,13 +187,15 @@ RecordEditorForm::SaveResult RecordEditorForm::Save() {
 
 void RecordEditorForm::btnSave_Click() {
     RunCommand([&] {
+        // The right is the handler's own, not only the button's.
+        if (!SelectDetailController::MayAddOrSave()) return;
         if (Save() == SaveResult::Saved) IsChanged = false;
     });
 }
 
 bool RecordEditorForm::QuerySaveChanges() {
     commitEditors();
-    if (!IsChanged || !btnSave->isEnabled()) return true;
+    if (!IsChanged || !btnSave->isEnabled() || !SelectDetailController::MayAddOrSave()) return true;
     const int answer =
         ModCommon::ShowMsg(QStringLiteral("是否保存当前数据？"), Seams::YesNo | Seams::IconInformation);
     if (answer == Seams::AnswerNo) return true;

@@ -1,6 +1,5 @@
 #include "fieldwork/frmSelectDetail.h"
 
-#include "core/ClsUser.h"
 #include "core/FailureTrap.h"
 #include "core/ModCommon.h"
 #include "core/Seams.h"
@@ -124,7 +123,7 @@ void frmSelectDetail::buildControls() {
 void frmSelectDetail::formLoad() {
     Skip([&] { CmbComFlow->setCurrentIndex(C::ErrandKind); });
     Skip([&] {
-        if (CurrentUser && CurrentUser->UserAuth() > 2) btnAdd->setEnabled(false);
+        if (!C::MayAddOrSave()) btnAdd->setEnabled(false);
     });
     Skip([&] { btnDel->setEnabled(false); });
     Skip([&] {
@@ -214,6 +213,8 @@ void frmSelectDetail::fpSpread1_DblClick(int /*col*/, int row) {
 
 void frmSelectDetail::btnAdd_Click() {
     RunCommand([&] {
+        // The right is the handler's own, not only the button's.
+        if (!C::MayAddOrSave()) return;
         m_ctl.NewRecord();
         openEditor(currentKind(), true);
     });

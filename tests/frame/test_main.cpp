@@ -1,5 +1,6 @@
 #include "test_main_fixture.h"
 
+#include "core/Database.h"
 #include "core/ProgramFolder.h"
 #include "frame/frmAbout.h"
 
@@ -167,10 +168,12 @@ TEST_F(MainTest, FieldStaffKeepTwoLabels) {
 
 TEST_F(MainTest, LabelsOpenTheirRegisteredWindowOnce) {
     openMain();
+    // The fixture has no pictures: the load told so, once for each band.
+    EXPECT_EQ(seams->messages->shown.size(), 2);
+    seams->messages->shown.clear();
     // A label whose window is not registered does nothing.
     QTest::mouseClick(main->lblUseLog, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    EXPECT_TRUE(seams->messages->shown.isEmpty() ||
-                seams->messages->shown.size() == 2); // only the skin boxes
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
     frmMain::registerNavigation(QStringLiteral("lblOutWork"), [] { ChildForm::ShowForm<ChildA>(); });
     QTest::mouseClick(main->lblOutWork, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QTest::mouseClick(main->lblOutWork, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
@@ -247,6 +250,7 @@ TEST_F(MainTest, TimerStartsTheUpdaterOnTheEleventhCountedTick) {
 TEST_F(MainTest, FailedUpdaterStartIsTriedOnTheNextTick) {
     writeSetting(QStringLiteral("DB/Config/UpdateMethod.txt"), QStringLiteral("1"));
     openMain();
+    seams->messages->shown.clear(); // the load's picture boxes
     for (int tick = 1; tick <= 10; ++tick)
         main->timMain_Timer();
     seams->launcher->succeed = false;
@@ -259,7 +263,7 @@ TEST_F(MainTest, FailedUpdaterStartIsTriedOnTheNextTick) {
     main->timMain_Timer();
     EXPECT_EQ(seams->launcher->started.size(), 3);
     EXPECT_EQ(main->UpdaterTickCount, 11);
-    EXPECT_TRUE(seams->messages->shown.size() <= 2) << "the timer never reports";
+    EXPECT_TRUE(seams->messages->shown.isEmpty()) << "the timer never reports";
 }
 
 TEST_F(MainTest, TheUpdateModeDialogCanTurnTheTimerOff) {
@@ -307,6 +311,19 @@ TEST_F(MainTest, ExitQuestionOkClosesEveryWindowAndEnds) {
     EXPECT_EQ(seams->process->exits, QList<int>{0});
     settle();
     EXPECT_TRUE(a.isNull());
+}
+
+TEST_F(MainTest, ClosingTheMainWindowClosesTheSharedConnection) {
+    openMain();
+    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("admin")));
+    ASSERT_TRUE(Database::SharedConnection()->isOpen());
+    seams->messages->answers = {Seams::AnswerCancel};
+    main->close();
+    EXPECT_TRUE(Database::SharedConnection()->isOpen()) << "the window stayed";
+    seams->messages->answers = {Seams::AnswerOk};
+    main->close();
+    EXPECT_FALSE(Database::SharedConnection()->isOpen());
+    EXPECT_EQ(seams->process->exits, QList<int>{0});
 }
 
 TEST_F(MainTest, WithoutAskBeforeExitNothingIsAsked) {
