@@ -50,17 +50,6 @@ protected:
             .value(0)
             .toString();
     }
-    int count(int kind) {
-        return queryAdmin(qs("SELECT count(*) FROM ") + C::Info(kind).table).value(0).toInt();
-    }
-    void store(int kind, int key, const QString& name) {
-        if (kind == C::ErrandKind)
-            execAdmin(qs("INSERT INTO TBL_For_Com_Detail (FCD_AutoNumber, FCD_CompanyName) VALUES (?, ?)"),
-                      {key, name});
-        else
-            execAdmin(qs("INSERT INTO TBL_For_Com_Flow (FCF_AutoNumber, FCF_CompanyName) VALUES (?, ?)"),
-                      {key, name});
-    }
 };
 
 // Field staff keep the field-work records: they add, save and delete them. A user of a higher
@@ -76,8 +65,8 @@ TEST_F(FieldworkRights, WhoMayAddSaveAndDeleteFieldWorkRecords) {
         signOn(t.auth);
         for (int kind : {C::ErrandKind, C::ProcessKind}) {
             SCOPED_TRACE(kind);
-            store(kind, 7, qs("甲"));
-            store(kind, 8, qs("乙"));
+            storeNamed(kind, 7, qs("甲"));
+            storeNamed(kind, 8, qs("乙"));
             frmSelectDetail* q = query();
             q->CmbComFlow->setCurrentIndex(kind);
             EXPECT_EQ(q->btnAdd->isEnabled(), t.mayChange);
@@ -132,7 +121,7 @@ TEST_F(FieldworkRights, WhoMayAddSaveAndDeleteFieldWorkRecords) {
             q->fpSpread1_Click(1, 2);
             seams->messages->answers = {Seams::AnswerOk, Seams::AnswerOk};
             press(q, Qt::Key_F4);
-            EXPECT_EQ(count(kind), 1);
+            EXPECT_EQ(countOf(kind), 1);
             execAdmin(qs("DELETE FROM ") + C::Info(kind).table);
         }
         closeMain();
