@@ -149,6 +149,8 @@ void frmContractManage::buildControls() {
 }
 
 void frmContractManage::formLoad() {
+    // Wide enough for the three visible columns of the list.
+    Skip([&] { frame()->resize(11400 / Tw, 7800 / Tw); });
     Skip([&] {
         if (!CurrentUser || CurrentUser->UserAuth() != ClsUser::Supervisor) cmdAdd->setEnabled(false);
     });
@@ -309,9 +311,10 @@ void frmContractManage::layoutControls() {
         const QSize size = outer->size().expandedTo(least);
         if (size != outer->size()) outer->resize(size);
     });
-    // In twips, as the rule was written.
-    const int width = twips(this->width());
-    const int height = twips(this->height());
+    // In twips, as the rule was written, of the window's outer size (title bar and borders included).
+    const QWidget* outer = frame() ? static_cast<QWidget*>(frame()) : this;
+    const int width = twips(outer->width());
+    const int height = twips(outer->height());
     Skip([&] {
         const int left = twips(framSearch->x());
         place(framSearch, left, twips(framSearch->y()), width - 2 * left,

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(ContractArchive, TheLabelOpensTheListOfEveryContract) {
     fileRow(qs("B2"), qs("乙公司"), stored(qs("B2.doc")), qs("2009-06-02"));
-    fileRow(qs("A1"), QVariant().toString(), stored(qs("A1.jpg")));
+    fileRow(qs("A1"), QString(), stored(qs("A1.jpg")));
     execAdmin(qs("UPDATE TBL_Contract_Mag SET CON_CustomerName = NULL WHERE CON_NO = 'A1'"));
     frmContractManage* w = archive();
     ASSERT_TRUE(w);
@@ -326,8 +326,8 @@ TEST_F(ContractArchive, ResizeKeepsTheMinimumAndLaysTheControlsOut) {
     // The rule in twips, met to the pixel.
     const auto px = [](int twips) { return twips / 15.0; };
     const QRect frameBox = w->framSearch->geometry();
-    EXPECT_NEAR(frameBox.width(), w->width() - 2 * frameBox.x(), 1);
-    EXPECT_NEAR(frameBox.height(), w->height() - w->cmdDel->height() - px(2000), 1);
+    EXPECT_NEAR(frameBox.width(), outer->width() - 2 * frameBox.x(), 1);
+    EXPECT_NEAR(frameBox.height(), outer->height() - w->cmdDel->height() - px(2000), 1);
     EXPECT_NEAR(w->cmdSearch->x(), w->txtCode->x() + w->txtCode->width() + px(400), 1);
     EXPECT_NEAR(w->txtCode->width(), frameBox.width() - w->cmdSearch->width() - w->txtCode->x() - px(800), 1);
     EXPECT_EQ(w->cmdCancelSel->x(), w->cmdSearch->x());
