@@ -1,5 +1,6 @@
 #include "billing/frmConInfo.h"
 
+#include "billing/ContractControls.h"
 #include "billing/ContractRecord.h"
 #include "billing/ContractStore.h"
 #include "core/ClsUser.h"
@@ -31,22 +32,8 @@ QPointer<frmConInfo>& openDialog() {
     return dialog;
 }
 
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / Tw, top / Tw, width / Tw, height / Tw);
-}
-
 int box(const QString& text, int style, const QString& title) {
     return Seams::messages().show(text, style, title);
-}
-
-const QString& warningTitle() {
-    static const QString text = QStringLiteral("警告");
-    return text;
-}
-
-const QString& noticeTitle() {
-    static const QString text = QStringLiteral("提示");
-    return text;
 }
 
 bool isSupervisor() {
@@ -92,53 +79,29 @@ QString frmConInfo::FileFilter() {
 }
 
 void frmConInfo::buildControls() {
+    using ContractControls::make;
     setFixedSize(5640 / Tw, 3300 / Tw);
 
-    lblTitle = new QLabel(QStringLiteral("合同信息"), this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont titleFont = lblTitle->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    lblTitle->setFont(titleFont);
-    place(lblTitle, 240, 120, 3000, 360);
-    Line1 = new QFrame(this);
-    Line1->setObjectName(QStringLiteral("Line1"));
-    Line1->setFrameShape(QFrame::HLine);
-    Line1->setFrameShadow(QFrame::Sunken);
-    place(Line1, 120, 540, 5400, 30);
+    lblTitle = ContractControls::makeTitle(this, QStringLiteral("合同信息"), 240, 120, 3000, 360);
+    Line1 = ContractControls::makeLine(this, 120, 540, 5400);
 
-    frameInfo = new QGroupBox(QStringLiteral("详细信息"), this);
-    frameInfo->setObjectName(QStringLiteral("frameInfo"));
-    place(frameInfo, 120, 660, 5400, 1860);
-    const auto label = [&](QLabel*& l, const char16_t* text, const char* name, int top) {
-        l = new QLabel(QString::fromUtf16(text), frameInfo);
-        l->setObjectName(QLatin1String(name));
-        place(l, 240, top, 900, 300);
+    frameInfo = make<QGroupBox>(this, "frameInfo", 120, 660, 5400, 1860, QStringLiteral("详细信息"));
+    const auto label = [&](const char16_t* text, const char* name, int top) {
+        return make<QLabel>(frameInfo, name, 240, top, 900, 300, QString::fromUtf16(text));
     };
-    const auto edit = [&](QLineEdit*& e, const char* name, int top, int width) {
-        e = new QLineEdit(frameInfo);
-        e->setObjectName(QLatin1String(name));
-        place(e, 1140, top, width, 330);
-    };
-    label(Label1, u"编号：", "Label1", 390);
-    edit(txtConNO, "txtConNO", 375, 1800);
+    Label1 = label(u"编号：", "Label1", 390);
+    txtConNO = make<QLineEdit>(frameInfo, "txtConNO", 1140, 375, 1800, 330);
     txtConNO->setMaxLength(ContractStore::NumberMaxLength);
-    label(Label2, u"客户名：", "Label2", 840);
-    edit(txtCusName, "txtCusName", 825, 4020);
+    Label2 = label(u"客户名：", "Label2", 840);
+    txtCusName = make<QLineEdit>(frameInfo, "txtCusName", 1140, 825, 4020, 330);
     txtCusName->setMaxLength(30);
-    label(Label3, u"路径：", "Label3", 1290);
-    edit(txtPath, "txtPath", 1275, 3060);
+    Label3 = label(u"路径：", "Label3", 1290);
+    txtPath = make<QLineEdit>(frameInfo, "txtPath", 1140, 1275, 3060, 330);
     txtPath->setEnabled(false);
-    cmdBrose = new QPushButton(QStringLiteral("浏览"), frameInfo);
-    cmdBrose->setObjectName(QStringLiteral("cmdBrose"));
-    place(cmdBrose, 4320, 1245, 840, 390);
+    cmdBrose = make<QPushButton>(frameInfo, "cmdBrose", 4320, 1245, 840, 390, QStringLiteral("浏览"));
 
-    cmdYes = new QPushButton(QStringLiteral("确定(&N)"), this);
-    cmdYes->setObjectName(QStringLiteral("cmdYes"));
-    place(cmdYes, 2880, 2700, 1200, 405);
-    cmdCancel = new QPushButton(QStringLiteral("取消(ESC)"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    place(cmdCancel, 4200, 2700, 1200, 405);
+    cmdYes = make<QPushButton>(this, "cmdYes", 2880, 2700, 1200, 405, QStringLiteral("确定(&N)"));
+    cmdCancel = make<QPushButton>(this, "cmdCancel", 4200, 2700, 1200, 405, QStringLiteral("取消(ESC)"));
     // Enter means nothing here: no button takes it as the default.
     for (QPushButton* b : {cmdBrose, cmdYes, cmdCancel}) {
         b->setAutoDefault(false);
@@ -165,9 +128,7 @@ bool frmConInfo::eventFilter(QObject* watched, QEvent* event) {
             cmdCancel_Click();
             return true;
         }
-        if (watched == txtConNO && !key->text().isEmpty() &&
-            ModCommon::FilterAlnumKey(key->text().at(0).unicode()) == 0)
-            return true;
+        if (watched == txtConNO && ContractControls::RefusedNumberKey(event)) return true;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -181,17 +142,20 @@ void frmConInfo::cmdBrose_Click() {
 
 bool frmConInfo::ControlCheck() {
     if (txtConNO->text().isEmpty()) {
-        box(QStringLiteral("合同编号不能为空"), Seams::OkOnly | Seams::IconExclamation, warningTitle());
+        box(QStringLiteral("合同编号不能为空"), Seams::OkOnly | Seams::IconExclamation,
+            ContractControls::WarningTitle());
         txtConNO->setFocus();
         return false;
     }
     if (txtCusName->text().isEmpty()) {
-        box(QStringLiteral("用户名不能为空"), Seams::OkOnly | Seams::IconExclamation, warningTitle());
+        box(QStringLiteral("用户名不能为空"), Seams::OkOnly | Seams::IconExclamation,
+            ContractControls::WarningTitle());
         txtCusName->setFocus();
         return false;
     }
     if (txtPath->text().isEmpty()) {
-        box(QStringLiteral("请选择要上传的合同扫描"), Seams::OkOnly | Seams::IconInformation, warningTitle());
+        box(QStringLiteral("请选择要上传的合同扫描"), Seams::OkOnly | Seams::IconInformation,
+            ContractControls::WarningTitle());
         cmdBrose->setFocus();
         return false;
     }
@@ -215,14 +179,15 @@ bool frmConInfo::upload() {
     // file name.
     if (!ContractStore::IsValidNumber(number)) {
         box(QStringLiteral("合同编号只能由字母和数字组成，最多8位"), Seams::OkOnly | Seams::IconExclamation,
-            warningTitle());
+            ContractControls::WarningTitle());
         txtConNO->setFocus();
         return false;
     }
     const QString destination = ContractStore::StoredPath(number, source);
     if (!Database::GetConnect(QStringLiteral("Admin"))) return false;
     if (ContractRecord::ContractNoExists(number)) {
-        box(QStringLiteral("合同编号已经存在"), Seams::OkOnly | Seams::IconInformation, noticeTitle());
+        box(QStringLiteral("合同编号已经存在"), Seams::OkOnly | Seams::IconInformation,
+            ContractControls::NoticeTitle());
         txtConNO->setFocus();
         return false;
     }
@@ -233,7 +198,7 @@ bool frmConInfo::upload() {
             throw std::runtime_error("the stored copy's name lies outside the Contracts folder");
         // Asked before anything is written: Cancel leaves the folder and the table as they were.
         if (box(QStringLiteral("已经有一个同名的合同扫描,是否将其覆盖？"),
-                Seams::OkCancel | Seams::IconInformation, noticeTitle()) != Seams::AnswerOk)
+                Seams::OkCancel | Seams::IconInformation, ContractControls::NoticeTitle()) != Seams::AnswerOk)
             return false;
     }
 
@@ -261,7 +226,8 @@ bool frmConInfo::upload() {
         throw std::runtime_error("no transaction");
     }
 
-    box(QStringLiteral("合同上传成功"), Seams::OkOnly | Seams::IconInformation, noticeTitle());
+    box(QStringLiteral("合同上传成功"), Seams::OkOnly | Seams::IconInformation,
+        ContractControls::NoticeTitle());
     emit uploaded();
     return true;
 }

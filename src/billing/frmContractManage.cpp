@@ -1,5 +1,6 @@
 #include "billing/frmContractManage.h"
 
+#include "billing/ContractControls.h"
 #include "billing/ContractStore.h"
 #include "billing/frmConInfo.h"
 #include "billing/frmShowContract.h"
@@ -33,17 +34,8 @@ namespace {
 constexpr int Tw = ModCommon::TwipsPerPixel;
 constexpr int SearchBoxLength = 30;
 
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / Tw, top / Tw, width / Tw, height / Tw);
-}
-
 int twips(int pixels) {
     return pixels * Tw;
-}
-
-const QString& noticeTitle() {
-    static const QString text = QStringLiteral("提示");
-    return text;
 }
 
 // The grid is repainted and the shared connection closed however the fill ends.
@@ -69,48 +61,24 @@ frmContractManage::frmContractManage()
 }
 
 void frmContractManage::buildControls() {
+    using ContractControls::make;
     resize(9600 / Tw, 7200 / Tw);
 
-    lblTitle = new QLabel(QStringLiteral("合同管理"), this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont titleFont = lblTitle->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    lblTitle->setFont(titleFont);
-    place(lblTitle, 240, 120, 3000, 420);
-    Line1 = new QFrame(this);
-    Line1->setObjectName(QStringLiteral("Line1"));
-    Line1->setFrameShape(QFrame::HLine);
-    Line1->setFrameShadow(QFrame::Sunken);
-    place(Line1, 120, 600, 9360, 30);
+    lblTitle = ContractControls::makeTitle(this, QStringLiteral("合同管理"), 240, 120, 3000, 420);
+    Line1 = ContractControls::makeLine(this, 120, 600, 9360);
 
-    framSearch = new QGroupBox(QStringLiteral("检索"), this);
-    framSearch->setObjectName(QStringLiteral("framSearch"));
-    place(framSearch, 120, 720, 9360, 4800);
-    Label1 = new QLabel(QStringLiteral("合同编号："), framSearch);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    place(Label1, 240, 375, 1000, 300);
-    txtCode = new QLineEdit(framSearch);
-    txtCode->setObjectName(QStringLiteral("txtCode"));
+    framSearch = make<QGroupBox>(this, "framSearch", 120, 720, 9360, 4800, QStringLiteral("检索"));
+    Label1 = make<QLabel>(framSearch, "Label1", 240, 375, 1000, 300, QStringLiteral("合同编号："));
+    txtCode = make<QLineEdit>(framSearch, "txtCode", 1260, 330, 6000, 330);
     txtCode->setMaxLength(SearchBoxLength);
-    place(txtCode, 1260, 330, 6000, 330);
-    Label2 = new QLabel(QStringLiteral("客户名称："), framSearch);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    place(Label2, 240, 795, 1000, 300);
-    txtCusmName = new QLineEdit(framSearch);
-    txtCusmName->setObjectName(QStringLiteral("txtCusmName"));
+    Label2 = make<QLabel>(framSearch, "Label2", 240, 795, 1000, 300, QStringLiteral("客户名称："));
+    txtCusmName = make<QLineEdit>(framSearch, "txtCusmName", 1260, 750, 6000, 330);
     txtCusmName->setMaxLength(SearchBoxLength);
-    place(txtCusmName, 1260, 750, 6000, 330);
-    cmdSearch = new QPushButton(QStringLiteral("查询(&F)"), framSearch);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    place(cmdSearch, 7660, 300, 1300, 390);
-    cmdCancelSel = new QPushButton(QStringLiteral("取消查询(&C)"), framSearch);
-    cmdCancelSel->setObjectName(QStringLiteral("cmdCancelSel"));
-    place(cmdCancelSel, 7660, 720, 1300, 390);
+    cmdSearch = make<QPushButton>(framSearch, "cmdSearch", 7660, 300, 1300, 390, QStringLiteral("查询(&F)"));
+    cmdCancelSel =
+        make<QPushButton>(framSearch, "cmdCancelSel", 7660, 720, 1300, 390, QStringLiteral("取消查询(&C)"));
 
-    fpSpreadContr = new SpreadGrid(framSearch);
-    fpSpreadContr->setObjectName(QStringLiteral("fpSpreadContr"));
-    place(fpSpreadContr, 240, 1260, 8820, 3440);
+    fpSpreadContr = make<SpreadGrid>(framSearch, "fpSpreadContr", 240, 1260, 8820, 3440);
     fpSpreadContr->setMaxCols(4);
     fpSpreadContr->setMaxRows(MinRows);
     const char16_t* headers[] = {u"编号", u"客户名称", u"扫描件路径", u"签订日期"};
@@ -123,15 +91,13 @@ void frmContractManage::buildControls() {
     fpSpreadContr->setLock(-1, -1, true);
     fpSpreadContr->setOperationMode(SpreadGrid::ModeSingleSelect);
 
-    const auto button = [&](QPushButton*& b, const char16_t* caption, const char* name, int left, int width) {
-        b = new QPushButton(QString::fromUtf16(caption), this);
-        b->setObjectName(QLatin1String(name));
-        place(b, left, 5820, width, 390);
+    const auto button = [&](const char16_t* caption, const char* name, int left, int width) {
+        return make<QPushButton>(this, name, left, 5820, width, 390, QString::fromUtf16(caption));
     };
-    button(cmdDown, u"合同标准样版下载(&T)", "cmdDown", 120, 2520);
-    button(cmdAdd, u"合同上传(&U)", "cmdAdd", 2760, 1500);
-    button(cmdDel, u"删除(F4)", "cmdDel", 4380, 1200);
-    button(cmdClose, u"关闭(F12)", "cmdClose", 5700, 1200);
+    cmdDown = button(u"合同标准样版下载(&T)", "cmdDown", 120, 2520);
+    cmdAdd = button(u"合同上传(&U)", "cmdAdd", 2760, 1500);
+    cmdDel = button(u"删除(F4)", "cmdDel", 4380, 1200);
+    cmdClose = button(u"关闭(F12)", "cmdClose", 5700, 1200);
 
     connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
     connect(cmdCancelSel, &QPushButton::clicked, this, [this] { cmdCancelSel_Click(); });
@@ -205,7 +171,7 @@ void frmContractManage::cmdSearch_Click() {
             ContractRecord::Search(txtCode->text(), txtCusmName->text());
         if (!query) {
             Seams::messages().show(QStringLiteral("请输入检索条件！"), Seams::OkOnly | Seams::IconExclamation,
-                                   QStringLiteral("警告"));
+                                   ContractControls::WarningTitle());
             return;
         }
         ContractDataFill(*query);
@@ -231,7 +197,8 @@ void frmContractManage::deleteSelected() {
     const QString path = fpSpreadContr->text(PathColumn, row);
     if (number.isEmpty()) return;
     if (Seams::messages().show(QStringLiteral("确定要删除该合同吗？"),
-                               Seams::OkCancel | Seams::IconInformation, noticeTitle()) != Seams::AnswerOk)
+                               Seams::OkCancel | Seams::IconInformation,
+                               ContractControls::NoticeTitle()) != Seams::AnswerOk)
         return;
     if (!Database::OpenDatabase(QStringLiteral("Admin"))) return;
     bool failed = false;
@@ -254,7 +221,7 @@ void frmContractManage::openSelected(int row) {
     // A path from the table is opened only inside the Contracts folder.
     if (!QFileInfo(path).isFile() || !ContractStore::IsInsideFolder(path)) {
         Seams::messages().show(QStringLiteral("没有文件！"), Seams::OkOnly | Seams::IconInformation,
-                               noticeTitle());
+                               ContractControls::NoticeTitle());
         return;
     }
     if (ContractStore::OpensInViewer(path)) {
@@ -295,9 +262,7 @@ bool frmContractManage::eventFilter(QObject* watched, QEvent* event) {
             if (button->isEnabled()) button->click();
             return true;
         }
-        if (watched == txtCode && !key->text().isEmpty() &&
-            ModCommon::FilterAlnumKey(key->text().at(0).unicode()) == 0)
-            return true;
+        if (watched == txtCode && ContractControls::RefusedNumberKey(event)) return true;
     }
     return ChildForm::eventFilter(watched, event);
 }
@@ -317,8 +282,8 @@ void frmContractManage::layoutControls() {
     const int height = twips(outer->height());
     Skip([&] {
         const int left = twips(framSearch->x());
-        place(framSearch, left, twips(framSearch->y()), width - 2 * left,
-              height - twips(cmdDel->height()) - 2000);
+        ContractControls::place(framSearch, left, twips(framSearch->y()), width - 2 * left,
+                                height - twips(cmdDel->height()) - 2000);
     });
     Skip([&] {
         const int boxWidth =
