@@ -36,6 +36,11 @@ int box(const QString& text, int style, const QString& title) {
     return Seams::messages().show(text, style, title);
 }
 
+std::function<void()>& uploadedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 bool isSupervisor() {
     return CurrentUser && CurrentUser->UserAuth() == ClsUser::Supervisor;
 }
@@ -72,6 +77,10 @@ frmConInfo* frmConInfo::ShowDialog() {
     dialog->raise();
     dialog->activateWindow();
     return dialog;
+}
+
+void frmConInfo::SetUploadedHook(std::function<void()> hook) {
+    uploadedHook() = std::move(hook);
 }
 
 QString frmConInfo::FileFilter() {
@@ -228,7 +237,7 @@ bool frmConInfo::upload() {
 
     box(QStringLiteral("合同上传成功"), Seams::OkOnly | Seams::IconInformation,
         ContractControls::NoticeTitle());
-    emit uploaded();
+    if (uploadedHook()) uploadedHook()();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QFrame;
 class QGroupBox;
@@ -9,8 +10,8 @@ class QLineEdit;
 class QPushButton;
 
 // "合同信息": files one contract. It takes the number, the customer and the scan or document, keeps a
-// read-only copy in the Contracts folder and records the contract; `uploaded` then lets the archive
-// list every contract again. Shown without waiting, one at a time; it keeps nothing between uses.
+// read-only copy in the Contracts folder and records the contract; the archive then lists every
+// contract again. Shown without waiting, one at a time; it keeps nothing between uses.
 class frmConInfo : public QDialog {
     Q_OBJECT
 public:
@@ -18,6 +19,9 @@ public:
     static frmConInfo* instance();
     // Loads the dialog when needed, centred on the screen, and brings it to the front.
     static frmConInfo* ShowDialog();
+
+    // What runs after each contract filed, before the dialog closes: the archive's refill.
+    static void SetUploadedHook(std::function<void()> hook);
 
     static QString FileFilter();
 
@@ -40,10 +44,6 @@ public:
     QPushButton* cmdBrose = nullptr;
     QPushButton* cmdYes = nullptr;
     QPushButton* cmdCancel = nullptr;
-
-signals:
-    // A contract was filed; raised before the dialog closes.
-    void uploaded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

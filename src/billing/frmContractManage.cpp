@@ -201,8 +201,7 @@ void frmContractManage::deleteSelected() {
                                ContractControls::NoticeTitle()) != Seams::AnswerOk)
         return;
     if (!Database::OpenDatabase(QStringLiteral("Admin"))) return;
-    bool failed = false;
-    const int deleted = ContractRecord::DeleteContract(number, &failed);
+    const int deleted = ContractRecord::DeleteContract(number);
     Database::CloseDatabase();
     RefillAll();
     // The copy goes only with its row, and only from the Contracts folder; one already gone is
@@ -234,8 +233,7 @@ void frmContractManage::openSelected(int row) {
 void frmContractManage::cmdAdd_Click() {
     RunCommand([&] {
         if (!CurrentUser || CurrentUser->UserAuth() != ClsUser::Supervisor) return;
-        frmConInfo* dialog = frmConInfo::ShowDialog();
-        connect(dialog, &frmConInfo::uploaded, this, &frmContractManage::RefillAll, Qt::UniqueConnection);
+        frmConInfo::ShowDialog();
     });
 }
 

@@ -33,6 +33,7 @@ protected:
         if (frmConInfo* d = frmConInfo::instance()) d->close();
         if (frmShowContract* v = frmShowContract::instance()) v->close();
         settle();
+        frmConInfo::SetUploadedHook({});
         MainWindowFixture::TearDown();
     }
 

@@ -62,6 +62,17 @@ TEST_F(ContractUpload, AFreshFolderGetsItsContractsFolderAReadOnlyCopyAndARow) {
     EXPECT_EQ(frmConInfo::instance(), nullptr);
 }
 
+TEST_F(ContractUpload, AnArchiveOpenedAgainWhileTheDialogStaysOpenListsTheNewContract) {
+    filled(qs("A1"), qs("甲"), putFile(qs("a.doc"), "x"));
+    archive()->Unload();
+    settle();
+    ASSERT_EQ(ChildForm::Instance<frmContractManage>(), nullptr);
+    frmContractManage* again = archive();
+    EXPECT_TRUE(listedNumbers(again).isEmpty());
+    confirm();
+    EXPECT_EQ(listedNumbers(again), QStringList{qs("A1")});
+}
+
 TEST_F(ContractUpload, AnyOtherSourceIsStoredAsADocAndABlankNameAsEmpty) {
     const QString source = putFile(qs("scans/合同.docx"), "PK-word");
     filled(qs("9"), qs("   "), source);
