@@ -131,21 +131,16 @@ void frmContractManage::ContractDataFill(const ContractRecord::Query& query) {
     RunCommand([&] {
         if (!Database::OpenDatabase(QStringLiteral("Admin"))) return;
         int listed = 0;
-        bool tooMany = false;
         bool read = false;
         {
             FillScope scope(fpSpreadContr);
             fpSpreadContr->setMaxRows(0);
             fpSpreadContr->setMaxRows(MinRows);
             read = Database::ForEachRow(query.statement, query.values, [&](const QSqlQuery& row) {
-                if (listed == MaxListedRows) {
-                    tooMany = true;
-                    return false;
-                }
                 ++listed;
                 // Grown in steps and cut to size at the end: one insert of rows per step, not per row.
                 if (listed > fpSpreadContr->maxRows())
-                    fpSpreadContr->setMaxRows(std::min(MaxListedRows, fpSpreadContr->maxRows() * 2));
+                    fpSpreadContr->setMaxRows(fpSpreadContr->maxRows() * 2);
                 for (int c = NumberColumn; c <= DateColumn; ++c) {
                     const QVariant v = row.value(c - 1);
                     fpSpreadContr->setText(c, listed, v.isNull() ? QString() : v.toString());
@@ -156,8 +151,6 @@ void frmContractManage::ContractDataFill(const ContractRecord::Query& query) {
         }
         fpSpreadContr->setActiveCell(NumberColumn, 1);
         if (!read) throw std::runtime_error("the contracts cannot be read");
-        // The row counter is a 16-bit number: a longer list ends where the counter does.
-        if (tooMany) throw std::overflow_error("more contracts than the list counts");
     });
 }
 

@@ -18,9 +18,8 @@ class frmContractManage : public ChildForm {
 public:
     frmContractManage();
 
-    // The list always shows at least this many rows; the counter of rows is a 16-bit number.
+    // The list always shows at least this many rows, and every contract found however many.
     static constexpr int MinRows = 23;
-    static constexpr int MaxListedRows = 32767;
     // Grid columns.
     enum Column { NumberColumn = 1, CustomerColumn = 2, PathColumn = 3, DateColumn = 4 };
 

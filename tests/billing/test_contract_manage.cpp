@@ -97,14 +97,13 @@ TEST_F(ContractArchive, TheListGrowsPastTwentyThreeRowsAndShrinksBack) {
     EXPECT_EQ(w->fpSpreadContr->text(2, 2), QString());
 }
 
-TEST_F(ContractArchive, TheRowCounterEndsAtItsSixteenBitLimit) {
+TEST_F(ContractArchive, EveryContractIsListedPastTheSixteenBitCounter) {
     execAdmin(qs("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 32768) "
                  "INSERT INTO TBL_Contract_Mag (CON_NO, CON_CustomerName) SELECT 'N' || x, '客户' FROM n"));
     frmContractManage* w = archive();
-    EXPECT_EQ(w->fpSpreadContr->maxRows(), 32767);
-    EXPECT_EQ(w->fpSpreadContr->text(1, 32767), qs("N32767"));
-    EXPECT_EQ(boxes(), QStringList{qs("提示信息|程序发生内部错误！")});
-    EXPECT_FALSE(Database::SharedConnection()->isOpen());
+    EXPECT_EQ(w->fpSpreadContr->maxRows(), 32768);
+    EXPECT_EQ(w->fpSpreadContr->text(1, 32768), qs("N32768"));
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 TEST_F(ContractArchive, SearchCases) {
