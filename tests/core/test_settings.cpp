@@ -196,7 +196,7 @@ TEST_F(Settings, ConfigurationRowIsReadFromItsOwnDatabase) {
 // The shipped program folder: every key of the picture list names a picture that loads, and the
 // settings files hold what a fresh installation needs.
 TEST(ShippedProgramFolder, SettingsAndPicturesAreComplete) {
-    // Named by the build: the compiler may give this file a path relative to the build folder.
+    // From the source folder's path, not __FILE__: a compiler cache may make that relative.
     const QString program = QStringLiteral(ZOV_SOURCE_DIR "/program");
     ASSERT_TRUE(QFileInfo(program).isDir());
     TestSeams::Installed seams;
