@@ -1,5 +1,6 @@
 #include "admin/frmDownload.h"
 
+#include "admin/EscapeKey.h"
 #include "core/Database.h"
 #include "core/FailureTrap.h"
 #include "core/ModCommon.h"
@@ -20,7 +21,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -264,14 +264,23 @@ ModInet::AsyncExchange* frmDownload::fetch(const QString& address, const QString
     return m_transfer;
 }
 
-void frmDownload::onListFetched() {
-    if (!m_transfer) return;
+std::optional<ModInet::HttpResult> frmDownload::finishedTransfer() {
+    if (!m_transfer) return std::nullopt;
     const ModInet::HttpResult result = m_transfer->result();
     delete m_transfer;
-    if (!m_keepRunning) return unload();
+    if (!m_keepRunning) {
+        unload();
+        return std::nullopt;
+    }
+    return result;
+}
+
+void frmDownload::onListFetched() {
+    const std::optional<ModInet::HttpResult> result = finishedTransfer();
+    if (!result) return;
     // Only a list that was fetched and is blank means there is nothing newer.
-    if (!result.ok) return fail(Failure::ListNotFetched);
-    const QString text = ModInet::Utf8BytesToText(result.body);
+    if (!result->ok) return fail(Failure::ListNotFetched);
+    const QString text = ModInet::Utf8BytesToText(result->body);
     if (text.trimmed().isEmpty()) {
         Seams::messages().show(QStringLiteral("当前版本已是最新版本。"),
                                Seams::OkOnly | Seams::IconInformation, QStringLiteral("提示"));
@@ -356,33 +365,29 @@ void frmDownload::startDownloadPass() {
 }
 
 void frmDownload::onManifestFetched() {
-    if (!m_transfer) return;
-    const ModInet::HttpResult result = m_transfer->result();
-    delete m_transfer;
-    if (!m_keepRunning) return unload();
-    if (!result.ok) return fail(Failure::ManifestNotFetched);
-    m_manifestBytes = result.body;
+    const std::optional<ModInet::HttpResult> result = finishedTransfer();
+    if (!result) return;
+    if (!result->ok) return fail(Failure::ManifestNotFetched);
+    m_manifestBytes = result->body;
     fetch(OnlineUpdate::FileAddress(m_fileList.at(0), m_fileList.at(1), ReleaseManifest::SignatureName()));
     connect(m_transfer, &ModInet::AsyncExchange::finished, this, &frmDownload::onSignatureFetched,
             Qt::QueuedConnection);
 }
 
 void frmDownload::onSignatureFetched() {
-    if (!m_transfer) return;
-    const ModInet::HttpResult result = m_transfer->result();
-    delete m_transfer;
-    if (!m_keepRunning) return unload();
-    if (!result.ok) return fail(Failure::ManifestNotFetched);
+    const std::optional<ModInet::HttpResult> result = finishedTransfer();
+    if (!result) return;
+    if (!result->ok) return fail(Failure::ManifestNotFetched);
     const QByteArray key = OnlineUpdate::ReadPublicKey();
     if (key.isEmpty()) return fail(Failure::NoPublicKey);
-    const QByteArray signature = ReleaseManifest::DecodeLine(result.body, ReleaseManifest::SignatureBytes);
+    const QByteArray signature = ReleaseManifest::DecodeLine(result->body, ReleaseManifest::SignatureBytes);
     if (!ReleaseManifest::Verify(m_manifestBytes, signature, key)) return fail(Failure::BadSignature);
     std::optional<ReleaseManifest> manifest = ReleaseManifest::parse(m_manifestBytes);
     if (!manifest) return fail(Failure::BadSignature);
     // A genuine manifest of another release must not vouch for this list's files.
     if (manifest->version != m_fileList.at(1)) return fail(Failure::VersionMismatch);
     m_manifest = std::move(manifest);
-    m_manifestSignature = result.body;
+    m_manifestSignature = result->body;
     downloadFrom(2);
 }
 
@@ -410,9 +415,9 @@ void frmDownload::downloadFrom(int line) {
 }
 
 void frmDownload::onFileDownloaded(int line) {
-    if (!m_transfer) return;
-    const bool ok = m_transfer->result().ok;
-    delete m_transfer;
+    const std::optional<ModInet::HttpResult> result = finishedTransfer();
+    if (!result) return;
+    const bool ok = result->ok;
     // A failed download is not a failure yet: the copy pass fails on the missing file.
     listFile->addItem(m_fileList.at(line) + (ok ? QStringLiteral("已下载  ") : QStringLiteral("下载失败  ")));
     listFile->repaint();
@@ -557,13 +562,6 @@ void frmDownload::closeEvent(QCloseEvent* event) {
 }
 
 bool frmDownload::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
-            if ((key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0)
-                cmdCancel_Click();
-            return true;
-        }
-    }
+    if (HandleEscapeKey(event, [this] { cmdCancel_Click(); })) return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include "admin/OnlineUpdate.h"
 #include "admin/ReleaseManifest.h"
+#include "web/ModInetWeb.h"
 
 #include <QPointer>
 #include <QString>
@@ -17,9 +18,6 @@ class QProgressBar;
 class QPushButton;
 class QTemporaryDir;
 
-namespace ModInet {
-class AsyncExchange;
-}
 namespace ModSoap {
 class AsyncServiceCall;
 }
@@ -94,6 +92,8 @@ private:
     void unload();
     void stopTransfers();
     ModInet::AsyncExchange* fetch(const QString& address, const QString& file = QString());
+    // The outcome of the transfer that finished, which is let go; nothing when the run stopped.
+    std::optional<ModInet::HttpResult> finishedTransfer();
     void addProgress();
     QString stagedCopy(const QString& name) const;
 

@@ -1,5 +1,6 @@
 #include "admin/frmUpdateMethod.h"
 
+#include "admin/EscapeKey.h"
 #include "core/FailureTrap.h"
 #include "core/ModCommon.h"
 #include "core/ModSoap.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
@@ -141,14 +141,6 @@ void frmUpdateMethod::cmdCancel_Click() {
 }
 
 bool frmUpdateMethod::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
-            // Only a plain Esc cancels; with Shift, Ctrl or Alt it does nothing at all.
-            if ((key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0)
-                cmdCancel_Click();
-            return true;
-        }
-    }
+    if (HandleEscapeKey(event, [this] { cmdCancel_Click(); })) return true;
     return QDialog::eventFilter(watched, event);
 }

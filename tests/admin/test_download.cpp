@@ -250,16 +250,15 @@ TEST_F(Download, AReleaseThatDoesNotVerifyLeavesTheUpdateFolderUntouched) {
         std::function<void()> spoil;
         int code;
     };
+    const auto notFound = [&](const QString& path) {
+        TestHttpServer::Response missing;
+        missing.status = 404;
+        server.serve(path, missing);
+    };
     const Case cases[] = {
         {"tampered file", [&] { server.serveBytes(releasePath(QStringLiteral("a.dll")), "alpha, changed"); },
          205},
-        {"file not found",
-         [&] {
-             TestHttpServer::Response missing;
-             missing.status = 404;
-             server.serve(releasePath(QStringLiteral("a.dll")), missing);
-         },
-         205},
+        {"file not found", [&] { notFound(releasePath(QStringLiteral("a.dll"))); }, 205},
         {"file not in the manifest",
          [&] {
              server.serveBytes(releasePath(QStringLiteral("extra.dll")), "extra");
@@ -278,20 +277,8 @@ TEST_F(Download, AReleaseThatDoesNotVerifyLeavesTheUpdateFolderUntouched) {
          [&] { writeFile(QStringLiteral("DB/Config/UpdateKey.txt"), otherPublic.toBase64() + "\r\n"); }, 203},
         {"garbled signature",
          [&] { server.serveBytes(releasePath(ReleaseManifest::SignatureName()), "not a signature\n"); }, 203},
-        {"missing signature",
-         [&] {
-             TestHttpServer::Response missing;
-             missing.status = 404;
-             server.serve(releasePath(ReleaseManifest::SignatureName()), missing);
-         },
-         202},
-        {"missing manifest",
-         [&] {
-             TestHttpServer::Response missing;
-             missing.status = 404;
-             server.serve(releasePath(ReleaseManifest::ManifestName()), missing);
-         },
-         202},
+        {"missing signature", [&] { notFound(releasePath(ReleaseManifest::SignatureName())); }, 202},
+        {"missing manifest", [&] { notFound(releasePath(ReleaseManifest::ManifestName())); }, 202},
         {"no key", [&] { QFile::remove(file(QStringLiteral("DB/Config/UpdateKey.txt"))); }, 201},
         {"unreadable key", [&] { writeFile(QStringLiteral("DB/Config/UpdateKey.txt"), "not a key\r\n"); },
          201},
