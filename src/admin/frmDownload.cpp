@@ -249,19 +249,22 @@ void frmDownload::onServiceReply() {
                                QStringLiteral("提示"));
         return unload();
     case OnlineUpdate::ServiceReply::ListAddress:
-        fetch(answer.payload);
-        connect(m_transfer, &ModInet::AsyncExchange::finished, this, &frmDownload::onListFetched,
-                Qt::QueuedConnection);
+        fetch(answer.payload, {}, [this] { onListFetched(); });
         return;
     }
 }
 
-ModInet::AsyncExchange* frmDownload::fetch(const QString& address, const QString& file) {
+void frmDownload::fetch(const QString& address, const QString& file, const std::function<void()>& then) {
     delete m_transfer;
     m_transfer = file.isEmpty() ? ModInet::AsyncExchange::get(address, this)
                                 : ModInet::AsyncExchange::download(address, file, this);
     connect(m_transfer, &ModInet::AsyncExchange::stateChanged, this, &frmDownload::Inet1_StateChanged);
-    return m_transfer;
+    // Queued, so that what follows (a box, the next transfer) runs after the exchange has ended.
+    connect(m_transfer, &ModInet::AsyncExchange::finished, this, then, Qt::QueuedConnection);
+}
+
+QString frmDownload::releaseAddress(const QString& name) const {
+    return OnlineUpdate::FileAddress(m_fileList.at(0), m_fileList.at(1), name);
 }
 
 std::optional<ModInet::HttpResult> frmDownload::finishedTransfer() {
@@ -359,9 +362,7 @@ void frmDownload::startDownloadPass() {
     m_manifestBytes.clear();
     // Without the agency's key nothing could be verified, so nothing is fetched.
     if (OnlineUpdate::ReadPublicKey().isEmpty()) return fail(Failure::NoPublicKey);
-    fetch(OnlineUpdate::FileAddress(m_fileList.at(0), m_fileList.at(1), ReleaseManifest::ManifestName()));
-    connect(m_transfer, &ModInet::AsyncExchange::finished, this, &frmDownload::onManifestFetched,
-            Qt::QueuedConnection);
+    fetch(releaseAddress(ReleaseManifest::ManifestName()), {}, [this] { onManifestFetched(); });
 }
 
 void frmDownload::onManifestFetched() {
@@ -369,9 +370,7 @@ void frmDownload::onManifestFetched() {
     if (!result) return;
     if (!result->ok) return fail(Failure::ManifestNotFetched);
     m_manifestBytes = result->body;
-    fetch(OnlineUpdate::FileAddress(m_fileList.at(0), m_fileList.at(1), ReleaseManifest::SignatureName()));
-    connect(m_transfer, &ModInet::AsyncExchange::finished, this, &frmDownload::onSignatureFetched,
-            Qt::QueuedConnection);
+    fetch(releaseAddress(ReleaseManifest::SignatureName()), {}, [this] { onSignatureFetched(); });
 }
 
 void frmDownload::onSignatureFetched() {
@@ -405,10 +404,7 @@ void frmDownload::downloadFrom(int line) {
             continue;
         }
         lblFileName->setText(QStringLiteral("正在下载： ") + name);
-        fetch(OnlineUpdate::FileAddress(m_fileList.at(0), m_fileList.at(1), name), stagedCopy(name));
-        connect(
-            m_transfer, &ModInet::AsyncExchange::finished, this, [this, i] { onFileDownloaded(i); },
-            Qt::QueuedConnection);
+        fetch(releaseAddress(name), stagedCopy(name), [this, i] { onFileDownloaded(i); });
         return;
     }
     copyPass();

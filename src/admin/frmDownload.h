@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -91,7 +92,9 @@ private:
     void fail(Failure failure);
     void unload();
     void stopTransfers();
-    ModInet::AsyncExchange* fetch(const QString& address, const QString& file = QString());
+    // Fetches the address into memory, or into the file; `then` runs once it has ended.
+    void fetch(const QString& address, const QString& file, const std::function<void()>& then);
+    QString releaseAddress(const QString& name) const;
     // The outcome of the transfer that finished, which is let go; nothing when the run stopped.
     std::optional<ModInet::HttpResult> finishedTransfer();
     void addProgress();

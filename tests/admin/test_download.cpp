@@ -90,6 +90,9 @@ TEST_F(Download, BeforeAnyFileIsFetchedTheRunEndsWithItsMessage) {
         EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Update")))) << c.name;
         EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("evil.dll")))) << c.name;
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/evil.dll"))) << c.name;
+        QDirIterator staged(file(QStringLiteral("cache")), QDir::Files | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+        EXPECT_FALSE(staged.hasNext()) << c.name << ": " << staged.next().toStdString();
         EXPECT_TRUE(seams->process->exits.isEmpty()) << c.name;
     }
 }
@@ -102,7 +105,7 @@ TEST_F(Download, AReleaseIsStagedVerifiedCopiedAndMarkedThenTheRestartIsDeclined
     QList<int> bar;
     QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, window, [&](int v) { bar << v; });
     const QString staging = window->stagingFolder();
-    EXPECT_FALSE(staging.isEmpty());
+    EXPECT_TRUE(staging.startsWith(file(QStringLiteral("cache/")))) << staging.toStdString();
     EXPECT_EQ(QFile::permissions(staging) & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther), 0);
     ASSERT_TRUE(ended());
 

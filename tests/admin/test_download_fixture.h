@@ -25,6 +25,8 @@ protected:
 
     void SetUp() override {
         MainWindowFixture::SetUp();
+        // The staging folder lives below the user's cache folder: here, the test's own.
+        qputenv("XDG_CACHE_HOME", file(QStringLiteral("cache")).toLocal8Bit());
         ASSERT_TRUE(server.start());
         ModInet::SetRequestTimeout(400);
         writeFile(QStringLiteral("DB/Config/config.txt"), server.baseUrl().toUtf8() + "\r\n");
@@ -39,6 +41,7 @@ protected:
         if (window) window->close();
         settle();
         ModInet::SetRequestTimeout(ModInet::DefaultRequestTimeout);
+        qunsetenv("XDG_CACHE_HOME");
         MainWindowFixture::TearDown();
     }
 
