@@ -1,3 +1,4 @@
+#include "admin/UpdateWindows.h"
 #include "billing/ContractWindows.h"
 #include "core/ProgramFolder.h"
 #include "fieldwork/FieldworkWindows.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     // Each subsystem connects its windows to the main window's navigation labels.
     RegisterFieldworkWindows();
     RegisterContractWindows();
+    RegisterUpdateWindows();
 
     auto* logon = new frmLogon(outcome.autoUpdate);
     logon->setAttribute(Qt::WA_DeleteOnClose);

@@ -109,9 +109,17 @@ bool SoapClient::mssoapinit(const QString& descriptionAddress) {
     const ModInet::HttpResult reply =
         ModInet::HttpExchange(descriptionAddress, "GET", {}, {}, timeout, ModInet::WaitMode::BlockInput);
     if (!reply.ok) return fail(QStringLiteral("service description: ") + reply.error);
+    return loadDescription(reply.body);
+}
+
+bool SoapClient::loadDescription(const QByteArray& description) {
+    tns.clear();
+    location.clear();
+    ops.clear();
+    error.clear();
 
     pugi::xml_document doc;
-    if (!doc.load_buffer(reply.body.constData(), size_t(reply.body.size())))
+    if (!doc.load_buffer(description.constData(), size_t(description.size())))
         return fail(QStringLiteral("service description is not XML"));
     const pugi::xml_node root = doc.document_element();
     if (!is(root, WsdlNs, "definitions")) return fail(QStringLiteral("not a service description"));
@@ -195,18 +203,20 @@ bool SoapClient::mssoapinit(const QString& descriptionAddress) {
 }
 
 QString SoapClient::call(const QString& operation, const QStringList& arguments) {
+    Request request;
+    if (!prepareCall(operation, arguments, &request)) return {};
+    return readAnswer(ModInet::HttpExchange(request.address, "POST", request.body, request.headers, timeout,
+                                            ModInet::WaitMode::BlockInput));
+}
+
+bool SoapClient::prepareCall(const QString& operation, const QStringList& arguments, Request* out) {
     error.clear();
     const Operation* op = nullptr;
     for (const Operation& o : ops)
         if (o.name.compare(operation, Qt::CaseInsensitive) == 0) op = &o;
-    if (!op) {
-        fail(QStringLiteral("unknown operation ") + operation);
-        return {};
-    }
-    if (arguments.size() != op->inputs.size()) {
-        fail(QStringLiteral("%1 expects %2 arguments").arg(op->name).arg(op->inputs.size()));
-        return {};
-    }
+    if (!op) return fail(QStringLiteral("unknown operation ") + operation);
+    if (arguments.size() != op->inputs.size())
+        return fail(QStringLiteral("%1 expects %2 arguments").arg(op->name).arg(op->inputs.size()));
 
     pugi::xml_document request;
     pugi::xml_node decl = request.append_child(pugi::node_declaration);
@@ -228,10 +238,15 @@ QString SoapClient::call(const QString& operation, const QStringList& arguments)
     request.save(envelopeText, "", pugi::format_raw, pugi::encoding_utf8);
     const std::string payload = envelopeText.str();
 
-    const ModInet::HttpResult reply = ModInet::HttpExchange(
-        location, "POST", QByteArray(payload.data(), qsizetype(payload.size())),
-        {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", '"' + op->soapAction.toUtf8() + '"'}},
-        timeout, ModInet::WaitMode::BlockInput);
+    out->address = location;
+    out->body = QByteArray(payload.data(), qsizetype(payload.size()));
+    out->headers = {{"Content-Type", "text/xml; charset=utf-8"},
+                    {"SOAPAction", '"' + op->soapAction.toUtf8() + '"'}};
+    return true;
+}
+
+QString SoapClient::readAnswer(const ModInet::HttpResult& reply) {
+    error.clear();
     // A fault comes with status 500 and fails here too.
     if (!reply.ok) {
         fail(reply.error);

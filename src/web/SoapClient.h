@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/ModInetWeb.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,18 @@ public:
     // The empty text on any failure: unknown operation, wrong number of arguments, unreachable
     // endpoint, time-out, an answer that is not HTTP success, a fault, an unreadable envelope.
     QString call(const QString& operation, const QStringList& arguments);
+
+    // The three steps without the network, for a caller that runs the exchanges itself (the
+    // asynchronous service call): reading a fetched description, making the request of a call,
+    // and reading its answer. Each fails as the blocking forms above do.
+    bool loadDescription(const QByteArray& description);
+    struct Request {
+        QString address;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+    bool prepareCall(const QString& operation, const QStringList& arguments, Request* request);
+    QString readAnswer(const ModInet::HttpResult& reply);
 
     // What went wrong last, for the log of a caller that wants it.
     QString lastError() const { return error; }
