@@ -1,8 +1,8 @@
+#include "admin/FrmConfig.h"
 #include "admin/UserWindows.h"
 #include "core/ProgramFolder.h"
 #include "fieldwork/FieldworkWindows.h"
 #include "frame/StartupChecks.h"
-#include "frame/frmLogon.h"
 
 #include <QApplication>
 
@@ -19,8 +19,7 @@ int main(int argc, char** argv) {
     RegisterFieldworkWindows();
     RegisterUserWindows();
 
-    auto* logon = new frmLogon(outcome.autoUpdate);
-    logon->setAttribute(Qt::WA_DeleteOnClose);
-    logon->show();
+    // The logon window, or the settings wizard first while the agency has no company name.
+    ShowLogonWindow(outcome.autoUpdate);
     return QApplication::exec();
 }
