@@ -266,9 +266,7 @@ protected:
     void SetUp() override {
         ProgramFolderFixture::SetUp();
         // The main window that a logon opens loads the shipped pictures.
-        shipProgramFiles({QStringLiteral("DB/Config/ManagerPictureConfig.xml"),
-                          QStringLiteral("Pictures/ManagerTop.png"), QStringLiteral("Pictures/Left.png"),
-                          QStringLiteral("Pictures/Login.png"), QStringLiteral("Pictures/About.png")});
+        shipWindowPictures();
     }
     void TearDown() override {
         delete frmMain::instance();
