@@ -1,3 +1,4 @@
+#include "billing/FeeWindows.h"
 #include "core/ProgramFolder.h"
 #include "fieldwork/FieldworkWindows.h"
 #include "frame/StartupChecks.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
 
     // Each subsystem connects its windows to the main window's navigation labels.
     RegisterFieldworkWindows();
+    RegisterFeeWindows();
 
     auto* logon = new frmLogon(outcome.autoUpdate);
     logon->setAttribute(Qt::WA_DeleteOnClose);
