@@ -1,12 +1,9 @@
 // The customer fee list over 10,000 customers with 36 receipts each (360,000 receipt rows), from the
 // click on "查询" to the filled list, beside the floor: one grouped query returning the same
 // customers and sums, read forward-only.
+#include "BenchDesk.h"
 #include "billing/FeeWindows.h"
 #include "billing/frmGatherManage.h"
-#include "core/Database.h"
-#include "core/DatabaseSetup.h"
-#include "core/ProgramFolder.h"
-#include "core/Seams.h"
 #include "frame/frmMain.h"
 #include "sheet/SpreadGrid.h"
 
@@ -70,46 +67,14 @@ bool storeCustomers(const QString& file) {
     return ok;
 }
 
-// No box may wait for a hand on the bench: every box is answered with its first button and counted.
-class CountedBoxes : public Seams::MessageBoxes {
-public:
-    static inline int shown = 0;
-    int show(const QString&, int, const QString&) override {
-        ++shown;
-        return Seams::AnswerOk;
-    }
-};
-
-struct Setting {
-    QTemporaryDir dir;
-    std::unique_ptr<frmMain> main;
-    frmGatherManage* window = nullptr;
-};
-
-Setting& setting() {
-    static Setting* s = [] {
-        auto* s = new Setting;
-        if (!DatabaseSetup::createDatabases(s->dir.path()) ||
-            !storeCustomers(s->dir.path() + QStringLiteral("/DB/Admin.zov")))
-            std::abort();
-        ProgramFolder::setRoot(s->dir.path());
-        Seams::setMessages(std::make_unique<CountedBoxes>());
-        s->main = std::make_unique<frmMain>();
-        s->main->AskBeforeExit = false;
-        s->main->resize(1280, 900);
-        s->main->show();
-        RegisterFeeWindows();
-        s->main->navigationLabel_Click(s->main->lblRecieveMoney);
-        QCoreApplication::processEvents();
-        s->window = ChildForm::Instance<frmGatherManage>();
-        if (!s->window) std::abort();
-        return s;
-    }();
-    return *s;
+BenchDesk::Desk<frmGatherManage>& desk() {
+    static auto* d =
+        BenchDesk::Open<frmGatherManage>(storeCustomers, RegisterFeeWindows, &frmMain::lblRecieveMoney);
+    return *d;
 }
 
 void BM_FeeListEveryCustomer(benchmark::State& state) {
-    frmGatherManage* w = setting().window;
+    frmGatherManage* w = desk().window;
     for (auto _ : state) {
         w->btnSearch->click();
         QCoreApplication::processEvents(); // the list painted
@@ -119,13 +84,13 @@ void BM_FeeListEveryCustomer(benchmark::State& state) {
         if (w->fpSpread1->text(10, r).startsWith(QLatin1Char('-'))) ++arrears;
     state.counters["rows"] = w->fpSpread1->maxRows();
     state.counters["negative"] = arrears;
-    state.counters["boxes"] = CountedBoxes::shown;
+    state.counters["boxes"] = BenchDesk::CountedBoxes::shown;
 }
 BENCHMARK(BM_FeeListEveryCustomer)->Unit(benchmark::kMillisecond);
 
 // The floor: the customers and their receipt sums in one grouped query, every value read.
 void BM_FloorGroupedQuery(benchmark::State& state) {
-    const QString file = setting().dir.path() + QStringLiteral("/DB/Admin.zov");
+    const QString file = desk().adminFile();
     double total = 0;
     int rows = 0;
     {
@@ -160,7 +125,7 @@ BENCHMARK(BM_FloorGroupedQuery)->Unit(benchmark::kMillisecond);
 
 // The list's own statement alone, read the same way: what of the list's time is the database's.
 void BM_ListStatement(benchmark::State& state) {
-    const QString file = setting().dir.path() + QStringLiteral("/DB/Admin.zov");
+    const QString file = desk().adminFile();
     double total = 0;
     {
         QSqlDatabase db =
@@ -186,11 +151,5 @@ BENCHMARK(BM_ListStatement)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Database::CloseDatabase();
-    return 0;
+    return BenchDesk::Run(argc, argv);
 }
