@@ -1,5 +1,8 @@
 #include "billing/CustomerFeeList.h"
 
+#include "core/ModCommon.h"
+#include "core/Seams.h"
+
 #include <QSqlQuery>
 
 namespace CustomerFeeList {
@@ -88,6 +91,16 @@ RowTexts Texts(const Customer& c) {
 
 Statement BuildDeleteSql(int key) {
     return {QStringLiteral("DELETE FROM TBL_Income_Basic WHERE CUS_Id = ?"), {key}};
+}
+
+RecordsetPtr OpenCustomer(const QString& id, const ConnectionPtr& connection) {
+    RecordsetPtr rs = Database::GetTemplateRecordSet(
+        QStringLiteral("SELECT CUS_Name, CUS_PayMethod, CUS_MonthlyPay, CUS_ContractValidBegin, "
+                       "CUS_ContractValidEnd FROM TBL_Income_Basic WHERE CUS_Id = ?"),
+        connection, {id.toLongLong()});
+    if (!rs)
+        ModCommon::ShowMsg(QStringLiteral("找不到指定的用户信息。"), Seams::OkOnly | Seams::IconExclamation);
+    return rs;
 }
 
 } // namespace CustomerFeeList

@@ -68,4 +68,10 @@ RowTexts Texts(const Customer& customer);
 // The statement that deletes one customer; the receipts stay.
 Statement BuildDeleteSql(int key);
 
+// One customer's fee terms as the dialogs read them: name, code, fee, begin and end, in this order.
+enum StoredField : int { StoredName, StoredCode, StoredFee, StoredBegin, StoredEnd };
+// The rows of the customer (one is expected) on the connection; nothing when they cannot be read,
+// after the box "找不到指定的用户信息。".
+RecordsetPtr OpenCustomer(const QString& id, const ConnectionPtr& connection);
+
 } // namespace CustomerFeeList

@@ -1,6 +1,8 @@
 #include "billing/frmGatherManage.h"
 
 #include "billing/CheckedDatePicker.h"
+#include "billing/frmCusManage.h"
+#include "billing/frmGatherDetailed.h"
 #include "core/ClsUser.h"
 #include "core/Database.h"
 #include "core/FailureTrap.h"
@@ -200,8 +202,12 @@ bool frmGatherManage::isSupervisor() {
 
 void frmGatherManage::enableCustomerCommands() {
     if (!isSupervisor()) return;
+    cmdDetail->setEnabled(true);
     cmdDelete->setEnabled(true);
-    // The fee terms editor and the receipts ledger are not part of the console yet.
+}
+
+FeeListLink frmGatherManage::listLink() {
+    return {[this] { getInfo(); }, [this](int row) { fpSpread1->setActiveCell(L::NameColumn, row); }};
 }
 
 L::Search frmGatherManage::SearchConditions() const {
@@ -243,7 +249,7 @@ void frmGatherManage::getInfo() {
     }
     if (!complete) {
         Database::CloseConnect(connection);
-        throw std::runtime_error("the customer list could not be read");
+        throw std::runtime_error("收款列表读取失败。");
     }
     if (filled > 0) {
         Database::CloseConnect(connection);
@@ -299,8 +305,14 @@ void frmGatherManage::cmdDelete_Click() {
 
 void frmGatherManage::cmdDetail_Click() {
     RunCommand([&] {
+        // The supervisor's command, whatever state the button is in.
         if (!isSupervisor()) return;
-        // Opens the fee terms editor once it exists.
+        const int row = fpSpread1->activeRow();
+        if (row < 1 || fpSpread1->text(L::NameColumn, row).isEmpty()) return;
+        frmCusManage editor(listLink(), this);
+        editor.CusRow = row;
+        editor.CusId = fpSpread1->text(L::KeyColumn, row);
+        if (editor.Form_Load()) Seams::dialogs().exec(&editor);
     });
 }
 
@@ -310,8 +322,15 @@ void frmGatherManage::cmdCancel_Click() {
 
 void frmGatherManage::fpSpread1_DblClick(int /*col*/, int row) {
     RunCommand([&] {
-        if (fpSpread1->maxRows() == 0 || row < 1) return;
-        // Opens the receipts ledger once it exists.
+        if (fpSpread1->maxRows() == 0 || row < 1 || row > fpSpread1->maxRows()) return;
+        // A customer without both contract dates has no total and no ledger.
+        if (fpSpread1->text(L::KeyColumn, row).isEmpty() || fpSpread1->text(L::TotalColumn, row).isEmpty())
+            return;
+        fpSpread1->setActiveCell(L::NameColumn, row);
+        frmGatherDetailed ledger(listLink(), this);
+        ledger.CusId = fpSpread1->text(L::KeyColumn, row);
+        ledger.CusRow = row;
+        if (ledger.Form_Load()) Seams::dialogs().exec(&ledger);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/CustomerFeeList.h"
+#include "billing/FeeListLink.h"
 #include "frame/ChildForm.h"
 
 class CheckedDatePicker;
@@ -67,6 +68,8 @@ private:
     // Offers the customer commands to a supervisor.
     void enableCustomerCommands();
     bool DeleteCustomer(int key);
+    // What the dialogs opened from the list call back when they saved.
+    FeeListLink listLink();
 
     QString m_arrears;
     bool m_firstActivation = false;
