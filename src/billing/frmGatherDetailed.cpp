@@ -100,7 +100,10 @@ void frmGatherDetailed::buildControls() {
     fpSpread1->setScrollBars(SpreadGrid::ScrollBarsNone);
     for (int r = 1; r <= 12; ++r)
         fpSpread1->setText(MonthColumn, r, QString::number(r));
-    fpSpread1->setFixedSize(SpreadGrid::charsToPixels(3.75 + 14 + 12.62) + 8, 12 * 18 + 28);
+    // Twelve months and the header, nothing to scroll.
+    fpSpread1->setFixedSize(SpreadGrid::charsToPixels(3.75 + 14 + 12.62) + 8,
+                            SpreadGrid::pointsToPixels(fpSpread1->rowHeight(1)) * 12 +
+                                SpreadGrid::pointsToPixels(fpSpread1->model()->colHeaderRowHeight(0)) + 6);
     inFrame->addWidget(fpSpread1);
     outer->addWidget(Frame1);
 
