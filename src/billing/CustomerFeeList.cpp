@@ -103,4 +103,12 @@ RecordsetPtr OpenCustomer(const QString& id, const ConnectionPtr& connection) {
     return rs;
 }
 
+RecordsetPtr ReadCustomer(const QString& id) {
+    ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
+    if (!connection) return nullptr;
+    RecordsetPtr rs = OpenCustomer(id, connection);
+    Database::CloseConnect(connection);
+    return rs;
+}
+
 } // namespace CustomerFeeList

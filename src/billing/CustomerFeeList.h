@@ -73,5 +73,7 @@ enum StoredField : int { StoredName, StoredCode, StoredFee, StoredBegin, StoredE
 // The rows of the customer (one is expected) on the connection; nothing when they cannot be read,
 // after the box "找不到指定的用户信息。".
 RecordsetPtr OpenCustomer(const QString& id, const ConnectionPtr& connection);
+// The same on the shared connection, closed again afterwards; nothing after a connection failure too.
+RecordsetPtr ReadCustomer(const QString& id);
 
 } // namespace CustomerFeeList

@@ -108,14 +108,8 @@ bool frmCusManage::Form_Load() {
 }
 
 bool frmCusManage::LoadCustomer() {
-    ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
-    if (!connection) {
-        reject();
-        return false;
-    }
-    RecordsetPtr rs = L::OpenCustomer(CusId, connection);
+    RecordsetPtr rs = L::ReadCustomer(CusId);
     if (!rs) {
-        Database::CloseConnect(connection);
         reject();
         return false;
     }
@@ -154,7 +148,6 @@ bool frmCusManage::LoadCustomer() {
             DTPickerEnd->setDate(end.isValid() ? end : today);
         });
     }
-    Database::CloseConnect(connection);
     if (failed) ModCommon::ShowInternalError();
     return true;
 }

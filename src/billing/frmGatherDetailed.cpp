@@ -147,14 +147,8 @@ bool frmGatherDetailed::Form_Load() {
 }
 
 bool frmGatherDetailed::LoadCustomerInfo() {
-    ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
-    if (!connection) {
-        reject();
-        return false;
-    }
-    RecordsetPtr rs = L::OpenCustomer(CusId, connection);
+    RecordsetPtr rs = L::ReadCustomer(CusId);
     if (!rs) {
-        Database::CloseConnect(connection);
         reject();
         return false;
     }
@@ -179,7 +173,6 @@ bool frmGatherDetailed::LoadCustomerInfo() {
     } catch (...) {
         ModCommon::ShowInternalError();
     }
-    Database::CloseConnect(connection);
     if (comYear->count() > 0) {
         const QSignalBlocker quiet(comYear);
         comYear->setCurrentIndex(0);

@@ -72,6 +72,13 @@ protected:
             if (box.title == qs("欠费客户提示信息")) out << box.text;
         return out;
     }
+    // A list link for a dialog opened on its own, recording what the dialog asked of the list.
+    FeeListLink recordingLink() {
+        return {[this] { ++refreshes; }, [this](int row) { shownRows << row; }};
+    }
+    int refreshes = 0;
+    QList<int> shownRows;
+
     static void press(QWidget* target, Qt::Key key) {
         QTest::keyClick(target, key);
         settle();

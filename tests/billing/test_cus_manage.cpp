@@ -15,15 +15,12 @@ class CusManageDialog : public BillingWindowFixture {
 protected:
     // The editor of a customer on its own, with a list link that records what it was asked.
     std::unique_ptr<frmCusManage> editorOf(int id) {
-        auto editor = std::make_unique<frmCusManage>(
-            FeeListLink{[this] { ++refreshes; }, [this](int row) { shownRows << row; }});
+        auto editor = std::make_unique<frmCusManage>(recordingLink());
         editor->CusId = QString::number(id);
         editor->CusRow = 3;
         loaded = editor->Form_Load();
         return editor;
     }
-    int refreshes = 0;
-    QList<int> shownRows;
     bool loaded = false;
 };
 

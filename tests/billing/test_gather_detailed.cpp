@@ -13,8 +13,7 @@ class GatherDetailedDialog : public BillingWindowFixture {
 protected:
     // The ledger of a customer on its own, with a list link that records what it was asked.
     std::unique_ptr<frmGatherDetailed> ledgerOf(int id) {
-        auto ledger = std::make_unique<frmGatherDetailed>(
-            FeeListLink{[this] { ++refreshes; }, [this](int row) { shownRows << row; }});
+        auto ledger = std::make_unique<frmGatherDetailed>(recordingLink());
         ledger->CusId = QString::number(id);
         ledger->CusRow = 4;
         loaded = ledger->Form_Load();
@@ -48,8 +47,6 @@ protected:
                              "WHERE DET_CusId = ? ORDER BY DET_Year, DET_Month, rowid"),
                           {id});
     }
-    int refreshes = 0;
-    QList<int> shownRows;
     bool loaded = false;
 };
 
