@@ -72,12 +72,19 @@ protected:
             if (box.title == qs("欠费客户提示信息")) out << box.text;
         return out;
     }
-    // A list link for a dialog opened on its own, recording what the dialog asked of the list.
-    FeeListLink recordingLink() {
-        return {[this] { ++refreshes; }, [this](int row) { shownRows << row; }};
+    // A fee dialog of a customer opened on its own, as the list's row `row`, loaded; its list link
+    // records what the dialog asked of the list.
+    template <class Dialog> std::unique_ptr<Dialog> dialogOf(int id, int row) {
+        auto dialog = std::make_unique<Dialog>(
+            FeeListLink{[this] { ++refreshes; }, [this](int shown) { shownRows << shown; }});
+        dialog->CusId = QString::number(id);
+        dialog->CusRow = row;
+        loaded = dialog->Form_Load();
+        return dialog;
     }
     int refreshes = 0;
     QList<int> shownRows;
+    bool loaded = false;
 
     static void press(QWidget* target, Qt::Key key) {
         QTest::keyClick(target, key);

@@ -13,15 +13,7 @@ using namespace BillingTesting;
 
 class CusManageDialog : public BillingWindowFixture {
 protected:
-    // The editor of a customer on its own, with a list link that records what it was asked.
-    std::unique_ptr<frmCusManage> editorOf(int id) {
-        auto editor = std::make_unique<frmCusManage>(recordingLink());
-        editor->CusId = QString::number(id);
-        editor->CusRow = 3;
-        loaded = editor->Form_Load();
-        return editor;
-    }
-    bool loaded = false;
+    std::unique_ptr<frmCusManage> editorOf(int id) { return dialogOf<frmCusManage>(id, 3); }
 };
 
 TEST_F(CusManageDialog, LoadsTheTermsAndTodayForMissingDates) {

@@ -11,14 +11,7 @@ using namespace BillingTesting;
 
 class GatherDetailedDialog : public BillingWindowFixture {
 protected:
-    // The ledger of a customer on its own, with a list link that records what it was asked.
-    std::unique_ptr<frmGatherDetailed> ledgerOf(int id) {
-        auto ledger = std::make_unique<frmGatherDetailed>(recordingLink());
-        ledger->CusId = QString::number(id);
-        ledger->CusRow = 4;
-        loaded = ledger->Form_Load();
-        return ledger;
-    }
+    std::unique_ptr<frmGatherDetailed> ledgerOf(int id) { return dialogOf<frmGatherDetailed>(id, 4); }
     static QStringList years(frmGatherDetailed* l) {
         QStringList out;
         for (int i = 0; i < l->comYear->count(); ++i)
@@ -47,7 +40,6 @@ protected:
                              "WHERE DET_CusId = ? ORDER BY DET_Year, DET_Month, rowid"),
                           {id});
     }
-    bool loaded = false;
 };
 
 TEST_F(GatherDetailedDialog, TheYearsAndTheScheduleOfEachMethod) {
