@@ -1,9 +1,6 @@
 // The field-work query window over 100,000 errand records: a search by a two-character prefix,
 // from the click on "查询(&N)" to the filled list.
-#include "core/Database.h"
-#include "core/DatabaseSetup.h"
-#include "core/ProgramFolder.h"
-#include "core/Seams.h"
+#include "BenchDesk.h"
 #include "fieldwork/FieldworkWindows.h"
 #include "fieldwork/frmSelectDetail.h"
 #include "frame/frmMain.h"
@@ -61,60 +58,27 @@ bool storeRecords(const QString& file) {
     return ok;
 }
 
-// No box may wait for a hand on the bench (the temporary folder has no pictures): every box is
-// answered with its first button and counted.
-class CountedBoxes : public Seams::MessageBoxes {
-public:
-    static inline int shown = 0;
-    int show(const QString&, int, const QString&) override {
-        ++shown;
-        return Seams::AnswerOk;
-    }
-};
-
-struct Setting {
-    QTemporaryDir dir;
-    std::unique_ptr<frmMain> main;
-    frmSelectDetail* window = nullptr;
-};
-
-Setting& setting() {
-    static Setting* s = [] {
-        auto* s = new Setting;
-        if (!DatabaseSetup::createDatabases(s->dir.path()) ||
-            !storeRecords(s->dir.path() + QStringLiteral("/DB/Admin.zov")))
-            std::abort();
-        ProgramFolder::setRoot(s->dir.path());
-        Seams::setMessages(std::make_unique<CountedBoxes>());
-        s->main = std::make_unique<frmMain>();
-        s->main->AskBeforeExit = false;
-        s->main->resize(1280, 900);
-        s->main->show();
-        RegisterFieldworkWindows();
-        s->main->navigationLabel_Click(s->main->lblOutWork);
-        QCoreApplication::processEvents();
-        s->window = ChildForm::Instance<frmSelectDetail>();
-        if (!s->window) std::abort();
-        return s;
-    }();
-    return *s;
+frmSelectDetail* window() {
+    static auto* desk =
+        BenchDesk::Open<frmSelectDetail>(storeRecords, RegisterFieldworkWindows, &frmMain::lblOutWork);
+    return desk->window;
 }
 
 void BM_ErrandSearchTwoCharacterPrefix(benchmark::State& state) {
-    frmSelectDetail* w = setting().window;
+    frmSelectDetail* w = window();
     w->txtCompanyName->setText(QStringLiteral("深圳"));
     for (auto _ : state) {
         w->btnSelect->click();
         QCoreApplication::processEvents(); // the list painted
     }
     state.counters["rows"] = w->fpSpread1->maxRows();
-    state.counters["boxes"] = CountedBoxes::shown;
+    state.counters["boxes"] = BenchDesk::CountedBoxes::shown;
 }
 BENCHMARK(BM_ErrandSearchTwoCharacterPrefix)->Unit(benchmark::kMillisecond);
 
 // The worst case: an empty name lists every record.
 void BM_ErrandSearchEveryRecord(benchmark::State& state) {
-    frmSelectDetail* w = setting().window;
+    frmSelectDetail* w = window();
     w->txtCompanyName->setText(QString());
     for (auto _ : state) {
         w->btnSelect->click();
@@ -127,11 +91,5 @@ BENCHMARK(BM_ErrandSearchEveryRecord)->Unit(benchmark::kMillisecond)->Iterations
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Database::CloseDatabase();
-    return 0;
+    return BenchDesk::Run(argc, argv);
 }

@@ -2,6 +2,7 @@
 #include "admin/UpdateWindows.h"
 #include "admin/UserWindows.h"
 #include "billing/ContractWindows.h"
+#include "billing/FeeWindows.h"
 #include "core/ProgramFolder.h"
 #include "fieldwork/FieldworkWindows.h"
 #include "frame/StartupChecks.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     RegisterContractWindows();
     RegisterUpdateWindows();
     RegisterUserWindows();
+    RegisterFeeWindows();
 
     // The logon window, or the settings wizard first while the agency has no company name.
     ShowLogonWindow(outcome.autoUpdate);

@@ -391,6 +391,9 @@ CREATE TABLE TBL_Income_Detail (
     DET_Month INTEGER,
     DET_Fare REAL
 );
+-- A customer's receipts are summed for the fee list and read by year and month for the ledger;
+-- not unique, as nothing stops a month from being stored twice.
+CREATE INDEX IX_Income_Detail_Customer ON TBL_Income_Detail (DET_CusId, DET_Year, DET_Month, DET_Fare);
 
 -- Filed contracts and the path of each stored copy.
 CREATE TABLE TBL_Contract_Mag (
