@@ -423,6 +423,8 @@ CREATE TABLE TBL_Accountant_Stat (
     ACC_Location TEXT,
     ACC_ReceiptFlag INTEGER DEFAULT 0
 );
+-- The handover sheet looks account sets up by name, letter case aside.
+CREATE INDEX IX_Accountant_Stat_WrapName ON TBL_Accountant_Stat (ACC_AccountWrapName COLLATE NOCASE);
 
 -- Industry names for the workload statistics.
 CREATE TABLE TBL_Kind (
