@@ -46,11 +46,6 @@ const FormRow Form[TemplateRows] = {
 const double ColumnWidths[ColumnCount] = {14.25, 25.25, 19.75, 21.87};
 constexpr double AddedRowHeight = 16.8;
 
-// The ruled part of the form: from the head down to the last month row.
-void ruleTable(SpreadGrid& sheet, int firstRow, int lastRow) {
-    sheet.setCellBorder(1, firstRow, ColumnCount, lastRow, BorderAll);
-}
-
 } // namespace
 
 void BuildTemplate(SpreadGrid& sheet) {
@@ -78,7 +73,6 @@ void BuildTemplate(SpreadGrid& sheet) {
             sheet.setLock(c, r, true);
             sheet.setHAlign(c, r, Qt::AlignHCenter);
         }
-    ruleTable(sheet, 1, TemplateRows - TableEndFromBottom);
     sheet.setReDraw(true);
 }
 
@@ -117,8 +111,6 @@ void AddItemRow(SpreadGrid& sheet) {
     sheet.setRowHeight(row, AddedRowHeight);
     for (int c = 1; c <= sheet.maxCols(); ++c)
         sheet.setHAlign(c, row, Qt::AlignHCenter);
-    // The row lies inside the ruled table; leaving it unruled would break the table's lines.
-    ruleTable(sheet, row, row);
 }
 
 bool RemoveItemRow(SpreadGrid& sheet) {

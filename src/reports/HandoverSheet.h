@@ -14,7 +14,7 @@ constexpr int ColumnCount = 4;
 constexpr int TemplateRows = 28;
 constexpr int HeadRows = 5;
 constexpr int FootRows = 10;
-// The table the bordered part of the form ends with: the last month row of the voucher table.
+// The form's table ends this many rows above the sheet's last row, on the last month row.
 constexpr int TableEndFromBottom = 3;
 // Where the account-set name goes.
 constexpr int NameRow = 4;

@@ -6,7 +6,10 @@
 #include "reports/HandoverSheet.h"
 #include "sheet/SpreadGrid.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QRect>
 #include <stdexcept>
 
 namespace HandoverWorkbook {
@@ -31,9 +34,9 @@ void fill(Worksheet& ws, SpreadGrid& sheet, const QString& agencyName, const QDa
 
     const int rows = sheet.maxRows();
     const int cols = sheet.maxCols();
-    sheet.setSelection(1, 1, cols, rows);
-    sheet.clipboardCopy();
-    sheet.clearSelection();
+    // The sheet's cells go through the clipboard as text: the workbook takes the texts and keeps the
+    // template's own formats, which the copy only extends to rows added items push below them.
+    QApplication::clipboard()->setText(sheet.blockAsTabText(QRect(1, 1, cols, rows)));
     // The sheet's own head texts replace the three written above.
     if (!OfficeAutomation::PasteClipboard(ws, 1, 1)) fail(QStringLiteral("the clipboard holds no sheet"));
 

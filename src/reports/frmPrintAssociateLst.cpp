@@ -39,6 +39,7 @@ constexpr int GridLeft = 500, GridTop = 840;
 constexpr int GridWidthLess = 1000, GridHeightLess = 2100;
 constexpr int ButtonGap = 100, ButtonHeight = 375;
 constexpr int MinWidth = 8000, MinHeight = 6000;
+constexpr int DesignWidth = 8700, DesignHeight = 10800;
 
 } // namespace
 
@@ -46,12 +47,16 @@ frmPrintAssociateLst::frmPrintAssociateLst() : ChildForm(QStringLiteral("frmPrin
     buildControls();
 }
 
+QSize frmPrintAssociateLst::sizeHint() const {
+    return {DesignWidth / Tw, DesignHeight / Tw};
+}
+
 QString frmPrintAssociateLst::Caption() {
     return QStringLiteral("客户交接单");
 }
 
 void frmPrintAssociateLst::buildControls() {
-    resize(8700 / Tw, 10800 / Tw);
+    resize(sizeHint());
 
     frameMain = new QGroupBox(QStringLiteral("会计交接单"), this);
     frameMain->setObjectName(QStringLiteral("frameMain"));
@@ -71,7 +76,7 @@ void frmPrintAssociateLst::buildControls() {
 
     Worksheet = new SpreadGrid(frameMain);
     Worksheet->setObjectName(QStringLiteral("Worksheet"));
-    place(Worksheet, GridLeft, GridTop, 8700 - GridWidthLess, 10800 - GridHeightLess);
+    place(Worksheet, GridLeft, GridTop, DesignWidth - GridWidthLess, DesignHeight - GridHeightLess);
     HandoverSheet::BuildTemplate(*Worksheet);
 
     // Over the sheet, right under the name box.
@@ -101,7 +106,7 @@ void frmPrintAssociateLst::buildControls() {
         auto* button = new QPushButton(QString::fromUtf16(b.caption), frameMain);
         button->setObjectName(QLatin1String(b.name));
         if (b.tip) button->setToolTip(QString::fromUtf16(b.tip));
-        place(button, left, GridTop + 10800 - GridHeightLess + ButtonGap, b.width, ButtonHeight);
+        place(button, left, GridTop + DesignHeight - GridHeightLess + ButtonGap, b.width, ButtonHeight);
         left += b.width + 60;
         *b.member = button;
     }
@@ -250,6 +255,10 @@ void frmPrintAssociateLst::cmdExit_Click() {
 
 // --- keys ---
 
+bool frmPrintAssociateLst::isCommandKey(int key) {
+    return key == Qt::Key_F9 || key == Qt::Key_F10 || key == Qt::Key_F12;
+}
+
 bool frmPrintAssociateLst::commandKeyReleased(int key) {
     QPushButton* button = nullptr;
     switch (key) {
@@ -290,12 +299,19 @@ bool frmPrintAssociateLst::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (key->isAutoRepeat() || !isCommandKey(key->key())) break;
+        const bool pressedHere = m_pressedKey == key->key();
+        m_pressedKey = 0;
         const bool plain = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-        if (!key->isAutoRepeat() && plain && commandKeyReleased(key->key())) return true;
-        break;
+        if (pressedHere && plain) commandKeyReleased(key->key());
+        return true;
     }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (isCommandKey(key->key())) {
+            if (!key->isAutoRepeat()) m_pressedKey = key->key();
+            return true;
+        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             bool handled = false;
             RunCommand([&] { handled = enterPressed(); });

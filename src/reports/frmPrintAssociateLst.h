@@ -47,6 +47,9 @@ public:
     QPushButton* cmdCopyData = nullptr;
     QPushButton* cmdExit = nullptr;
 
+    // The window's design size, which it opens with.
+    QSize sizeHint() const override;
+
 protected:
     void formLoad() override;
     void formActivate() override;
@@ -61,8 +64,12 @@ private:
     void hideSuggestions();
     // The list's chosen name into the name box; the focus then goes to `next`.
     void takeSuggestion(QWidget* next);
+    static bool isCommandKey(int key);
     bool commandKeyReleased(int key);
     bool enterPressed();
 
     bool m_takingSuggestion = false;
+    // The command key pressed inside this window and not yet released; a release acts only on it, so
+    // the release of a key another window took (F12 closing the preview) does nothing here.
+    int m_pressedKey = 0;
 };

@@ -409,7 +409,7 @@ TEST_F(HandoverSheetWindow, ANameCheckThatCannotRunIsAnInternalError) {
 
 // --- keys and size ---
 
-TEST_F(HandoverSheetWindow, EnterMovesOnOutsideTheSheetAndF12Closes) {
+TEST_F(HandoverSheetWindow, EnterMovesOnOutsideTheSheetAndF12ReleasedHereCloses) {
     frmPrintAssociateLst* w = openSheet();
     ASSERT_TRUE(w);
     w->txtWrapName->setFocus();
@@ -421,6 +421,17 @@ TEST_F(HandoverSheetWindow, EnterMovesOnOutsideTheSheetAndF12Closes) {
     EXPECT_TRUE(w->Worksheet->isAncestorOf(focus())) << "Enter stays the sheet's own";
 
     press(w->Worksheet->view(), Qt::Key_F12, Qt::ShiftModifier);
+    EXPECT_TRUE(ChildForm::Instance<frmPrintAssociateLst>());
+    // F12 closing the preview: its release comes to the sheet, which stays.
+    w->cmdPrint_Click();
+    settle();
+    frmPrintPreview* preview = main->findChild<frmPrintPreview*>();
+    ASSERT_TRUE(preview);
+    QTest::keyPress(preview, Qt::Key_F12);
+    settle();
+    EXPECT_FALSE(preview->isVisible());
+    QTest::keyRelease(w->Worksheet->view(), Qt::Key_F12);
+    settle();
     EXPECT_TRUE(ChildForm::Instance<frmPrintAssociateLst>());
     press(w->Worksheet->view(), Qt::Key_F12);
     EXPECT_FALSE(ChildForm::Instance<frmPrintAssociateLst>());

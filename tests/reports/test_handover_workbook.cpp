@@ -158,7 +158,7 @@ TEST_F(HandoverWorkbookCopy, TheTemplateHoldsTheFormOnSheet1) {
             EXPECT_EQ(s->text(r, c), form.text(c, r)) << r << "," << c;
 }
 
-TEST_F(HandoverWorkbookCopy, ACopyOfTheFormKeepsTheTemplatesHeightsAndTheTemplateStaysAsItWas) {
+TEST_F(HandoverWorkbookCopy, ACopyOfTheFormKeepsTheTemplatesFormatsAndTheTemplateStaysAsItWas) {
     addAgency(Agency);
     const QByteArray before = fileBytes(templatePath());
     const QString copy = copyWith(0);
@@ -167,15 +167,24 @@ TEST_F(HandoverWorkbookCopy, ACopyOfTheFormKeepsTheTemplatesHeightsAndTheTemplat
     EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(qs("甲公司_会计交接单"))) << copy.toStdString();
     const XlsxParts x(copy);
     ASSERT_NO_FATAL_FAILURE(expectEveryCopysHead(x));
-    const XlsxParts original(templatePath());
-    ASSERT_TRUE(original.ok);
-    for (int r = 1; r <= 28; ++r)
-        EXPECT_DOUBLE_EQ(x.rowHeight(r), original.rowHeight(r)) << "row " << r;
     EXPECT_EQ(x.text(19, 1), qs("记账凭证"));
     EXPECT_EQ(x.text(28, 1), qs("本表一式两份：公司一份、客户一份，双方须妥善保存。"));
-    // The sheet's table is ruled as the grid shows it.
-    EXPECT_EQ(x.border(5, 1, "left"), "thin");
-    EXPECT_EQ(x.border(25, 4, "bottom"), "thin");
+    // Heights, rules, sizes and alignment are the template's, A1's size aside.
+    const XlsxParts original(templatePath());
+    ASSERT_TRUE(original.ok);
+    for (int r = 1; r <= 28; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_DOUBLE_EQ(x.rowHeight(r), original.rowHeight(r));
+        for (int c = 1; c <= 4; ++c) {
+            for (const char* edge : {"left", "top", "right", "bottom"})
+                EXPECT_EQ(x.border(r, c, edge), original.border(r, c, edge)) << c << " " << edge;
+            if (r > 1 || c > 1) {
+                EXPECT_DOUBLE_EQ(x.fontSize(r, c), original.fontSize(r, c)) << c;
+            }
+            EXPECT_EQ(x.alignment(r, c, "horizontal"), original.alignment(r, c, "horizontal")) << c;
+        }
+    }
+    EXPECT_EQ(original.border(5, 1, "left"), "thin") << "the template rules its table";
     EXPECT_EQ(fileBytes(templatePath()), before);
     EXPECT_EQ(QDir(file(qs("Dat"))).entryList(QDir::Files), QStringList{qs("ReadKJJJD.DAT")});
     // The cells went through the clipboard, which keeps them.
