@@ -61,6 +61,8 @@ void frmPrintAssociateLst::buildControls() {
     frameMain = new QGroupBox(QStringLiteral("会计交接单"), this);
     frameMain->setObjectName(QStringLiteral("frameMain"));
     frameMain->setGeometry(0, 0, width(), height());
+    // The frame covers the whole window; its mouse moves, untaken, reach the window's hook.
+    frameMain->setMouseTracking(true);
 
     lblWrapName = new QLabel(QStringLiteral("账套名称："), frameMain);
     lblWrapName->setObjectName(QStringLiteral("lblWrapName"));
@@ -255,27 +257,17 @@ void frmPrintAssociateLst::cmdExit_Click() {
 
 // --- keys ---
 
-bool frmPrintAssociateLst::isCommandKey(int key) {
-    return key == Qt::Key_F9 || key == Qt::Key_F10 || key == Qt::Key_F12;
-}
-
-bool frmPrintAssociateLst::commandKeyReleased(int key) {
-    QPushButton* button = nullptr;
+QPushButton* frmPrintAssociateLst::commandButton(int key) const {
     switch (key) {
     case Qt::Key_F9:
-        button = cmdNew;
-        break;
+        return cmdNew;
     case Qt::Key_F10:
-        button = cmdRemove;
-        break;
+        return cmdRemove;
     case Qt::Key_F12:
-        button = cmdExit;
-        break;
+        return cmdExit;
     default:
-        return false;
+        return nullptr;
     }
-    if (button->isEnabled()) button->click();
-    return true;
 }
 
 bool frmPrintAssociateLst::enterPressed() {
@@ -299,16 +291,17 @@ bool frmPrintAssociateLst::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->isAutoRepeat() || !isCommandKey(key->key())) break;
+        QPushButton* button = commandButton(key->key());
+        if (key->isAutoRepeat() || !button) break;
         const bool pressedHere = m_pressedKey == key->key();
         m_pressedKey = 0;
         const bool plain = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-        if (pressedHere && plain) commandKeyReleased(key->key());
+        if (pressedHere && plain && button->isEnabled()) button->click();
         return true;
     }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (isCommandKey(key->key())) {
+        if (commandButton(key->key())) {
             if (!key->isAutoRepeat()) m_pressedKey = key->key();
             return true;
         }

@@ -64,8 +64,8 @@ private:
     void hideSuggestions();
     // The list's chosen name into the name box; the focus then goes to `next`.
     void takeSuggestion(QWidget* next);
-    static bool isCommandKey(int key);
-    bool commandKeyReleased(int key);
+    // The button a command key (F9, F10, F12) stands for, or nothing.
+    QPushButton* commandButton(int key) const;
     bool enterPressed();
 
     bool m_takingSuggestion = false;

@@ -456,6 +456,19 @@ TEST_F(HandoverSheetWindow, ResizingKeepsTheMinimumAndTheSheetAndButtonsFollow) 
         EXPECT_EQ(b->y(), top) << b->objectName().toStdString();
 }
 
+TEST_F(HandoverSheetWindow, TheMouseOverTheSheetOrItsClosingResetsTheHighlightedLabel) {
+    frmPrintAssociateLst* w = openSheet();
+    ASSERT_TRUE(w);
+    ModMenuFocus::HighlightMenuLabel(main->lblWorkAmount);
+    QTest::mouseMove(w->frameMain, QPoint(5, w->frameMain->height() - 5));
+    settle();
+    EXPECT_EQ(ModMenuFocus::HoverLabel(), nullptr);
+    ModMenuFocus::HighlightMenuLabel(main->lblWorkAmount);
+    w->cmdExit_Click();
+    settle();
+    EXPECT_EQ(ModMenuFocus::HoverLabel(), nullptr);
+}
+
 // --- the printout ---
 
 TEST_F(HandoverSheetWindow, ThePreviewStaysOpenBesideTheSheetAndPrintsItsHead) {
