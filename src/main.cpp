@@ -3,6 +3,7 @@
 #include "frame/StartupChecks.h"
 #include "frame/frmLogon.h"
 #include "reports/HandoverWindows.h"
+#include "reports/WorkloadWindows.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     // Each subsystem connects its windows to the main window's navigation labels.
     RegisterFieldworkWindows();
     RegisterHandoverWindows();
+    RegisterWorkloadWindows();
 
     auto* logon = new frmLogon(outcome.autoUpdate);
     logon->setAttribute(Qt::WA_DeleteOnClose);
