@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTimer>
 #include <algorithm>
 
@@ -355,7 +356,23 @@ bool frmWorkView::eventFilter(QObject* watched, QEvent* event) {
     return ChildForm::eventFilter(watched, event);
 }
 
+void frmWorkView::alignTotals() {
+    const auto under = [](QLabel* label, SpreadGrid* grid, int col) {
+        QTableView* view = grid->view();
+        const int x = grid->mapTo(label->parentWidget(), view->viewport()->mapTo(grid, QPoint(0, 0))).x() +
+                      view->columnViewportPosition(col - 1);
+        label->move(x, label->y());
+    };
+    under(lblAccWrapTotal, fpSpreadAcc, 2);
+    under(lblAccBillTotal, fpSpreadAcc, 3);
+    under(lblAccRecTotal, fpSpreadAcc, 4);
+    under(lblWrapTotalBill, fpSpreadWrap, 6);
+    under(lblWrapTotalRec, fpSpreadWrap, 7);
+}
+
 void frmWorkView::formResize() {
+    // Each total stands under its column, wherever the grid's header puts the columns.
+    Skip([&] { alignTotals(); });
     QMdiSubWindow* outer = frame();
     if (!outer || outer->isMinimized()) return;
     if (ModCommon::IsOtherChildMaximized(objectName())) return;

@@ -73,6 +73,7 @@ private:
     void fillView(const std::function<void()>& fill);
     void monthTextChanged();
     void monthChosen();
+    void alignTotals();
 
     // Industry names of the refresh under way (a missing one is reported once per refresh).
     std::unique_ptr<WorkloadStats::Industries> m_industries;
