@@ -1,12 +1,9 @@
 // The field-work query window over 100,000 errand records: a search by a two-character prefix,
 // from the click on "查询(&N)" to the filled list.
+#include "BenchSupport.h"
 #include "core/Database.h"
-#include "core/DatabaseSetup.h"
-#include "core/ProgramFolder.h"
-#include "core/Seams.h"
 #include "fieldwork/FieldworkWindows.h"
 #include "fieldwork/frmSelectDetail.h"
-#include "frame/frmMain.h"
 #include "sheet/SpreadGrid.h"
 
 #include <QApplication>
@@ -14,12 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -34,64 +27,34 @@ QStringList prefixes() {
         .split(QLatin1Char(' '));
 }
 
-bool storeRecords(const QString& file) {
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-fill"));
-        db.setDatabaseName(file);
-        if (db.open() && db.transaction()) {
-            QSqlQuery q(db);
-            ok = q.prepare(QStringLiteral("INSERT INTO TBL_For_Com_Detail (FCD_CompanyName, FCD_Tel, "
-                                          "FCD_MainOperation, FCD_BargainDate) VALUES (?, ?, ?, ?)"));
-            const QStringList cities = prefixes();
-            QRandomGenerator rng(20090610);
-            for (int i = 0; ok && i < Records; ++i) {
-                q.addBindValue(cities[rng.bounded(int(cities.size()))] +
-                               QString::number(rng.bounded(100000)) + QStringLiteral("贸易有限公司"));
-                q.addBindValue(QStringLiteral("0755-8%1").arg(i, 7, 10, QLatin1Char('0')));
-                q.addBindValue(QStringLiteral("代理记账"));
-                q.addBindValue(QStringLiteral("2009-01-02"));
-                ok = q.exec();
-            }
-            ok = ok && db.commit();
-        }
-        db.close();
+bool storeRecords(QSqlQuery& q) {
+    bool ok = q.prepare(QStringLiteral("INSERT INTO TBL_For_Com_Detail (FCD_CompanyName, FCD_Tel, "
+                                       "FCD_MainOperation, FCD_BargainDate) VALUES (?, ?, ?, ?)"));
+    const QStringList cities = prefixes();
+    QRandomGenerator rng(20090610);
+    for (int i = 0; ok && i < Records; ++i) {
+        q.addBindValue(cities[rng.bounded(int(cities.size()))] + QString::number(rng.bounded(100000)) +
+                       QStringLiteral("贸易有限公司"));
+        q.addBindValue(QStringLiteral("0755-8%1").arg(i, 7, 10, QLatin1Char('0')));
+        q.addBindValue(QStringLiteral("代理记账"));
+        q.addBindValue(QStringLiteral("2009-01-02"));
+        ok = q.exec();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
     return ok;
 }
 
-// No box may wait for a hand on the bench (the temporary folder has no pictures): every box is
-// answered with its first button and counted.
-class CountedBoxes : public Seams::MessageBoxes {
-public:
-    static inline int shown = 0;
-    int show(const QString&, int, const QString&) override {
-        ++shown;
-        return Seams::AnswerOk;
-    }
-};
+using BenchSupport::CountedBoxes;
 
 struct Setting {
-    QTemporaryDir dir;
-    std::unique_ptr<frmMain> main;
+    BenchSupport::Program program{storeRecords};
     frmSelectDetail* window = nullptr;
 };
 
 Setting& setting() {
     static Setting* s = [] {
         auto* s = new Setting;
-        if (!DatabaseSetup::createDatabases(s->dir.path()) ||
-            !storeRecords(s->dir.path() + QStringLiteral("/DB/Admin.zov")))
-            std::abort();
-        ProgramFolder::setRoot(s->dir.path());
-        Seams::setMessages(std::make_unique<CountedBoxes>());
-        s->main = std::make_unique<frmMain>();
-        s->main->AskBeforeExit = false;
-        s->main->resize(1280, 900);
-        s->main->show();
         RegisterFieldworkWindows();
-        s->main->navigationLabel_Click(s->main->lblOutWork);
+        s->program.main->navigationLabel_Click(s->program.main->lblOutWork);
         QCoreApplication::processEvents();
         s->window = ChildForm::Instance<frmSelectDetail>();
         if (!s->window) std::abort();

@@ -3,11 +3,8 @@
 // beside the floor of reading the same rows in the same order straight from SQLite. And the
 // handover sheet's account-set suggestions for a common word over the same table, beside the floor
 // of SQLite counting the matching rows.
+#include "BenchSupport.h"
 #include "core/Database.h"
-#include "core/DatabaseSetup.h"
-#include "core/ProgramFolder.h"
-#include "core/Seams.h"
-#include "frame/frmMain.h"
 #include "reports/HandoverWindows.h"
 #include "reports/WorkloadWindows.h"
 #include "reports/frmPrintAssociateLst.h"
@@ -21,77 +18,42 @@
 #include <QListWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
 constexpr int Accountants = 1000;
 constexpr int SetsEach = 40;
 
-bool storeWorkload(const QString& file) {
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-fill"));
-        db.setDatabaseName(file);
-        if (db.open() && db.transaction()) {
-            QSqlQuery q(db);
-            ok =
-                q.exec(QStringLiteral("INSERT INTO TBL_Kind VALUES (1, '商业'), (2, '工业'), (3, '服务业')"));
-            ok = ok && q.prepare(QStringLiteral(
-                           "INSERT INTO TBL_Accountant_Stat VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            for (int a = 0; ok && a < Accountants; ++a)
-                for (int s = 0; ok && s < SetsEach; ++s)
-                    for (int year = 2008; ok && year <= 2009; ++year)
-                        for (int month = 1; ok && month <= 12; ++month) {
-                            q.addBindValue(QStringLiteral("会计%1").arg(a, 4, 10, QLatin1Char('0')));
-                            q.addBindValue(QStringLiteral("客户%1有限公司")
-                                               .arg(a * SetsEach + s, 6, 10, QLatin1Char('0')));
-                            q.addBindValue(year);
-                            q.addBindValue(month);
-                            q.addBindValue(20 + (a + s + month) % 30);
-                            q.addBindValue(5 + (a + month) % 10);
-                            q.addBindValue(1 + (s % 3));
-                            q.addBindValue(QStringLiteral("北京"));
-                            q.addBindValue(month % 2);
-                            ok = q.exec();
-                        }
-            ok = ok && db.commit();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
+bool storeWorkload(QSqlQuery& q) {
+    bool ok = q.exec(QStringLiteral("INSERT INTO TBL_Kind VALUES (1, '商业'), (2, '工业'), (3, '服务业')"));
+    ok =
+        ok && q.prepare(QStringLiteral("INSERT INTO TBL_Accountant_Stat VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (int a = 0; ok && a < Accountants; ++a)
+        for (int s = 0; ok && s < SetsEach; ++s)
+            for (int year = 2008; ok && year <= 2009; ++year)
+                for (int month = 1; ok && month <= 12; ++month) {
+                    q.addBindValue(QStringLiteral("会计%1").arg(a, 4, 10, QLatin1Char('0')));
+                    q.addBindValue(
+                        QStringLiteral("客户%1有限公司").arg(a * SetsEach + s, 6, 10, QLatin1Char('0')));
+                    q.addBindValue(year);
+                    q.addBindValue(month);
+                    q.addBindValue(20 + (a + s + month) % 30);
+                    q.addBindValue(5 + (a + month) % 10);
+                    q.addBindValue(1 + (s % 3));
+                    q.addBindValue(QStringLiteral("北京"));
+                    q.addBindValue(month % 2);
+                    ok = q.exec();
+                }
     return ok;
 }
 
-class CountedBoxes : public Seams::MessageBoxes {
-public:
-    static inline int shown = 0;
-    int show(const QString&, int, const QString&) override {
-        ++shown;
-        return Seams::AnswerOk;
-    }
-};
+using BenchSupport::CountedBoxes;
 
-struct Setting {
-    QTemporaryDir dir;
-    std::unique_ptr<frmMain> main;
-    QString admin;
-};
-
-Setting& setting() {
-    static Setting* s = [] {
-        auto* s = new Setting;
-        s->admin = s->dir.path() + QStringLiteral("/DB/Admin.zov");
-        if (!DatabaseSetup::createDatabases(s->dir.path()) || !storeWorkload(s->admin)) std::abort();
-        ProgramFolder::setRoot(s->dir.path());
-        Seams::setMessages(std::make_unique<CountedBoxes>());
-        s->main = std::make_unique<frmMain>();
-        s->main->AskBeforeExit = false;
-        s->main->resize(1280, 900);
-        s->main->show();
+BenchSupport::Program& setting() {
+    static BenchSupport::Program* s = [] {
+        auto* s = new BenchSupport::Program(storeWorkload);
         RegisterWorkloadWindows();
         RegisterHandoverWindows();
         return s;
@@ -100,7 +62,7 @@ Setting& setting() {
 }
 
 frmWorkView* workView() {
-    Setting& s = setting();
+    BenchSupport::Program& s = setting();
     s.main->navigationLabel_Click(s.main->lblWorkAmount);
     QCoreApplication::processEvents();
     frmWorkView* w = ChildForm::Instance<frmWorkView>();
@@ -149,7 +111,7 @@ void BM_WorkloadFloorRawSqlite(benchmark::State& state) {
 BENCHMARK(BM_WorkloadFloorRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HandoverSuggestionsCommonWord(benchmark::State& state) {
-    Setting& s = setting();
+    BenchSupport::Program& s = setting();
     s.main->navigationLabel_Click(s.main->lblAccountTransOther);
     QCoreApplication::processEvents();
     frmPrintAssociateLst* w = ChildForm::Instance<frmPrintAssociateLst>();

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 
 using FailureTrap::Skip;
 
@@ -87,6 +88,14 @@ void ChildForm::formResize() {
     if (ModCommon::IsOtherChildMaximized(objectName())) return;
     ModCommon::EnforceMinFormSize(this, separatorLine(), wideMinimum());
     layoutControls();
+}
+
+void ChildForm::keepMinimumSize(int widthTwips, int heightTwips) {
+    if (!m_frame || m_frame->isMinimized() || m_frame->isMaximized()) return;
+    QSize size = m_frame->size();
+    size.setWidth(std::max(size.width(), widthTwips / ModCommon::TwipsPerPixel));
+    size.setHeight(std::max(size.height(), heightTwips / ModCommon::TwipsPerPixel));
+    if (size != m_frame->size()) m_frame->resize(size);
 }
 
 void ChildForm::resizeEvent(QResizeEvent* event) {

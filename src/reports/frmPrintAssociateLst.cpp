@@ -338,13 +338,7 @@ void frmPrintAssociateLst::formResize() {
     QMdiSubWindow* outer = frame();
     if (!outer || outer->isMinimized()) return;
     if (ModCommon::IsOtherChildMaximized(objectName())) return;
-    Skip([&] {
-        if (outer->isMaximized()) return;
-        QSize size = outer->size();
-        size.setWidth(std::max(size.width(), MinWidth / Tw));
-        size.setHeight(std::max(size.height(), MinHeight / Tw));
-        if (size != outer->size()) outer->resize(size);
-    });
+    Skip([&] { keepMinimumSize(MinWidth, MinHeight); });
     Skip([&] { frameMain->setGeometry(0, 0, width(), height()); });
     Skip([&] {
         Worksheet->resize(std::max(0, width() - GridWidthLess / Tw),

@@ -304,46 +304,47 @@ std::optional<WorkloadStats::Period> openPeriod(const QString& view, const QStri
 
 } // namespace
 
-void frmWorkView::bindAccData(const QString& year, const QString& firstMonth, const QString& lastMonth) {
-    fpSpreadAcc->setReDraw(false);
+void frmWorkView::bindView(SpreadGrid* grid, const QString& view, const QString& year,
+                           const QString& firstMonth, const QString& lastMonth, const ViewReader& read) {
+    grid->setReDraw(false);
     fillView([&] {
-        emptyGrid(fpSpreadAcc);
-        const auto period = openPeriod(QStringLiteral("bindAccData"), year, firstMonth, lastMonth);
+        emptyGrid(grid);
+        const auto period = openPeriod(view, year, firstMonth, lastMonth);
         if (!period) return;
         WorkloadStats::Industries own([] { ModCommon::ShowInternalError(); });
-        WorkloadStats::Industries& industries = m_industries ? *m_industries : own;
-        int number = 0;
-        WorkloadStats::ByAccountant(*period, industries, [&](const WorkloadStats::AccountantRow& r) {
-            writeRow(fpSpreadAcc, ++number,
-                     {r.name, QString::number(r.wrapCount), QString::number(r.billSum),
-                      QString::number(r.receiptSum), r.industry1, r.industry2});
-            addToTotal(lblAccWrapTotal, r.wrapCount);
-            addToTotal(lblAccBillTotal, r.billSum);
-            addToTotal(lblAccRecTotal, r.receiptSum);
-        });
+        read(*period, m_industries ? *m_industries : own);
     });
-    fpSpreadAcc->setReDraw(true);
+    grid->setReDraw(true);
+}
+
+void frmWorkView::bindAccData(const QString& year, const QString& firstMonth, const QString& lastMonth) {
+    bindView(fpSpreadAcc, QStringLiteral("bindAccData"), year, firstMonth, lastMonth,
+             [&](const WorkloadStats::Period& period, WorkloadStats::Industries& industries) {
+                 int number = 0;
+                 WorkloadStats::ByAccountant(period, industries, [&](const WorkloadStats::AccountantRow& r) {
+                     writeRow(fpSpreadAcc, ++number,
+                              {r.name, QString::number(r.wrapCount), QString::number(r.billSum),
+                               QString::number(r.receiptSum), r.industry1, r.industry2});
+                     addToTotal(lblAccWrapTotal, r.wrapCount);
+                     addToTotal(lblAccBillTotal, r.billSum);
+                     addToTotal(lblAccRecTotal, r.receiptSum);
+                 });
+             });
 }
 
 void frmWorkView::bindWrapData(const QString& year, const QString& firstMonth, const QString& lastMonth) {
-    fpSpreadWrap->setReDraw(false);
-    fillView([&] {
-        emptyGrid(fpSpreadWrap);
-        const auto period = openPeriod(QStringLiteral("bindWrapData"), year, firstMonth, lastMonth);
-        if (!period) return;
-        WorkloadStats::Industries own([] { ModCommon::ShowInternalError(); });
-        WorkloadStats::Industries& industries = m_industries ? *m_industries : own;
-        int number = 0;
-        WorkloadStats::ByWrap(*period, industries, [&](const WorkloadStats::WrapRow& r) {
-            writeRow(fpSpreadWrap, ++number,
-                     {QStringLiteral("0"), r.wrapName, r.location, r.accountant,
-                      r.receiptsCollected ? QStringLiteral("是") : QStringLiteral("否"),
-                      QString::number(r.billSum), QString::number(r.receiptSum), r.industry});
-            addToTotal(lblWrapTotalBill, r.billSum);
-            addToTotal(lblWrapTotalRec, r.receiptSum);
-        });
-    });
-    fpSpreadWrap->setReDraw(true);
+    bindView(fpSpreadWrap, QStringLiteral("bindWrapData"), year, firstMonth, lastMonth,
+             [&](const WorkloadStats::Period& period, WorkloadStats::Industries& industries) {
+                 int number = 0;
+                 WorkloadStats::ByWrap(period, industries, [&](const WorkloadStats::WrapRow& r) {
+                     writeRow(fpSpreadWrap, ++number,
+                              {QStringLiteral("0"), r.wrapName, r.location, r.accountant,
+                               r.receiptsCollected ? QStringLiteral("是") : QStringLiteral("否"),
+                               QString::number(r.billSum), QString::number(r.receiptSum), r.industry});
+                     addToTotal(lblWrapTotalBill, r.billSum);
+                     addToTotal(lblWrapTotalRec, r.receiptSum);
+                 });
+             });
 }
 
 // --- keys and size ---
@@ -377,11 +378,5 @@ void frmWorkView::formResize() {
     if (!outer || outer->isMinimized()) return;
     if (ModCommon::IsOtherChildMaximized(objectName())) return;
     Skip([&] { ModCommon::EnforceMinFormSize(this, Line1, false); });
-    Skip([&] {
-        if (outer->isMaximized()) return;
-        QSize size = outer->size();
-        size.setWidth(std::max(size.width(), MinWidth / Tw));
-        size.setHeight(std::max(size.height(), MinHeight / Tw));
-        if (size != outer->size()) outer->resize(size);
-    });
+    Skip([&] { keepMinimumSize(MinWidth, MinHeight); });
 }

@@ -2,6 +2,9 @@
 
 #include "frame/ChildForm.h"
 
+#include <functional>
+#include <memory>
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -11,7 +14,8 @@ class QTabBar;
 class SpreadGrid;
 namespace WorkloadStats {
 class Industries;
-}
+struct Period;
+} // namespace WorkloadStats
 
 // "工作管理": the accountants' workload for one year and a range of months, by accountant and by
 // account set, on two tabs. Both views are refreshed together whenever the year or a month changes.
@@ -71,6 +75,11 @@ private:
     void InitMonthList();
     // Runs one view's filling; a failure shows the internal-error box and ends that view only.
     void fillView(const std::function<void()>& fill);
+    // One view's refresh: its grid emptied to the minimum rows, the period read from the texts, then
+    // `read` streams the statistics into it while the grid does not redraw.
+    using ViewReader = std::function<void(const WorkloadStats::Period&, WorkloadStats::Industries&)>;
+    void bindView(SpreadGrid* grid, const QString& view, const QString& year, const QString& firstMonth,
+                  const QString& lastMonth, const ViewReader& read);
     void monthTextChanged();
     void monthChosen();
     void alignTotals();
