@@ -2,14 +2,17 @@
 
 // What the window benchmarks share: a temporary program folder with its databases, rows stored in
 // one transaction, boxes that answer themselves, and the main window shown over the folder.
+#include "core/Database.h"
 #include "core/DatabaseSetup.h"
 #include "core/ProgramFolder.h"
 #include "core/Seams.h"
 #include "frame/frmMain.h"
 
+#include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -59,5 +62,16 @@ struct Program {
     QString admin;
     std::unique_ptr<frmMain> main;
 };
+
+// The benchmarks' main: on the offscreen platform unless told otherwise.
+inline int RunBenchmarks(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Database::CloseDatabase();
+    return 0;
+}
 
 } // namespace BenchSupport
