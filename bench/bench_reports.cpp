@@ -61,6 +61,16 @@ BenchSupport::Program& setting() {
     return *s;
 }
 
+// A connection of the floors' own to the benchmark's database.
+QSqlDatabase rawDatabase() {
+    if (QSqlDatabase::contains(QStringLiteral("bench-raw")))
+        return QSqlDatabase::database(QStringLiteral("bench-raw"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-raw"));
+    db.setDatabaseName(setting().admin);
+    db.open();
+    return db;
+}
+
 frmWorkView* workView() {
     BenchSupport::Program& s = setting();
     s.main->navigationLabel_Click(s.main->lblWorkAmount);
@@ -88,9 +98,7 @@ BENCHMARK(BM_WorkloadRefreshWholeYear)->Unit(benchmark::kMillisecond)->Iteration
 
 // The floor: both views' rows read in their order, nothing done with them.
 void BM_WorkloadFloorRawSqlite(benchmark::State& state) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-raw"));
-    db.setDatabaseName(setting().admin);
-    db.open();
+    QSqlDatabase db = rawDatabase();
     qint64 rows = 0;
     for (auto _ : state) {
         for (const char* order : {"ACC_Name, ACC_AccountWrapName", "ACC_AccountWrapName, ACC_Name"}) {
@@ -125,7 +133,7 @@ void BM_HandoverSuggestionsCommonWord(benchmark::State& state) {
 BENCHMARK(BM_HandoverSuggestionsCommonWord)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HandoverSuggestionsFloorRawSqlite(benchmark::State& state) {
-    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("bench-raw"));
+    QSqlDatabase db = rawDatabase();
     qint64 names = 0;
     for (auto _ : state) {
         QSqlQuery q(db);
