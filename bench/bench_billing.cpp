@@ -23,47 +23,38 @@ namespace {
 constexpr int Customers = 10000;
 constexpr int ReceiptsEach = 36;
 
-bool storeCustomers(const QString& file) {
+bool storeCustomers(QSqlDatabase& db) {
     bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-fill"));
-        db.setDatabaseName(file);
-        if (db.open() && db.transaction()) {
-            QSqlQuery basic(db), detail(db);
-            ok =
-                basic.prepare(QStringLiteral("INSERT INTO TBL_Income_Basic (CUS_Id, CUS_Name, CUS_PayMethod, "
-                                             "CUS_MonthlyPay, CUS_ContractValidBegin, CUS_ContractValidEnd) "
-                                             "VALUES (?, ?, ?, ?, ?, ?)")) &&
-                detail.prepare(
-                    QStringLiteral("INSERT INTO TBL_Income_Detail (DET_CusId, DET_Year, DET_Month, "
-                                   "DET_Fare) VALUES (?, ?, ?, ?)"));
-            QRandomGenerator rng(20080620);
-            for (int id = 1; ok && id <= Customers; ++id) {
-                const QDate begin(2005 + int(rng.bounded(3)), 1 + int(rng.bounded(12)),
-                                  1 + int(rng.bounded(28)));
-                const double fee = 100 + rng.bounded(20) * 50;
-                basic.addBindValue(id);
-                basic.addBindValue(QStringLiteral("客户%1代理记账有限公司").arg(id));
-                basic.addBindValue(1 + int(rng.bounded(4)));
-                basic.addBindValue(fee);
-                basic.addBindValue(begin.toString(QStringLiteral("yyyy-MM-dd")));
-                basic.addBindValue(begin.addYears(3).toString(QStringLiteral("yyyy-MM-dd")));
-                ok = basic.exec();
-                // Three years of receipts, a few short, so about half of the customers owe something.
-                for (int i = 0; ok && i < ReceiptsEach; ++i) {
-                    const QDate month = begin.addMonths(i);
-                    detail.addBindValue(id);
-                    detail.addBindValue(month.year());
-                    detail.addBindValue(month.month());
-                    detail.addBindValue(rng.bounded(10) == 0 ? fee / 2 : fee);
-                    ok = detail.exec();
-                }
-            }
-            ok = ok && db.commit();
+    QSqlQuery basic(db), detail(db);
+    ok =
+        basic.prepare(QStringLiteral("INSERT INTO TBL_Income_Basic (CUS_Id, CUS_Name, CUS_PayMethod, "
+                                     "CUS_MonthlyPay, CUS_ContractValidBegin, CUS_ContractValidEnd) "
+                                     "VALUES (?, ?, ?, ?, ?, ?)")) &&
+        detail.prepare(
+            QStringLiteral("INSERT INTO TBL_Income_Detail (DET_CusId, DET_Year, DET_Month, "
+                           "DET_Fare) VALUES (?, ?, ?, ?)"));
+    QRandomGenerator rng(20080620);
+    for (int id = 1; ok && id <= Customers; ++id) {
+        const QDate begin(2005 + int(rng.bounded(3)), 1 + int(rng.bounded(12)),
+                          1 + int(rng.bounded(28)));
+        const double fee = 100 + rng.bounded(20) * 50;
+        basic.addBindValue(id);
+        basic.addBindValue(QStringLiteral("客户%1代理记账有限公司").arg(id));
+        basic.addBindValue(1 + int(rng.bounded(4)));
+        basic.addBindValue(fee);
+        basic.addBindValue(begin.toString(QStringLiteral("yyyy-MM-dd")));
+        basic.addBindValue(begin.addYears(3).toString(QStringLiteral("yyyy-MM-dd")));
+        ok = basic.exec();
+        // Three years of receipts, a few short, so about half of the customers owe something.
+        for (int i = 0; ok && i < ReceiptsEach; ++i) {
+            const QDate month = begin.addMonths(i);
+            detail.addBindValue(id);
+            detail.addBindValue(month.year());
+            detail.addBindValue(month.month());
+            detail.addBindValue(rng.bounded(10) == 0 ? fee / 2 : fee);
+            ok = detail.exec();
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
     return ok;
 }
 

@@ -31,30 +31,20 @@ QStringList prefixes() {
         .split(QLatin1Char(' '));
 }
 
-bool storeRecords(const QString& file) {
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-fill"));
-        db.setDatabaseName(file);
-        if (db.open() && db.transaction()) {
-            QSqlQuery q(db);
-            ok = q.prepare(QStringLiteral("INSERT INTO TBL_For_Com_Detail (FCD_CompanyName, FCD_Tel, "
-                                          "FCD_MainOperation, FCD_BargainDate) VALUES (?, ?, ?, ?)"));
-            const QStringList cities = prefixes();
-            QRandomGenerator rng(20090610);
-            for (int i = 0; ok && i < Records; ++i) {
-                q.addBindValue(cities[rng.bounded(int(cities.size()))] +
-                               QString::number(rng.bounded(100000)) + QStringLiteral("贸易有限公司"));
-                q.addBindValue(QStringLiteral("0755-8%1").arg(i, 7, 10, QLatin1Char('0')));
-                q.addBindValue(QStringLiteral("代理记账"));
-                q.addBindValue(QStringLiteral("2009-01-02"));
-                ok = q.exec();
-            }
-            ok = ok && db.commit();
-        }
-        db.close();
+bool storeRecords(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    bool ok = q.prepare(QStringLiteral("INSERT INTO TBL_For_Com_Detail (FCD_CompanyName, FCD_Tel, "
+                                  "FCD_MainOperation, FCD_BargainDate) VALUES (?, ?, ?, ?)"));
+    const QStringList cities = prefixes();
+    QRandomGenerator rng(20090610);
+    for (int i = 0; ok && i < Records; ++i) {
+        q.addBindValue(cities[rng.bounded(int(cities.size()))] +
+                       QString::number(rng.bounded(100000)) + QStringLiteral("贸易有限公司"));
+        q.addBindValue(QStringLiteral("0755-8%1").arg(i, 7, 10, QLatin1Char('0')));
+        q.addBindValue(QStringLiteral("代理记账"));
+        q.addBindValue(QStringLiteral("2009-01-02"));
+        ok = q.exec();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
     return ok;
 }
 

@@ -6,6 +6,9 @@
 #include "core/ProgramFolder.h"
 #include "fieldwork/FieldworkWindows.h"
 #include "frame/StartupChecks.h"
+#include "frame/frmLogon.h"
+#include "reports/HandoverWindows.h"
+#include "reports/WorkloadWindows.h"
 
 #include <QApplication>
 
@@ -24,6 +27,8 @@ int main(int argc, char** argv) {
     RegisterUpdateWindows();
     RegisterUserWindows();
     RegisterFeeWindows();
+    RegisterHandoverWindows();
+    RegisterWorkloadWindows();
 
     // The logon window, or the settings wizard first while the agency has no company name.
     ShowLogonWindow(outcome.autoUpdate);
