@@ -1,8 +1,13 @@
 // What the benchmark programs share: the texts of an operation-log row and the process's memory.
 #pragma once
 
+#include "sheet/SpreadGrid.h"
+
+#include <QApplication>
 #include <QFile>
 #include <QString>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
 
 namespace BenchSupport {
 
@@ -20,6 +25,16 @@ inline QString cellText(int row, int col) {
     default:
         return row % 3 ? QStringLiteral("成功") : QStringLiteral("失败");
     }
+}
+
+// The rows of an operation log, four columns, written cell by cell as a list fills them.
+inline void fillLog(SpreadGrid& grid, int rows) {
+    grid.setMaxCols(4);
+    grid.setMaxRows(0);
+    grid.setMaxRows(rows);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= 4; ++c)
+            grid.setText(c, r, cellText(r, c));
 }
 
 // A line of /proc/self/status in MB ("VmHWM:" the peak resident memory, "VmRSS:" the current one).
@@ -41,6 +56,18 @@ inline double residentMegabytes() {
 inline void resetPeak() {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+// A benchmark program's main: the offscreen platform unless another is asked for, then every
+// benchmark the command line selects.
+inline int runBenchmarks(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace BenchSupport

@@ -24,12 +24,7 @@ using BenchSupport::cellText;
 using BenchSupport::peakMegabytes;
 
 void fill(SpreadGrid& grid) {
-    grid.setMaxCols(4);
-    grid.setMaxRows(0);
-    grid.setMaxRows(Rows);
-    for (int r = 1; r <= Rows; ++r)
-        for (int c = 1; c <= 4; ++c)
-            grid.setText(c, r, cellText(r, c));
+    BenchSupport::fillLog(grid, Rows);
 }
 
 // One filled, shown grid shared by the benchmarks that read it.
@@ -166,11 +161,5 @@ BENCHMARK(BM_PrintOnePageToPdf)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv);
 }

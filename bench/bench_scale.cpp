@@ -50,12 +50,7 @@ double seconds(const QElapsedTimer& t) {
 // A list grid as the operation log fills it: four columns, painting off while it fills.
 void fillLog(SpreadGrid& grid, int rows) {
     grid.setReDraw(false);
-    grid.setMaxCols(4);
-    grid.setMaxRows(0);
-    grid.setMaxRows(rows);
-    for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= 4; ++c)
-            grid.setText(c, r, cellText(r, c));
+    BenchSupport::fillLog(grid, rows);
     grid.setReDraw(true);
 }
 
@@ -336,11 +331,5 @@ BENCHMARK(BM_WorkbookMergesAndBorders)->UseManualTime()->Unit(benchmark::kMillis
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv);
 }
