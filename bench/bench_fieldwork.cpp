@@ -2,6 +2,7 @@
 // from the click on "查询(&N)" to the filled list.
 #include "BenchDesk.h"
 #include "fieldwork/FieldworkWindows.h"
+#include "fieldwork/SelectDetailController.h"
 #include "fieldwork/frmSelectDetail.h"
 #include "frame/frmMain.h"
 #include "sheet/SpreadGrid.h"
@@ -77,6 +78,29 @@ void BM_ErrandSearchEveryRecord(benchmark::State& state) {
     state.counters["rows"] = w->fpSpread1->maxRows();
 }
 BENCHMARK(BM_ErrandSearchEveryRecord)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor of the worst case: the window's statement read forward-only into a plain list of its
+// texts, nothing else.
+void BM_Floor_ForwardOnlyQueryIntoQStringList(benchmark::State& state) {
+    setting();
+    const SqlStatement s =
+        SelectDetailController::BuildSelectSql(QString(), SelectDetailController::ErrandKind);
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        if (!Database::OpenDatabase(QStringLiteral("admin"))) state.SkipWithError("no database");
+        QStringList texts;
+        Database::ForEachRow(s.text, s.values, [&](const QSqlQuery& row) {
+            for (int c = 0; c < SelectDetailController::ColumnCount; ++c)
+                texts << row.value(c).toString();
+            return true;
+        });
+        Database::CloseDatabase();
+        rows = texts.size() / SelectDetailController::ColumnCount;
+        benchmark::DoNotOptimize(texts.size());
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_Floor_ForwardOnlyQueryIntoQStringList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
