@@ -82,7 +82,7 @@ BENCHMARK(BM_ErrandSearchEveryRecord)->Unit(benchmark::kMillisecond)->Iterations
 // The floor of the worst case: the window's statement read forward-only into a plain list of its
 // texts, nothing else.
 void BM_Floor_ForwardOnlyQueryIntoQStringList(benchmark::State& state) {
-    setting();
+    window();
     const SqlStatement s =
         SelectDetailController::BuildSelectSql(QString(), SelectDetailController::ErrandKind);
     qsizetype rows = 0;

@@ -20,6 +20,8 @@ public:
     explicit XlsxParts(const QString& path) {
         ok = load(path, "xl/worksheets/sheet1.xml", sheet) && load(path, "xl/styles.xml", styles) &&
              load(path, "xl/workbook.xml", book);
+        // Texts are written as shared strings; a copy without any has no such part.
+        load(path, "xl/sharedStrings.xml", strings);
     }
     bool ok = false;
 
@@ -40,10 +42,17 @@ public:
         const pugi::xml_node r = rowNode(row);
         return r && r.attribute("customHeight").as_bool() ? r.attribute("ht").as_double() : 0;
     }
+    // A text cell's text, whether written inline or as a shared string.
     QString text(int row, int col) const {
+        const pugi::xml_node c = cell(row, col);
+        pugi::xml_node holder = c.child("is");
+        if (std::string(c.attribute("t").value()) == "s")
+            holder = nth(strings.child("sst"), "si", c.child("v").text().as_int(-1));
         QString out;
-        for (pugi::xml_node t : cell(row, col).child("is").children("t"))
+        for (pugi::xml_node t : holder.children("t"))
             out += QString::fromUtf8(t.child_value());
+        for (pugi::xml_node run : holder.children("r"))
+            out += QString::fromUtf8(run.child("t").child_value());
         return out;
     }
     double fontSize(int row, int col) const {
@@ -103,7 +112,7 @@ private:
                    xf(row, col).attribute("fontId").as_int());
     }
 
-    pugi::xml_document sheet, styles, book;
+    pugi::xml_document sheet, styles, book, strings;
 };
 
 const QString Agency = qs("北京长城代理记账有限公司");
