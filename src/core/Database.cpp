@@ -52,6 +52,10 @@ bool Connection::open(const QString& file, QString* description) {
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
             return fail(probe.lastError().text());
+        // With SQLite's rollback journal, every commit waits until the journal and then the file are
+        // on disk, whatever the library's build chose: a save that was reported survives a power cut,
+        // and one cut short is rolled back at the next open.
+        if (!probe.exec(QStringLiteral("PRAGMA synchronous = FULL"))) return fail(probe.lastError().text());
     }
     return true;
 }
