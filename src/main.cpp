@@ -2,6 +2,7 @@
 #include "fieldwork/FieldworkWindows.h"
 #include "frame/StartupChecks.h"
 #include "frame/frmLogon.h"
+#include "reports/LogWindows.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
 
     // Each subsystem connects its windows to the main window's navigation labels.
     RegisterFieldworkWindows();
+    RegisterLogWindows();
 
     auto* logon = new frmLogon(outcome.autoUpdate);
     logon->setAttribute(Qt::WA_DeleteOnClose);
