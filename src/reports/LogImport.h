@@ -2,9 +2,9 @@
 
 #include "core/Database.h"
 
-#include <QSqlQuery>
 #include <QString>
 #include <QStringView>
+#include <QUtf8StringView>
 #include <optional>
 
 // The accounting clients leave one operation-log file each in the program folder's "upload" folder,
@@ -13,7 +13,8 @@
 // client's rows of TBL_Log with the lines of its file.
 namespace LogImport {
 
-// Whether a name in the upload folder is a client's log file: it ends in ".dat", exactly in that case.
+// Whether a name in the upload folder is a client's log file: a client's name followed by ".dat",
+// exactly in that case.
 bool IsClientLogFile(const QString& fileName);
 // The client a log file belongs to: its name without the folder and without ".dat".
 QString ClientNameOf(const QString& path);
@@ -26,29 +27,30 @@ std::optional<QString> IsoLogDate(QStringView text);
 // Deletes every row of the client; false with the database's reason when it refused.
 bool DeleteGuestLogs(const ConnectionPtr& connection, const QString& guest, QString* why = nullptr);
 
-// Inserts rows into TBL_Log through one statement prepared on the connection.
+// Inserts rows into TBL_Log through one statement prepared on the connection; it must go before
+// the connection is closed.
 class LogRecordWriter {
 public:
     explicit LogRecordWriter(const ConnectionPtr& connection);
     // One row: the client, the date as the client wrote it (stored as ISO text), user, operation and
     // state, every text stored as it is. False with the reason when the date is none of the forms
     // above or the database refused the row.
-    bool InsertLogRecord(const QString& guest, QStringView date, const QString& user, const QString& op,
-                         const QString& state, QString* why = nullptr);
+    // The texts are UTF-8.
+    bool InsertLogRecord(QUtf8StringView guest, QUtf8StringView date, QUtf8StringView user,
+                         QUtf8StringView op, QUtf8StringView state, QString* why = nullptr);
 
 private:
-    ConnectionPtr m_connection;
-    QSqlQuery m_insert;
-    bool m_prepared = false;
-    QString m_prepareError;
+    RepeatedStatement m_insert;
 };
 
-// The whole import, as the log window's load runs it. A client's delete and inserts commit together.
-// A line that the database refuses (a date it cannot read) is skipped and written to the daily log
-// with its file and line; the first refusal of an import also shows "更新数据库失败。" with the
-// internal-error box. A line with fewer than four fields, or a file that cannot be read, puts that
-// client's rows back as they were, shows the internal-error box and ends the import; the clients
-// before it stay imported. The shared connection is closed after a complete import.
+// The whole import, as the log window's load runs it, in one transaction: every client's delete and
+// inserts commit together, with the other clients'. A file is read and checked whole before its
+// client's rows are touched: a line with fewer than four fields, or a file that cannot be read,
+// leaves that client's rows as they were, shows the internal-error box and ends the import; the
+// clients before it stay imported. A line that the database refuses (a date it cannot read) is
+// skipped and written to the daily log with its file and line; the first refusal of an import also
+// shows "更新数据库失败。" with the internal-error box. A refused delete keeps the client's rows and
+// skips its file. The shared connection is closed after a complete import.
 void ImportUploadLogs();
 
 } // namespace LogImport

@@ -23,7 +23,7 @@ TEST(LogImportNames, OnlyNamesEndingInDatAreClientFiles) {
     } cases[] = {
         {"abc.dat", true, "abc"},   {"a.b.dat", true, "a.b"}, {"客户甲.dat", true, "客户甲"},
         {"abc.DAT", false, ""},     {"abc.Dat", false, ""},   {"xyzdat", false, ""},
-        {"abc.dat.bak", false, ""},
+        {"abc.dat.bak", false, ""}, {".dat", false, ""},
     };
     for (const Case& c : cases) {
         const QString name = qs(c.name);
