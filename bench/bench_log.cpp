@@ -71,8 +71,15 @@ void settle() {
 
 // ---- the clients' lines ----
 
-const char* const Operations[] = {"结账", "结账", "结账", "结账", "反结账", "删除账套",
-                                  "账套“北京某商贸”变更为“北京某科技”", "登录系统", "凭证录入",
+const char* const Operations[] = {"结账",
+                                  "结账",
+                                  "结账",
+                                  "结账",
+                                  "反结账",
+                                  "删除账套",
+                                  "账套“北京某商贸”变更为“北京某科技”",
+                                  "登录系统",
+                                  "凭证录入",
                                   "打开账套“北京某某商贸有限公司”第6期凭证"};
 
 struct Line {
@@ -85,9 +92,9 @@ Line lineOf(int client, int n) {
     // Two years of a client's work, a line every hour or so, dates as the clients write them.
     const qint64 seconds = qint64(n) * 3137 + client * 61;
     const QDateTime when = QDateTime(QDate(2008, 1, 1), QTime(8, 0)).addSecs(seconds);
-    return {when.date().year(), when.date().month(), when.date().day(), when.time().hour(),
-            when.time().minute(), when.time().second(), (client * 7 + n) % 200, (n * 7 + client) % 10,
-            n % 17 != 0};
+    return {when.date().year(),     when.date().month(),   when.date().day(),
+            when.time().hour(),     when.time().minute(),  when.time().second(),
+            (client * 7 + n) % 200, (n * 7 + client) % 10, n % 17 != 0};
 }
 
 QString writtenLine(const Line& l, int n) {
@@ -124,8 +131,8 @@ std::vector<StoredRow> storedRows() {
             char date[20];
             std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d:%02d", l.year, l.month, l.day, l.hour,
                           l.minute, l.second);
-            rows.push_back({guest, date, QStringLiteral("会计%1号").arg(l.user).toStdString(), Operations[l.op],
-                            l.ok ? "成功" : "失败"});
+            rows.push_back({guest, date, QStringLiteral("会计%1号").arg(l.user).toStdString(),
+                            Operations[l.op], l.ok ? "成功" : "失败"});
         }
     }
     return rows;
@@ -263,7 +270,8 @@ QString millionDatabase() {
     QFile::copy(s.saved("empty.zov"), file);
     sqlite3* db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
-    const bool ok = exec(db, "BEGIN") && insertRaw(db, *floorRows(), 0, floorRows()->size()) && exec(db, "COMMIT");
+    const bool ok =
+        exec(db, "BEGIN") && insertRaw(db, *floorRows(), 0, floorRows()->size()) && exec(db, "COMMIT");
     sqlite3_close(db);
     if (!ok) std::abort();
     return file;
@@ -350,6 +358,11 @@ BENCHMARK(BM_ReimportMillionLines_OverTheSameRows)->Unit(benchmark::kMillisecond
 
 // ---- the window ----
 
+// The window's load finds no upload files from here on.
+void removeUploads() {
+    QDir(setting().dir.path() + QStringLiteral("/upload")).removeRecursively();
+}
+
 // The million rows in place, no upload files, the floor's rows gone.
 void prepareMillionRows() {
     Setting& s = setting();
@@ -357,15 +370,13 @@ void prepareMillionRows() {
     copyOver(millionDatabase(), s.admin());
     current() = Rows::Million;
     floorRows().reset();
-    QDir(s.dir.path() + QStringLiteral("/upload")).removeRecursively();
+    removeUploads();
 }
 
 void closeLogWindow() {
     if (frmLookLog* w = ChildForm::Instance<frmLookLog>()) w->Unload();
     settle();
 }
-
-const QString Statement = LogList::AllRows().text;
 
 void BM_WindowFill_Floor(benchmark::State& state) {
     prepareMillionRows();
@@ -379,7 +390,7 @@ void BM_WindowFill_Floor(benchmark::State& state) {
         ConnectionPtr c = Database::GetConnect(QStringLiteral("Admin"));
         QSqlQuery q(c->database());
         q.setForwardOnly(true);
-        q.exec(Statement);
+        q.exec(LogList::AllRows().text);
         while (q.next())
             for (int col = 0; col < 4; ++col)
                 texts << q.value(col).toString();
@@ -418,13 +429,21 @@ BENCHMARK(BM_WindowFill_LoadToFilledGrid)->Unit(benchmark::kMillisecond)->Iterat
 
 // ---- the filter ----
 
-const char* const Rules[] = {"结账", "反结账", "删除账套", "账套变名", "全部"};
-const QDate From(2008, 1, 1), To(2009, 12, 31); // every row
+// The five operations over every row, then every operation of one month (the dialog's default).
+const char* const Rules[] = {"结账", "反结账", "删除账套", "账套变名", "全部", "全部"};
+QDate from(int rule) {
+    return rule < 5 ? QDate(2008, 1, 1) : QDate(2009, 6, 1);
+}
+QDate to(int rule) {
+    return rule < 5 ? QDate(2009, 12, 31) : QDate(2009, 6, 30);
+}
 
 void BM_Filter_Floor(benchmark::State& state) {
     prepareMillionRows();
     const QString operation = QString::fromUtf8(Rules[state.range(0)]);
-    const LogList::Query query = LogList::Filtered(From, To, QString(), LogList::RuleOf(operation));
+    const int rule = int(state.range(0));
+    const LogList::Query query =
+        LogList::Filtered(from(rule), to(rule), QString(), LogList::RuleOf(operation));
     qsizetype read = 0;
     for (auto _ : state) {
         QStringList texts;
@@ -440,7 +459,7 @@ void BM_Filter_Floor(benchmark::State& state) {
                 texts << q.value(col).toString();
         read = texts.size() / 4;
     }
-    state.SetLabel(operation.toStdString());
+    state.SetLabel(operation.toStdString() + (rule < 5 ? "" : " (one month)"));
     state.counters["rows"] = double(read);
 }
 
@@ -457,8 +476,8 @@ void BM_Filter_Dialog(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         frmLookLogSelect* d = frmLookLogSelect::ShowDialog();
-        d->CmbTimeBegin->setDate(From);
-        d->CmbTimeEnd->setDate(To);
+        d->CmbTimeBegin->setDate(from(int(state.range(0))));
+        d->CmbTimeEnd->setDate(to(int(state.range(0))));
         d->CmbOperate->setCurrentText(operation);
         state.ResumeTiming();
         d->btnSelect->click();
@@ -468,13 +487,13 @@ void BM_Filter_Dialog(benchmark::State& state) {
         rows = ChildForm::Instance<frmLookLog>()->fpSpread1->maxRows();
         state.ResumeTiming();
     }
-    state.SetLabel(operation.toStdString());
+    state.SetLabel(operation.toStdString() + (state.range(0) < 5 ? "" : " (one month)"));
     state.counters["rows"] = rows;
     state.counters["boxes"] = CountedBoxes::shown;
 }
 
-BENCHMARK(BM_Filter_Floor)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Filter_Dialog)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Filter_Floor)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Filter_Dialog)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- the printout ----
 
@@ -485,8 +504,9 @@ void preparePrintRows() {
     sqlite3* db = nullptr;
     sqlite3_open(s.admin().toUtf8().constData(), &db);
     const std::string keep = "DELETE FROM TBL_Log WHERE log_logid > " + std::to_string(PrintRows);
-    exec(db, keep.c_str());
+    if (!exec(db, keep.c_str())) std::abort();
     sqlite3_close(db);
+    removeUploads();
     current() = Rows::ForPrint;
     s.main->navigationLabel_Click(s.main->lblUseLog);
     settle();
@@ -500,6 +520,11 @@ void BM_Print_OnePagePainted_Floor(benchmark::State& state) {
     grid->setPrintRowHeaders(false);
     grid->setPrintHeader(QStringLiteral("/fn\"Arial\"/fz\"27\"/fb1/fi0/fu0/fk0/fs1/f1/c上机日志/n/n"));
     grid->setPrintFooter(QStringLiteral("/c第 /p 页，共 /pc 页"));
+    // The margins the preview gives the list, in twips.
+    grid->setPrintMarginTop(0.5 * 1440);
+    grid->setPrintMarginLeft(0.3 * 1440);
+    grid->setPrintMarginRight(0.2 * 1440);
+    grid->setPrintMarginBottom(0.5 * 1440);
     const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
     QImage page(QSize(794, 1123), QImage::Format_RGB32);
     int pages = 0;

@@ -16,7 +16,7 @@ namespace LogImport {
 
 namespace {
 
-const QString ClientFileEnding = QStringLiteral(".dat");
+constexpr QLatin1StringView ClientFileEnding(".dat");
 
 // Reads a whole file; false when it cannot be opened or a read fails.
 bool readWhole(const QString& path, QByteArray* bytes, QString* why) {

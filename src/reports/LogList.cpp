@@ -2,35 +2,47 @@
 
 #include "sheet/SpreadGrid.h"
 
-#include <QSet>
 #include <algorithm>
+#include <vector>
 
 namespace LogList {
 
 namespace {
 
-const QString Columns =
-    QStringLiteral("SELECT LOG_LogDate, LOG_LogUserName, LOG_LogOp, LOG_LogState FROM TBL_Log");
+QString columns() {
+    return QStringLiteral("SELECT LOG_LogDate, LOG_LogUserName, LOG_LogOp, LOG_LogState FROM TBL_Log");
+}
 // The index on LOG_LogDate holds the key after the date, so it gives this order without sorting.
-const QString Order = QStringLiteral(" ORDER BY LOG_LogDate, log_logid");
+QString order() {
+    return QStringLiteral(" ORDER BY LOG_LogDate, log_logid");
+}
 
 // The users, operations and states of a log repeat endlessly: a listed text that was listed before
 // shares that copy, so a million rows keep a few hundred of them instead of millions. A column with
-// more distinct texts than this stops collecting them.
+// more distinct texts than half the table stops collecting them. The texts are short, so a plain
+// hash of their characters is far cheaper here than the seeded string hash of the Qt containers.
 class SharedTexts {
 public:
-    QString shared(QString text) {
-        if (m_full) return text;
-        const auto it = m_texts.constFind(text);
-        if (it != m_texts.constEnd()) return *it;
-        m_texts.insert(text);
-        m_full = m_texts.size() >= Limit;
-        return text;
+    QString shared(const QString& text) {
+        if (m_full || text.isEmpty()) return text;
+        quint32 hash = 2166136261u;
+        for (const QChar c : text)
+            hash = (hash ^ c.unicode()) * 16777619u;
+        for (size_t slot = hash & (Slots - 1);; slot = (slot + 1) & (Slots - 1)) {
+            QString& kept = m_table[slot];
+            if (kept.isNull()) {
+                kept = text;
+                m_full = ++m_count >= Slots / 2;
+                return text;
+            }
+            if (kept == text) return kept;
+        }
     }
 
 private:
-    static constexpr qsizetype Limit = 4096;
-    QSet<QString> m_texts;
+    static constexpr size_t Slots = 8192;
+    std::vector<QString> m_table = std::vector<QString>(Slots);
+    size_t m_count = 0;
     bool m_full = false;
 };
 
@@ -42,7 +54,7 @@ QString anywhere(const QString& text) {
 } // namespace
 
 Query AllRows() {
-    return {Columns + Order, {}};
+    return {columns() + order(), {}};
 }
 
 OperationRule RuleOf(const QString& operation) {
@@ -59,7 +71,7 @@ OperationRule RuleOf(const QString& operation) {
 Query Filtered(const QDate& begin, const QDate& end, const QString& user, OperationRule rule) {
     // Dates are stored as "yyyy-MM-dd HH:mm:ss": a range on that text is the same as comparing the
     // days, and the index on the date serves it.
-    Query q{Columns + QStringLiteral(" WHERE LOG_LogDate >= ? AND LOG_LogDate <= ?"),
+    Query q{columns() + QStringLiteral(" WHERE LOG_LogDate >= ? AND LOG_LogDate <= ?"),
             {begin.toString(Qt::ISODate), end.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")}};
     if (!user.isEmpty()) {
         q.text += QStringLiteral(" AND LOG_LogUserName LIKE ?");
@@ -86,7 +98,7 @@ Query Filtered(const QDate& begin, const QDate& end, const QString& user, Operat
     case OperationRule::None:
         break;
     }
-    q.text += Order;
+    q.text += order();
     return q;
 }
 
