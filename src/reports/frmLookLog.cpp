@@ -51,7 +51,7 @@ private:
 } // namespace
 
 frmLookLog::frmLookLog() : ChildForm(QStringLiteral("frmLookLog"), QStringLiteral("上机日志")) {
-    resize(8700 / Tw, 6600 / Tw);
+    resize(9600 / Tw, 7200 / Tw);
 
     Frame1 = new QGroupBox(QStringLiteral("日志信息"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -83,6 +83,8 @@ frmLookLog::frmLookLog() : ChildForm(QStringLiteral("frmLookLog"), QStringLitera
 }
 
 void frmLookLog::formLoad() {
+    // Wide enough for the four columns whole, with its frame.
+    Skip([&] { frame()->resize(9900 / Tw, 7800 / Tw); });
     FilterBeginDate.clear();
     FilterEndDate.clear();
     FilterUserName.clear();
