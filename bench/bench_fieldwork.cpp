@@ -1,5 +1,6 @@
 // The field-work query window over 100,000 errand records: a search by a two-character prefix,
 // from the click on "查询(&N)" to the filled list.
+#include "BenchSupport.h"
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
 #include "core/ProgramFolder.h"
@@ -61,16 +62,7 @@ bool storeRecords(const QString& file) {
     return ok;
 }
 
-// No box may wait for a hand on the bench (the temporary folder has no pictures): every box is
-// answered with its first button and counted.
-class CountedBoxes : public Seams::MessageBoxes {
-public:
-    static inline int shown = 0;
-    int show(const QString&, int, const QString&) override {
-        ++shown;
-        return Seams::AnswerOk;
-    }
-};
+using BenchSupport::CountedBoxes;
 
 struct Setting {
     QTemporaryDir dir;
@@ -127,11 +119,5 @@ BENCHMARK(BM_ErrandSearchEveryRecord)->Unit(benchmark::kMillisecond)->Iterations
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Database::CloseDatabase();
-    return 0;
+    return BenchSupport::run(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The operation log at a million rows: the import of the clients' upload files, the log window's
 // fill, the filter's rules and the print preview, each beside a floor measured in the same run.
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_log --benchmark_counters_tabular=true
+#include "BenchSupport.h"
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
 #include "core/ProgramFolder.h"
@@ -48,14 +49,6 @@ constexpr int PrintRows = 100000;
 
 // ---- memory ----
 
-// Peak resident memory of the process since the last reset, in MB.
-double peakMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
 // Gives freed memory back and starts the peak afresh from what is resident now.
 void resetPeak() {
     malloc_trim(0);
@@ -147,16 +140,8 @@ struct Setting {
     std::unique_ptr<frmMain> main;
 };
 
-// No box may wait for a hand on the bench: each is answered with its first button and counted.
-class CountedBoxes : public Seams::MessageBoxes {
-public:
-    static inline int shown = 0;
-    int show(const QString&, int, const QString&) override {
-        ++shown;
-
-        return Seams::AnswerOk;
-    }
-};
+using BenchSupport::CountedBoxes;
+using BenchSupport::peakMegabytes;
 
 // The preview "shown": its load, which lays the pages out and paints what the preview control asks
 // for, and the events that follow; then it is closed again.
@@ -475,7 +460,8 @@ void BM_Filter_Dialog(benchmark::State& state) {
     int rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        frmLookLogSelect* d = frmLookLogSelect::ShowDialog();
+        ChildForm::Instance<frmLookLog>()->cmdSel->click();
+        frmLookLogSelect* d = frmLookLogSelect::instance();
         d->CmbTimeBegin->setDate(from(int(state.range(0))));
         d->CmbTimeEnd->setDate(to(int(state.range(0))));
         d->CmbOperate->setCurrentText(operation);
@@ -572,12 +558,5 @@ BENCHMARK(BM_Print_ClickToFirstPageShown)->Unit(benchmark::kMillisecond)->Iterat
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    closeLogWindow();
-    Database::CloseDatabase();
-    return 0;
+    return BenchSupport::run(argc, argv, closeLogWindow);
 }

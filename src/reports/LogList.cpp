@@ -51,6 +51,20 @@ QString anywhere(const QString& text) {
     return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
+// The text the operation of a row contains under the simpler rules.
+QString containedText(OperationRule rule) {
+    switch (rule) {
+    case OperationRule::Undoing:
+        return QStringLiteral("反");
+    case OperationRule::AccountSetDeleted:
+        return QStringLiteral("删除账套");
+    case OperationRule::AccountSetRenamed:
+        return QStringLiteral("变更为");
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 Query AllRows() {
@@ -77,26 +91,13 @@ Query Filtered(const QDate& begin, const QDate& end, const QString& user, Operat
         q.text += QStringLiteral(" AND LOG_LogUserName LIKE ?");
         q.values << anywhere(user);
     }
-    switch (rule) {
-    case OperationRule::Closing:
+    if (rule == OperationRule::Closing) {
         // An undone closing ("反结账") also contains "结账"; the row itself tells which it is.
         q.text += QStringLiteral(" AND LOG_LogOp LIKE ? AND NOT LOG_LogOp LIKE ?");
         q.values << anywhere(QStringLiteral("结账")) << anywhere(QStringLiteral("反结账"));
-        break;
-    case OperationRule::Undoing:
+    } else if (const QString part = containedText(rule); !part.isEmpty()) {
         q.text += QStringLiteral(" AND LOG_LogOp LIKE ?");
-        q.values << anywhere(QStringLiteral("反"));
-        break;
-    case OperationRule::AccountSetDeleted:
-        q.text += QStringLiteral(" AND LOG_LogOp LIKE ?");
-        q.values << anywhere(QStringLiteral("删除账套"));
-        break;
-    case OperationRule::AccountSetRenamed:
-        q.text += QStringLiteral(" AND LOG_LogOp LIKE ?");
-        q.values << anywhere(QStringLiteral("变更为"));
-        break;
-    case OperationRule::None:
-        break;
+        q.values << anywhere(part);
     }
     q.text += order();
     return q;

@@ -123,7 +123,18 @@ bool frmLookLog::ShowData() {
 }
 
 void frmLookLog::cmdSel_Click() {
-    RunCommand([] { frmLookLogSelect::ShowDialog(); });
+    RunCommand([] { frmLookLogSelect::ShowDialog(&frmLookLog::RecordFilter); });
+}
+
+SpreadGrid* frmLookLog::RecordFilter(const LogFilterRecord& filter) {
+    frmLookLog* log = Instance<frmLookLog>();
+    if (!log) log = ShowForm<frmLookLog>();
+    if (!log) return nullptr;
+    log->FilterBeginDate = filter.beginDate;
+    log->FilterEndDate = filter.endDate;
+    log->FilterUserName = filter.userName;
+    log->FilterOperation = filter.operation;
+    return log->fpSpread1;
 }
 
 void frmLookLog::cmdPrint_Click() {

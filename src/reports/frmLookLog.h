@@ -7,6 +7,7 @@
 class QGroupBox;
 class QPushButton;
 class SpreadGrid;
+struct LogFilterRecord;
 
 // "上机日志": imports the clients' upload files on every load, then lists every row of the
 // operation log, oldest first. Its commands open the log filter, preview the list and close.
@@ -24,6 +25,9 @@ public:
     // Lists every row of TBL_Log. False when the rows could not be read (the grid keeps what was
     // listed until then).
     bool ShowData();
+    // The filter dialog's way in: the window, loaded when it is not, records the filter; its grid,
+    // nothing when the window cannot be loaded.
+    static SpreadGrid* RecordFilter(const LogFilterRecord& filter);
 
     void cmdSel_Click();
     void cmdPrint_Click();

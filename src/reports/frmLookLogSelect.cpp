@@ -4,7 +4,6 @@
 #include "core/ModCommon.h"
 #include "core/Seams.h"
 #include "reports/LogList.h"
-#include "reports/frmLookLog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,9 +37,9 @@ frmLookLogSelect* frmLookLogSelect::instance() {
     return openDialog();
 }
 
-frmLookLogSelect* frmLookLogSelect::ShowDialog() {
+frmLookLogSelect* frmLookLogSelect::ShowDialog(LogWindowFilter logWindow) {
     if (!openDialog()) {
-        auto* dialog = new frmLookLogSelect(ModCommon::MainWindow());
+        auto* dialog = new frmLookLogSelect(ModCommon::MainWindow(), std::move(logWindow));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->Form_Load();
         openDialog() = dialog;
@@ -60,7 +59,8 @@ QDate frmLookLogSelect::LastDayOfMonth(const QDate& date) {
     return FirstDayOfMonth(date).addMonths(1).addDays(-1);
 }
 
-frmLookLogSelect::frmLookLogSelect(QWidget* parent) : QDialog(parent) {
+frmLookLogSelect::frmLookLogSelect(QWidget* parent, LogWindowFilter logWindow)
+    : QDialog(parent), m_logWindow(std::move(logWindow)) {
     setObjectName(QStringLiteral("frmLookLogSelect"));
     setWindowTitle(QStringLiteral("日志过滤"));
     setWindowIcon(ModCommon::GetAppIcon());
@@ -126,20 +126,16 @@ void frmLookLogSelect::Form_Load() {
 }
 
 void frmLookLogSelect::btnSelect_Click() {
+    LogFilterRecord record{CmbTimeBegin->date().toString(DateFormat), CmbTimeEnd->date().toString(DateFormat),
+                           txtName->text(), CmbOperate->currentText()};
+    if (record.operation == QStringLiteral("全部")) record.operation.clear();
     // Writing into the log window loads it again when it was closed, with its import and full list.
-    frmLookLog* log = ChildForm::Instance<frmLookLog>();
-    if (!log) log = ChildForm::ShowForm<frmLookLog>();
-    if (log) {
-        log->FilterBeginDate = CmbTimeBegin->date().toString(DateFormat);
-        log->FilterEndDate = CmbTimeEnd->date().toString(DateFormat);
-        log->FilterUserName = txtName->text();
-        log->FilterOperation = CmbOperate->currentText();
-        if (log->FilterOperation == QStringLiteral("全部")) log->FilterOperation.clear();
+    if (SpreadGrid* grid = m_logWindow ? m_logWindow(record) : nullptr) {
         bool listed = false;
         try {
-            listed = ApplyLogFilter(CmbTimeBegin->date().toString(FilterDateFormat),
-                                    CmbTimeEnd->date().toString(FilterDateFormat), log->FilterUserName,
-                                    log->FilterOperation);
+            listed = ApplyLogFilter(*grid, CmbTimeBegin->date().toString(FilterDateFormat),
+                                    CmbTimeEnd->date().toString(FilterDateFormat), record.userName,
+                                    record.operation);
         } catch (...) {
         }
         if (!listed) ModCommon::ShowInternalError();
@@ -147,19 +143,16 @@ void frmLookLogSelect::btnSelect_Click() {
     close();
 }
 
-bool frmLookLogSelect::ApplyLogFilter(const QString& begin, const QString& end, const QString& user,
-                                      const QString& operation) {
-    frmLookLog* log = ChildForm::Instance<frmLookLog>();
-    if (!log) return false;
+bool frmLookLogSelect::ApplyLogFilter(SpreadGrid& grid, const QString& begin, const QString& end,
+                                      const QString& user, const QString& operation) {
     const ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
     if (!connection) {
-        LogList::Empty(*log->fpSpread1);
+        LogList::Empty(grid);
         return false;
     }
     const QDate from = QDate::fromString(begin, FilterDateFormat);
     const QDate to = QDate::fromString(end, FilterDateFormat);
-    return LogList::Fill(*log->fpSpread1, LogList::Filtered(from, to, user, LogList::RuleOf(operation)),
-                         connection);
+    return LogList::Fill(grid, LogList::Filtered(from, to, user, LogList::RuleOf(operation)), connection);
 }
 
 void frmLookLogSelect::btnExit_Click() {
@@ -173,16 +166,7 @@ bool frmLookLogSelect::eventFilter(QObject* watched, QEvent* event) {
             btnExit_Click();
             return true;
         }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // A focused button takes Enter as its click; elsewhere Enter moves on like Tab.
-            if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
-                button && button->window() == this) {
-                button->click();
-            } else {
-                focusNextChild();
-            }
-            return true;
-        }
+        if (ModCommon::EnterMovesOn(this, key->key(), [this] { focusNextChild(); })) return true;
     }
     return QDialog::eventFilter(watched, event);
 }

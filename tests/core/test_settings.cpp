@@ -181,8 +181,8 @@ TEST_F(Settings, ConfigurationRowIsReadFromItsOwnDatabase) {
 // The shipped program folder: every key of the picture list names a picture that loads, and the
 // settings files hold what a fresh installation needs.
 TEST(ShippedProgramFolder, SettingsAndPicturesAreComplete) {
-    const QString program =
-        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../program");
+    // The repository's folder as the build names it (a compiler cache may shorten __FILE__).
+    const QString program = QStringLiteral(ZOV_SOURCE_DIR "/program");
     ASSERT_TRUE(QFileInfo(program).isDir());
     TestSeams::Installed seams;
     ProgramFolder::setRoot(program);
