@@ -339,8 +339,11 @@ public:
         const QString text = idx.data(Qt::EditRole).toString();
         if (auto* box = qobject_cast<QComboBox*>(editor))
             box->setCurrentIndex(box->findText(text));
-        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            // The typing limit never cuts what is stored: the editor takes the stored text whole.
+            if (line->maxLength() < text.size()) line->setMaxLength(int(text.size()));
             line->setText(text);
+        }
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& idx) const override {

@@ -633,9 +633,13 @@ bool SpreadModel::setData(const QModelIndex& idx, const QVariant& value, int rol
     const int col = idx.column() + 1, row = idx.row() + 1;
     const CellFormat f = effectiveFormat(col, row);
     if (f.locked.value_or(false) || !m_editable) return false;
-    const auto accepted = acceptInput(*f.kind, value.toString());
-    if (!accepted) return false;
     QString& slot = m_text[size_t(slotOf(col, row))];
+    // A text cell's limit is for typing: a stored text longer than it is edited whole, not cut.
+    CellKind kind = *f.kind;
+    if (kind.type == CellKind::Text && kind.maxLength > 0 && slot.size() > kind.maxLength)
+        kind.maxLength = int(slot.size());
+    const auto accepted = acceptInput(kind, value.toString());
+    if (!accepted) return false;
     if (slot == *accepted) return true;
     slot = *accepted;
     emit dataChanged(idx, idx, {Qt::DisplayRole, Qt::EditRole});

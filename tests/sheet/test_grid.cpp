@@ -12,8 +12,12 @@
 
 namespace {
 
+// The cell editor now open; one closed a moment ago may linger until the event loop deletes it.
 QLineEdit* openEditor(SpreadGrid& grid) {
-    return grid.view()->viewport()->findChild<QLineEdit*>();
+    const QList<QLineEdit*> editors = grid.view()->viewport()->findChildren<QLineEdit*>();
+    for (auto it = editors.crbegin(); it != editors.crend(); ++it)
+        if ((*it)->isVisible()) return *it;
+    return nullptr;
 }
 
 struct ShownGrid : ::testing::Test {
@@ -85,6 +89,32 @@ TEST_F(ShownGrid, RowInsertWhileTypingKeepsTheTypedText) {
     EXPECT_EQ(grid.text(2, 6), QStringLiteral("typed"));
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.at(0).at(1).toInt(), 5); // where the user typed it
+}
+
+TEST_F(ShownGrid, ATypingLimitNeverCutsAStoredText) {
+    grid.setCellTypeText(1, 1, 5);
+    grid.setCellTypeText(1, 2, 5);
+    grid.setText(1, 1, QStringLiteral("abcdefgh"));
+    // Opened and committed as it stands: kept whole, and typing adds nothing past its length.
+    grid.setActiveCell(1, 1);
+    QTest::keyClick(grid.view(), Qt::Key_F2);
+    QLineEdit* editor = openEditor(grid);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("abcdefgh"));
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.text(1, 1), QStringLiteral("abcdefgh"));
+    // A new text still stops at the limit.
+    grid.setActiveCell(1, 2);
+    QTest::keyClick(grid.view(), 'a'); // opens the editor with the key
+    editor = openEditor(grid);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("bcdefg"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.text(1, 2), QStringLiteral("abcde"));
 }
 
 TEST_F(ShownGrid, LockedCellsRefuseEditsAndPastes) {
