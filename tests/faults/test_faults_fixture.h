@@ -1,0 +1,262 @@
+#pragma once
+
+// The whole console on one program folder: the main window with every landed window registered, a
+// supervisor logged on, and earlier data of every kind in the business database, so that a fault
+// can be shown to leave all of it as it was.
+
+#include "Faults.h"
+#include "admin/FrmConfig.h"
+#include "admin/UserWindows.h"
+#include "admin/frmUserEdit.h"
+#include "admin/frmUserList.h"
+#include "billing/ContractWindows.h"
+#include "billing/frmConInfo.h"
+#include "billing/frmContractManage.h"
+#include "core/ClsUser.h"
+#include "fieldwork/FieldworkWindows.h"
+#include "fieldwork/frmComDetail.h"
+#include "fieldwork/frmComFlow.h"
+#include "fieldwork/frmSelectDetail.h"
+#include "frame/frmLogon.h"
+#include "frame/test_main_fixture.h"
+#include "office/OfficeAutomation.h"
+#include "sheet/SpreadGrid.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <functional>
+
+namespace FaultTesting {
+
+inline QString qs(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+using C = SelectDetailController;
+
+class ConsoleFixture : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        OfficeAutomation::SetExportFolder(file(qs("导出")));
+        shipWindowPictures();
+        seedEarlierData();
+        logOnAsBoss();
+        RegisterFieldworkWindows();
+        RegisterContractWindows();
+        RegisterUserWindows();
+        openMain();
+        seams->messages->shown.clear(); // the main window's own notices (no pictures are shipped)
+    }
+    void TearDown() override {
+        if (frmConInfo* d = frmConInfo::instance()) d->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<FrmConfig*>(w) || qobject_cast<frmLogon*>(w)) delete w;
+        settle();
+        for (int kind : {C::ErrandKind, C::ProcessKind})
+            frmSelectDetail::RegisterEditor(kind, {});
+        frmConInfo::SetUploadedHook({});
+        OfficeAutomation::SetExportFolder(QString());
+        MainWindowFixture::TearDown();
+    }
+
+    QString adminFile() const { return file(qs("DB/Admin.zov")); }
+
+    // ---- earlier data ----
+
+    int bossId = 0;
+    int staffId = 0;
+    static constexpr int ErrandKey = 7;
+    static constexpr int ProcessKey = 8;
+
+    void seedEarlierData() {
+        execAdmin(
+            qs("INSERT INTO TBL_For_Com_Detail (FCD_AutoNumber, FCD_CompanyName, FCD_Tel) VALUES (?, ?, ?)"),
+            {ErrandKey, qs("甲公司"), qs("010-1111")});
+        execAdmin(qs("INSERT INTO TBL_For_Com_Flow (FCF_AutoNumber, FCF_CompanyName, FCF_ContactMan) VALUES "
+                     "(?, ?, ?)"),
+                  {ProcessKey, qs("乙公司"), qs("老王")});
+        writeFile(qs("Contracts/C001.jpg"), QByteArray("an earlier scan"));
+        execAdmin(qs("INSERT INTO TBL_Contract_Mag (CON_NO, CON_CustomerName, CON_Path, CON_ContractDate) "
+                     "VALUES (?, ?, ?, ?)"),
+                  {qs("C001"), qs("甲公司"), file(qs("Contracts/C001.jpg")), qs("2009-06-01")});
+        execAdmin(qs("INSERT INTO TBL_Admin_User (USR_Name, USR_Pwd, USR_Auth, USR_Desc, USR_Default, "
+                     "USR_Display) VALUES (?, ?, 1, ?, 1, 1)"),
+                  {qs("老板"), qs("x"), qs("主管")});
+        bossId = queryAdmin(qs("SELECT max(USR_Id) FROM TBL_Admin_User")).value(0).toInt();
+        execAdmin(qs("INSERT INTO TBL_Admin_User (USR_Name, USR_Pwd, USR_Auth, USR_Desc, USR_Default, "
+                     "USR_Display) VALUES (?, ?, 2, ?, 0, 1)"),
+                  {qs("小李"), qs("y"), qs("外勤")});
+        staffId = queryAdmin(qs("SELECT max(USR_Id) FROM TBL_Admin_User")).value(0).toInt();
+        execAdmin(qs("INSERT INTO TBL_ProxyCompInfo (PROXY_CompName, PROXY_CompCorporation, PROXY_CompTel, "
+                     "PROXY_CompAddress, PROXY_CompFax, PROXY_CompPostcode, PROXY_CompEmail) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                  {qs("旧代理公司"), qs("赵六"), qs("010-2222"), qs("旧地址"), qs("010-3333"), qs("100001"),
+                   qs("old@example.cn")});
+    }
+
+    void logOnAsBoss() {
+        CurrentUser.reset();
+        const std::optional<UserList> users = ClsUser().GetUsers();
+        ASSERT_TRUE(users);
+        for (const ClsUserPtr& u : *users)
+            if (u->UserID() == QString::number(bossId)) CurrentUser = u;
+        ASSERT_TRUE(CurrentUser);
+    }
+
+    // Every row of every table, in key order, as text: what "nothing changed" compares. Read on a
+    // connection of the test's own that never makes a missing file.
+    QStringList dump() {
+        QStringList out;
+        const QString name = qs("fault-dump");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(qs("QSQLITE"), name);
+            db.setDatabaseName(adminFile());
+            db.setConnectOptions(qs("QSQLITE_OPEN_READONLY"));
+            if (!db.open()) {
+                out << qs("<cannot open>");
+            } else {
+                QStringList tables;
+                QSqlQuery t(db);
+                t.exec(qs("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                          "ORDER BY name"));
+                while (t.next())
+                    tables << t.value(0).toString();
+                for (const QString& table : tables) {
+                    QSqlQuery q(db);
+                    q.exec(qs("SELECT * FROM \"") + table + qs("\" ORDER BY rowid"));
+                    while (q.next()) {
+                        QStringList row{table};
+                        for (int i = 0; i < q.record().count(); ++i)
+                            row << (q.value(i).isNull() ? qs("<null>") : q.value(i).toString());
+                        out << row.join(u'|');
+                    }
+                }
+                QSqlQuery check(db);
+                check.exec(qs("PRAGMA integrity_check"));
+                out << qs("integrity|") + (check.next() ? check.value(0).toString() : qs("<none>"));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return out;
+    }
+
+    // The files of a folder below the program folder, hidden ones included.
+    QStringList filesIn(const QString& relative) const {
+        return QDir(file(relative)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    // ---- the windows, as a user drives them ----
+
+    frmSelectDetail* query() {
+        if (auto* w = ChildForm::Instance<frmSelectDetail>()) return w;
+        main->navigationLabel_Click(main->lblOutWork);
+        settle();
+        return ChildForm::Instance<frmSelectDetail>();
+    }
+    // The editor of the kind with a new record, as the query window's Add opens it.
+    template <class Editor> Editor* openNewRecord(int kind) {
+        query()->CmbComFlow->setCurrentIndex(kind);
+        query()->btnAdd_Click();
+        settle();
+        return ChildForm::Instance<Editor>();
+    }
+    // The stored record of the kind, double-clicked in the list.
+    template <class Editor> Editor* openListedRecord(int kind, int key) {
+        frmSelectDetail* q = query();
+        q->CmbComFlow->setCurrentIndex(kind);
+        q->btnSelect_Click_Action();
+        for (int r = 1; r <= q->fpSpread1->maxRows(); ++r)
+            if (q->fpSpread1->text(C::KeyColumn, r) == QString::number(key)) {
+                q->fpSpread1_DblClick(1, r);
+                settle();
+                return ChildForm::Instance<Editor>();
+            }
+        ADD_FAILURE() << "record not listed: " << key;
+        return nullptr;
+    }
+    // A user's edit of one cell, as the grid's editor commits it.
+    static void edit(SpreadGrid* grid, int col, int row, const QString& text) {
+        SpreadModel* m = grid->model();
+        m->setData(m->index(row - 1, col - 1), text, Qt::EditRole);
+    }
+
+    frmContractManage* archive() {
+        if (auto* w = ChildForm::Instance<frmContractManage>()) return w;
+        main->navigationLabel_Click(main->lblContractManagement);
+        settle();
+        return ChildForm::Instance<frmContractManage>();
+    }
+    // The upload dialog filled in as the user does, the file through the chooser.
+    frmConInfo* upload(const QString& number, const QString& customer, const QString& source) {
+        archive()->cmdAdd->click();
+        settle();
+        frmConInfo* d = frmConInfo::instance();
+        if (!d) return nullptr;
+        d->txtConNO->setText(number);
+        d->txtCusName->setText(customer);
+        seams->dialogs->fileAnswers = QStringList{source};
+        d->cmdBrose->click();
+        return d;
+    }
+    // A small JPEG picture below the program folder.
+    QString putPicture(const QString& relative) {
+        QImage image(QSize(24, 16), QImage::Format_RGB32);
+        image.fill(Qt::red);
+        writeFile(relative, QByteArray());
+        EXPECT_TRUE(image.save(file(relative), "JPG"));
+        return file(relative);
+    }
+
+    frmUserList* users() {
+        if (auto* w = ChildForm::Instance<frmUserList>()) return w;
+        main->navigationLabel_Click(main->lblUserManagement);
+        settle();
+        return ChildForm::Instance<frmUserList>();
+    }
+    // Opens the user editor from the list (a new user, or the listed user of the key) and runs the
+    // script while the modal dialog is "open".
+    void whileUserEditorOpen(bool newUser, int key, const std::function<void(frmUserEdit*)>& script) {
+        int opened = 0;
+        seams->dialogs->onExec = [&](QDialog* d) {
+            auto* editor = qobject_cast<frmUserEdit*>(d);
+            if (!editor) return 0;
+            ++opened;
+            editor->show();
+            settle();
+            script(editor);
+            const bool open = editor->isVisible();
+            editor->hide();
+            return open ? int(QDialog::Rejected) : editor->result();
+        };
+        frmUserList* list = users();
+        if (newUser) {
+            list->cmdAdd_Click();
+        } else {
+            SpreadGrid* g = list->fpSpreadUser;
+            for (int r = 1; r <= g->maxRows(); ++r)
+                if (g->text(frmUserList::KeyColumn, r) == QString::number(key)) g->setActiveCell(1, r);
+            list->cmdUpdate_Click();
+        }
+        settle();
+        seams->dialogs->onExec = [](QDialog*) { return 0; };
+        EXPECT_EQ(opened, 1);
+    }
+
+    // The boxes shown since the last clear, as "title|text".
+    QStringList boxes() const {
+        QStringList out;
+        for (const auto& b : seams->messages->shown)
+            out << b.title + u'|' + b.text;
+        return out;
+    }
+};
+
+} // namespace FaultTesting
