@@ -13,6 +13,7 @@
 #include "billing/frmConInfo.h"
 #include "billing/frmContractManage.h"
 #include "core/ClsUser.h"
+#include "core/PasswordHash.h"
 #include "fieldwork/FieldworkWindows.h"
 #include "fieldwork/frmComDetail.h"
 #include "fieldwork/frmComFlow.h"
@@ -40,78 +41,48 @@ inline QString qs(const char* utf8) {
 
 using C = SelectDetailController;
 
-class ConsoleFixture : public MainWindowFixture {
+// Earlier data of every kind in the business database of a program folder fixture, and what tells
+// whether a fault left it alone.
+template <class Base> class WithEarlierData : public Base {
 protected:
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        OfficeAutomation::SetExportFolder(file(qs("导出")));
-        shipWindowPictures();
-        seedEarlierData();
-        logOnAsBoss();
-        RegisterFieldworkWindows();
-        RegisterContractWindows();
-        RegisterUserWindows();
-        openMain();
-        seams->messages->shown.clear(); // the main window's own notices (no pictures are shipped)
-    }
-    void TearDown() override {
-        if (frmConInfo* d = frmConInfo::instance()) d->close();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<FrmConfig*>(w) || qobject_cast<frmLogon*>(w)) delete w;
-        settle();
-        for (int kind : {C::ErrandKind, C::ProcessKind})
-            frmSelectDetail::RegisterEditor(kind, {});
-        frmConInfo::SetUploadedHook({});
-        OfficeAutomation::SetExportFolder(QString());
-        MainWindowFixture::TearDown();
-    }
-
-    QString adminFile() const { return file(qs("DB/Admin.zov")); }
-
-    // ---- earlier data ----
+    QString adminFile() const { return this->file(qs("DB/Admin.zov")); }
 
     int bossId = 0;
     int staffId = 0;
     static constexpr int ErrandKey = 7;
     static constexpr int ProcessKey = 8;
+    static QString bossPassword() { return qs("老板的密码"); }
 
     void seedEarlierData() {
-        execAdmin(
+        this->execAdmin(
             qs("INSERT INTO TBL_For_Com_Detail (FCD_AutoNumber, FCD_CompanyName, FCD_Tel) VALUES (?, ?, ?)"),
             {ErrandKey, qs("甲公司"), qs("010-1111")});
-        execAdmin(qs("INSERT INTO TBL_For_Com_Flow (FCF_AutoNumber, FCF_CompanyName, FCF_ContactMan) VALUES "
-                     "(?, ?, ?)"),
-                  {ProcessKey, qs("乙公司"), qs("老王")});
-        writeFile(qs("Contracts/C001.jpg"), QByteArray("an earlier scan"));
-        execAdmin(qs("INSERT INTO TBL_Contract_Mag (CON_NO, CON_CustomerName, CON_Path, CON_ContractDate) "
-                     "VALUES (?, ?, ?, ?)"),
-                  {qs("C001"), qs("甲公司"), file(qs("Contracts/C001.jpg")), qs("2009-06-01")});
-        execAdmin(qs("INSERT INTO TBL_Admin_User (USR_Name, USR_Pwd, USR_Auth, USR_Desc, USR_Default, "
-                     "USR_Display) VALUES (?, ?, 1, ?, 1, 1)"),
-                  {qs("老板"), qs("x"), qs("主管")});
-        bossId = queryAdmin(qs("SELECT max(USR_Id) FROM TBL_Admin_User")).value(0).toInt();
-        execAdmin(qs("INSERT INTO TBL_Admin_User (USR_Name, USR_Pwd, USR_Auth, USR_Desc, USR_Default, "
-                     "USR_Display) VALUES (?, ?, 2, ?, 0, 1)"),
-                  {qs("小李"), qs("y"), qs("外勤")});
-        staffId = queryAdmin(qs("SELECT max(USR_Id) FROM TBL_Admin_User")).value(0).toInt();
-        execAdmin(qs("INSERT INTO TBL_ProxyCompInfo (PROXY_CompName, PROXY_CompCorporation, PROXY_CompTel, "
-                     "PROXY_CompAddress, PROXY_CompFax, PROXY_CompPostcode, PROXY_CompEmail) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                  {qs("旧代理公司"), qs("赵六"), qs("010-2222"), qs("旧地址"), qs("010-3333"), qs("100001"),
-                   qs("old@example.cn")});
+        this->execAdmin(qs("INSERT INTO TBL_For_Com_Flow (FCF_AutoNumber, FCF_CompanyName, FCF_ContactMan) "
+                           "VALUES (?, ?, ?)"),
+                        {ProcessKey, qs("乙公司"), qs("老王")});
+        this->writeFile(qs("Contracts/C001.jpg"), QByteArray("an earlier scan"));
+        this->execAdmin(
+            qs("INSERT INTO TBL_Contract_Mag (CON_NO, CON_CustomerName, CON_Path, CON_ContractDate) "
+               "VALUES (?, ?, ?, ?)"),
+            {qs("C001"), qs("甲公司"), this->file(qs("Contracts/C001.jpg")), qs("2009-06-01")});
+        this->execAdmin(qs("INSERT INTO TBL_Admin_User (USR_Name, USR_Pwd, USR_Auth, USR_Desc, USR_Default, "
+                           "USR_Display) VALUES (?, ?, 1, ?, 1, 1)"),
+                        {qs("老板"), PasswordHash::hash(bossPassword()), qs("主管")});
+        bossId = this->queryAdmin(qs("SELECT max(USR_Id) FROM TBL_Admin_User")).value(0).toInt();
+        this->execAdmin(qs("INSERT INTO TBL_Admin_User (USR_Name, USR_Pwd, USR_Auth, USR_Desc, USR_Default, "
+                           "USR_Display) VALUES (?, ?, 2, ?, 0, 1)"),
+                        {qs("小李"), PasswordHash::hash(qs("y")), qs("外勤")});
+        staffId = this->queryAdmin(qs("SELECT max(USR_Id) FROM TBL_Admin_User")).value(0).toInt();
+        this->execAdmin(
+            qs("INSERT INTO TBL_ProxyCompInfo (PROXY_CompName, PROXY_CompCorporation, PROXY_CompTel, "
+               "PROXY_CompAddress, PROXY_CompFax, PROXY_CompPostcode, PROXY_CompEmail) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {qs("旧代理公司"), qs("赵六"), qs("010-2222"), qs("旧地址"), qs("010-3333"), qs("100001"),
+             qs("old@example.cn")});
     }
 
-    void logOnAsBoss() {
-        CurrentUser.reset();
-        const std::optional<UserList> users = ClsUser().GetUsers();
-        ASSERT_TRUE(users);
-        for (const ClsUserPtr& u : *users)
-            if (u->UserID() == QString::number(bossId)) CurrentUser = u;
-        ASSERT_TRUE(CurrentUser);
-    }
-
-    // Every row of every table, in key order, as text: what "nothing changed" compares. Read on a
-    // connection of the test's own that never makes a missing file.
+    // Every row of every table, in key order, as text, and the database's own check last: what
+    // "nothing changed" compares. Read on a connection of the test's own that never makes a file.
     QStringList dump() {
         QStringList out;
         const QString name = qs("fault-dump");
@@ -150,7 +121,51 @@ protected:
 
     // The files of a folder below the program folder, hidden ones included.
     QStringList filesIn(const QString& relative) const {
-        return QDir(file(relative)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        return QDir(this->file(relative)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    // The boxes shown since the last clear, as "title|text".
+    QStringList boxes() const {
+        QStringList out;
+        for (const auto& b : this->seams->messages->shown)
+            out << b.title + u'|' + b.text;
+        return out;
+    }
+};
+
+class ConsoleFixture : public WithEarlierData<MainWindowFixture> {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        OfficeAutomation::SetExportFolder(file(qs("导出")));
+        shipWindowPictures();
+        seedEarlierData();
+        logOnAsBoss();
+        RegisterFieldworkWindows();
+        RegisterContractWindows();
+        RegisterUserWindows();
+        openMain();
+        seams->messages->shown.clear(); // the main window's own notices
+    }
+    void TearDown() override {
+        if (frmConInfo* d = frmConInfo::instance()) d->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<FrmConfig*>(w) || qobject_cast<frmLogon*>(w)) delete w;
+        settle();
+        for (int kind : {C::ErrandKind, C::ProcessKind})
+            frmSelectDetail::RegisterEditor(kind, {});
+        frmConInfo::SetUploadedHook({});
+        OfficeAutomation::SetExportFolder(QString());
+        MainWindowFixture::TearDown();
+    }
+
+    void logOnAsBoss() {
+        CurrentUser.reset();
+        const std::optional<UserList> users = ClsUser().GetUsers();
+        ASSERT_TRUE(users);
+        for (const ClsUserPtr& u : *users)
+            if (u->UserID() == QString::number(bossId)) CurrentUser = u;
+        ASSERT_TRUE(CurrentUser);
     }
 
     // ---- the windows, as a user drives them ----
@@ -248,14 +263,6 @@ protected:
         settle();
         seams->dialogs->onExec = [](QDialog*) { return 0; };
         EXPECT_EQ(opened, 1);
-    }
-
-    // The boxes shown since the last clear, as "title|text".
-    QStringList boxes() const {
-        QStringList out;
-        for (const auto& b : seams->messages->shown)
-            out << b.title + u'|' + b.text;
-        return out;
     }
 };
 
