@@ -3,6 +3,8 @@
 // once the fault is gone the same window saves.
 
 #include "admin/CompanyInfo.h"
+#include "core/Database.h"
+#include "fieldwork/ComFlowRecord.h"
 #include "test_faults_fixture.h"
 
 #include <QPointer>
@@ -281,6 +283,56 @@ TEST_P(DatabaseFaults, TheWindowSaysSoKeepsEarlierDataAndSavesOnceTheFaultIsGone
     EXPECT_EQ(saved, savedBoxes(path));
     expectStored(path);
     EXPECT_EQ(dump().last(), qs("integrity|ok"));
+}
+
+// The database may not grow past its present size, as on a disk that has just filled: the first of
+// the two updates of a process record still fits, the second, which makes the record longer, does
+// not. Nothing of the save stands.
+TEST_F(ConsoleFixture, ADiskThatFillsBetweenTheTwoUpdatesOfAProcessRecordLeavesTheRecordWhole) {
+    frmComFlow* process = openListedRecord<frmComFlow>(C::ProcessKind, ProcessKey);
+    ASSERT_TRUE(process);
+    const QString long48 = QString(48, QChar(u'长'));
+    edit(process->fpSpread1, 1, 2, qs("老张")); // the first update's
+    for (int step = 1; step <= 32; ++step) {
+        edit(process->fpSpread3, 6, step, long48); // payers and handlers: the second update's
+        edit(process->fpSpread3, 7, step, long48);
+    }
+    const QStringList before = dump();
+    const QStringList typed = process->GetGridValues();
+
+    // Only while the shared connection stays open: the save uses it as it finds it.
+    ASSERT_TRUE(Database::OpenDatabase(qs("Admin")));
+    QSqlQuery pages(Database::SharedConnection()->database());
+    ASSERT_TRUE(pages.exec(qs("PRAGMA page_count")) && pages.next());
+    const int pageCount = pages.value(0).toInt();
+    ASSERT_TRUE(pages.exec(qs("PRAGMA max_page_count = %1").arg(pageCount)));
+    pages.finish();
+    // The ground of the test: the first update fits, the second does not.
+    FieldRecordSql::Written first, second;
+    Database::InTransaction(Database::SharedConnection(), [&] {
+        first = FieldRecordSql::Execute(ComFlowRecord::GetUpdateSql1(ProcessKey, typed));
+        second = FieldRecordSql::Execute(ComFlowRecord::GetUpdateSql2(ProcessKey, typed));
+        return false;
+    });
+    ASSERT_FALSE(first.failed);
+    ASSERT_EQ(first.rows, 1);
+    ASSERT_TRUE(second.failed);
+    seams->messages->shown.clear();
+
+    process->btnSave_Click();
+    settle();
+    EXPECT_EQ(boxes(), QStringList{qs("提示信息|数据库操作时程序发生内部错误！")});
+    EXPECT_EQ(dump(), before) << "the first update is rolled back with the second";
+    EXPECT_EQ(process->GetGridValues(), typed);
+    EXPECT_TRUE(process->IsChanged);
+
+    // The save closed the connection and its limit with it: room again, and the save goes through.
+    EXPECT_FALSE(Database::SharedConnection()->isOpen());
+    seams->messages->shown.clear();
+    process->btnSave_Click();
+    EXPECT_EQ(boxes(), QStringList{qs("提示信息|保存数据成功 ")});
+    EXPECT_EQ(queryAdmin(qs("SELECT FCF_ContactMan || '|' || FCF_TransacterOther FROM TBL_For_Com_Flow")),
+              QVariantList{qs("老张|") + long48});
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySave, DatabaseFaults,
