@@ -18,6 +18,7 @@
 #include "fieldwork/frmComDetail.h"
 #include "fieldwork/frmComFlow.h"
 #include "fieldwork/frmSelectDetail.h"
+#include "fieldwork/test_fieldwork_window_fixture.h"
 #include "frame/frmLogon.h"
 #include "frame/test_main_fixture.h"
 #include "office/OfficeAutomation.h"
@@ -133,7 +134,7 @@ protected:
     }
 };
 
-class ConsoleFixture : public WithEarlierData<MainWindowFixture> {
+class ConsoleFixture : public WithEarlierData<FieldworkTesting::FieldworkDriver<MainWindowFixture>> {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
@@ -169,39 +170,6 @@ protected:
     }
 
     // ---- the windows, as a user drives them ----
-
-    frmSelectDetail* query() {
-        if (auto* w = ChildForm::Instance<frmSelectDetail>()) return w;
-        main->navigationLabel_Click(main->lblOutWork);
-        settle();
-        return ChildForm::Instance<frmSelectDetail>();
-    }
-    // The editor of the kind with a new record, as the query window's Add opens it.
-    template <class Editor> Editor* openNewRecord(int kind) {
-        query()->CmbComFlow->setCurrentIndex(kind);
-        query()->btnAdd_Click();
-        settle();
-        return ChildForm::Instance<Editor>();
-    }
-    // The stored record of the kind, double-clicked in the list.
-    template <class Editor> Editor* openListedRecord(int kind, int key) {
-        frmSelectDetail* q = query();
-        q->CmbComFlow->setCurrentIndex(kind);
-        q->btnSelect_Click_Action();
-        for (int r = 1; r <= q->fpSpread1->maxRows(); ++r)
-            if (q->fpSpread1->text(C::KeyColumn, r) == QString::number(key)) {
-                q->fpSpread1_DblClick(1, r);
-                settle();
-                return ChildForm::Instance<Editor>();
-            }
-        ADD_FAILURE() << "record not listed: " << key;
-        return nullptr;
-    }
-    // A user's edit of one cell, as the grid's editor commits it.
-    static void edit(SpreadGrid* grid, int col, int row, const QString& text) {
-        SpreadModel* m = grid->model();
-        m->setData(m->index(row - 1, col - 1), text, Qt::EditRole);
-    }
 
     frmContractManage* archive() {
         if (auto* w = ChildForm::Instance<frmContractManage>()) return w;

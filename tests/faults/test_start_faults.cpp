@@ -14,26 +14,19 @@ namespace {
 using namespace FaultTesting;
 using Faults::DatabaseFault;
 
-class StartFixture : public WithEarlierData<ProgramFolderFixture>,
+// No main window yet: the start makes it.
+class StartFixture : public WithEarlierData<MainWindowFixture>,
                      public ::testing::WithParamInterface<DatabaseFault> {
 protected:
     void SetUp() override {
-        ProgramFolderFixture::SetUp();
+        MainWindowFixture::SetUp();
+        CurrentUser.reset();
         shipWindowPictures();
         seedEarlierData();
-        frmMain::CompanyTitle.clear();
-        frmMain::clearCommands();
     }
     void TearDown() override {
         closeWindows();
-        CurrentUser.reset();
-        frmMain::CompanyTitle.clear();
-        ProgramFolderFixture::TearDown();
-    }
-    static void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+        MainWindowFixture::TearDown();
     }
     static void closeWindows() {
         if (frmMain* main = frmMain::instance()) {
