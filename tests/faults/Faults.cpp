@@ -55,19 +55,8 @@ QByteArray fileBytes(const QString& file) {
 } // namespace
 
 QString Name(DatabaseFault fault) {
-    switch (fault) {
-    case DatabaseFault::ReadOnly:
-        return QStringLiteral("ReadOnly");
-    case DatabaseFault::Missing:
-        return QStringLiteral("Missing");
-    case DatabaseFault::NotADatabase:
-        return QStringLiteral("NotADatabase");
-    case DatabaseFault::Locked:
-        return QStringLiteral("Locked");
-    case DatabaseFault::DiskFull:
-        return QStringLiteral("DiskFull");
-    }
-    return {};
+    const char* names[] = {"ReadOnly", "Missing", "NotADatabase", "Locked", "DiskFull"};
+    return QString::fromLatin1(names[int(fault)]);
 }
 
 bool MakeReadOnly(const QString& file) {

@@ -19,21 +19,9 @@ using Faults::DatabaseFault;
 enum class SavePath { ErrandRecord, ProcessRecord, ContractUpload, UserAdd, UserEdit, CompanyInfo };
 
 QString pathName(SavePath path) {
-    switch (path) {
-    case SavePath::ErrandRecord:
-        return qs("ErrandRecord");
-    case SavePath::ProcessRecord:
-        return qs("ProcessRecord");
-    case SavePath::ContractUpload:
-        return qs("ContractUpload");
-    case SavePath::UserAdd:
-        return qs("UserAdd");
-    case SavePath::UserEdit:
-        return qs("UserEdit");
-    case SavePath::CompanyInfo:
-        return qs("CompanyInfo");
-    }
-    return {};
+    const char* names[] = {"ErrandRecord", "ProcessRecord", "ContractUpload",
+                           "UserAdd",      "UserEdit",      "CompanyInfo"};
+    return qs(names[int(path)]);
 }
 
 // What the user is told. A file that cannot be opened is a connection failure; a file that opens but

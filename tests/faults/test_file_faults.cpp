@@ -113,33 +113,13 @@ struct TemplateCase {
 };
 
 QString outputName(Output o) {
-    switch (o) {
-    case Output::ErrandPreview:
-        return qs("ErrandPreview");
-    case Output::ErrandCopy:
-        return qs("ErrandCopy");
-    case Output::ProcessPreview:
-        return qs("ProcessPreview");
-    case Output::ProcessCopy:
-        return qs("ProcessCopy");
-    }
-    return {};
+    const char* names[] = {"ErrandPreview", "ErrandCopy", "ProcessPreview", "ProcessCopy"};
+    return qs(names[int(o)]);
 }
 
 QString damageName(Damage d) {
-    switch (d) {
-    case Damage::Missing:
-        return qs("Missing");
-    case Damage::Empty:
-        return qs("Empty");
-    case Damage::Truncated:
-        return qs("Truncated");
-    case Damage::Folder:
-        return qs("Folder");
-    case Damage::Text:
-        return qs("Text");
-    }
-    return {};
+    const char* names[] = {"Missing", "Empty", "Truncated", "Folder", "Text"};
+    return qs(names[int(d)]);
 }
 
 class BrokenTemplate : public ConsoleFixture, public ::testing::WithParamInterface<TemplateCase> {
