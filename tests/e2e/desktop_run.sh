@@ -322,11 +322,9 @@ expect_sql "SELECT count(*) || '|' || group_concat(FCD_CompanyName) FROM TBL_For
 expect_sql "SELECT count(*) || '|' || group_concat(FCF_CompanyName) FROM TBL_For_Com_Flow" "1|$PROCESS_COMPANY" \
     "the process record"
 
-# The four windows still to come take their steps here, in the same form:
-#   收款管理: open_navigation 收款管理; the fee terms and a receipts ledger saved; close_child "$TITLE"
-#   上机日志: open_navigation 上机日志; a client log file imported; close_child "$TITLE"
-#   客户交接: open_navigation 客户交接; a handover sheet saved; close_child "$TITLE"
-#   工作管理: open_navigation 工作管理 (it saves nothing); close_child "$TITLE"
+# The windows of 收款管理, 上机日志, 客户交接 (caption 客户交接单) and 工作管理 take their steps here, in the
+# same form: open_navigation LABEL [CAPTION], what the window saves, close_child "$TITLE", a check of
+# the rows.
 
 step "合同管理: the contract archive and an upload"
 open_navigation 合同管理
