@@ -80,6 +80,19 @@ std::optional<Refusal> Check(const Texts& texts) {
     return std::nullopt;
 }
 
+bool IsUnset() {
+    QString path = ProgramFolder::path(QStringLiteral("DB\\Admin.zov"));
+    int kind = 0;
+    ConnectionPtr connection = Database::GetTemplateConnect(path, kind);
+    if (!connection) return false;
+    const RecordsetPtr rs = Database::GetTemplateRecordSet(
+        QStringLiteral("SELECT PROXY_CompName FROM TBL_ProxyCompInfo"), connection);
+    // The first row names the agency, as the logon window reads it.
+    const bool unset = rs && (rs->RecordCount() == 0 || rs->Value(0, 0).toString().isEmpty());
+    Database::CloseConnect(connection);
+    return unset;
+}
+
 SaveResult Save(const Texts& texts) {
     QString path = ProgramFolder::path(QStringLiteral("DB\\Admin.zov"));
     int kind = 0;

@@ -37,6 +37,11 @@ struct Refusal {
 // The checks in the order they are made; the first one that fails.
 std::optional<Refusal> Check(const Texts& texts);
 
+// True when the business database was read and holds no company name: a new installation, which
+// the wizard asks for its company first. A database that cannot be read tells nothing of the kind,
+// so it is false then (the failure is logged, nothing is shown).
+bool IsUnset();
+
 enum class SaveResult { Saved, NotWritten, Failed };
 // Replaces every row of the table by one row of the texts as typed, in one transaction on a
 // connection of its own: a save that fails leaves the previous row in place. NotWritten when the

@@ -33,7 +33,9 @@ void showOwnWindow(QWidget* window) {
 void ShowLogonWindow(bool autoUpdate) {
     auto* logon = new frmLogon(autoUpdate);
     // Its load has handed the company name to the main window; without one, the wizard asks first.
-    if (frmMain::CompanyTitle.isEmpty()) {
+    // A database that cannot be read is no new installation: the logon window stays, with what its
+    // load has said, rather than asking the company anew for a save that cannot succeed.
+    if (frmMain::CompanyTitle.isEmpty() && CompanyInfo::IsUnset()) {
         delete logon;
         showOwnWindow(new FrmConfig(autoUpdate));
         return;

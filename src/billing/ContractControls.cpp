@@ -29,7 +29,10 @@ QFrame* makeLine(QWidget* parent, int left, int top, int width) {
 
 bool RefusedNumberKey(QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
-    const QString text = static_cast<QKeyEvent*>(event)->text();
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Tab moves the focus and is no character typed into the box.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
+    const QString text = key->text();
     return !text.isEmpty() && ModCommon::FilterAlnumKey(text.at(0).unicode()) == 0;
 }
 

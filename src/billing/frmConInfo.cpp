@@ -179,6 +179,12 @@ void frmConInfo::cmdYes_Click() {
 bool frmConInfo::upload() {
     // Filing contracts is the supervisor's; the archive's button says so too, but the rule lives here.
     if (!isSupervisor()) return false;
+    // The shared connection is closed when the upload ends, however it ends: one opened while the
+    // database could not be written stays unable to write, so the next try would fail as well even
+    // once the file may be written again.
+    struct CloseShared {
+        ~CloseShared() { Database::CloseDatabase(); }
+    } closeShared;
     if (!ControlCheck()) return false;
     const QString number = txtConNO->text().trimmed();
     const QString customer = txtCusName->text().trimmed();

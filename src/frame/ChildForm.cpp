@@ -12,6 +12,50 @@
 
 using FailureTrap::Skip;
 
+namespace {
+
+// The frame around a child window takes the keyboard focus itself when the window comes back from
+// the minimised state (a record editor minimises every other window and closes again). Keys typed
+// then would reach no control and none of the window's command keys: the focus goes on to the
+// control that last had it, or to the window's first control that takes it.
+class FrameFocus : public QObject {
+public:
+    FrameFocus(QMdiSubWindow* frame, QWidget* form) : QObject(form), m_frame(frame), m_form(form) {
+        frame->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_frame &&
+            (event->type() == QEvent::FocusIn || event->type() == QEvent::WindowStateChange))
+            Skip([&] { passOn(); });
+        return false;
+    }
+
+private:
+    static bool takes(QWidget* w) {
+        return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    }
+    void passOn() {
+        if (!m_frame || !m_form || !m_frame->hasFocus() || m_frame->isMinimized()) return;
+        QWidget* target = m_form->focusWidget();
+        if (!takes(target) || !m_form->isAncestorOf(target)) {
+            target = nullptr;
+            for (QWidget* w = m_form->nextInFocusChain(); w && w != m_form; w = w->nextInFocusChain())
+                if (m_form->isAncestorOf(w) && takes(w)) {
+                    target = w;
+                    break;
+                }
+        }
+        if (target) target->setFocus(Qt::OtherFocusReason);
+    }
+
+    QPointer<QMdiSubWindow> m_frame;
+    QPointer<QWidget> m_form;
+};
+
+} // namespace
+
 ChildForm::ChildForm(const QString& name, const QString& caption, QWidget* parent) : QWidget(parent) {
     setObjectName(name);
     setWindowTitle(caption);
@@ -51,6 +95,7 @@ bool ChildForm::load() {
     m_loading = true;
     m_frame = host->hostArea()->addSubWindow(this);
     m_frame->setAttribute(Qt::WA_DeleteOnClose);
+    new FrameFocus(m_frame, this);
     Skip([&] { m_frame->setWindowIcon(ModCommon::GetAppIcon()); });
     connect(host->hostArea(), &QMdiArea::subWindowActivated, this, &ChildForm::onActivated);
     Skip([&] { formLoad(); });

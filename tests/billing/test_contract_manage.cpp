@@ -150,6 +150,11 @@ TEST_F(ContractArchive, TheNumberBoxTakesOnlyLettersAndDigitsAsTyped) {
     frmContractManage* w = archive();
     QTest::keyClicks(w->txtCode, qs("a'b-1 %2"));
     EXPECT_EQ(w->txtCode->text(), qs("ab12"));
+    // Tab is no character of the box: it moves on to the customer box.
+    w->txtCode->setFocus();
+    QTest::keyClick(w->txtCode, Qt::Key_Tab);
+    EXPECT_EQ(w->focusWidget(), w->txtCusmName);
+    EXPECT_EQ(w->txtCode->text(), qs("ab12"));
     EXPECT_EQ(w->txtCode->maxLength(), 30);
     EXPECT_EQ(w->txtCusmName->maxLength(), 30);
 }

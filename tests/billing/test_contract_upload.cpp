@@ -287,6 +287,16 @@ TEST_F(ContractUpload, TheNumberBoxTakesEightLettersAndDigitsAsTypedAndEscCloses
     EXPECT_TRUE(filedNumbers().isEmpty());
 }
 
+TEST_F(ContractUpload, TabMovesOnFromTheNumberBoxInTheTabOrder) {
+    frmConInfo* d = openDialog();
+    d->txtConNO->setFocus();
+    QTest::keyClick(d->txtConNO, Qt::Key_Tab);
+    EXPECT_EQ(d->focusWidget(), d->txtCusName);
+    EXPECT_EQ(d->txtConNO->text(), QString());
+    QTest::keyClick(d->txtCusName, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(d->focusWidget(), d->txtConNO);
+}
+
 TEST_F(ContractUpload, FieldStaffCannotFileAContract) {
     frmContractManage* w = ChildForm::ShowForm<frmContractManage>();
     settle();

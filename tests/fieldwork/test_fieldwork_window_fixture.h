@@ -21,31 +21,22 @@ inline QString qs(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-class FieldworkWindowFixture : public MainWindowFixture {
+// The query window and the record editors driven as a user does, on the main window of Base (a
+// MainWindowFixture or a fixture built on one).
+template <class Base> class FieldworkDriver : public Base {
 protected:
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        openMain();
-        RegisterFieldworkWindows();
-    }
-    void TearDown() override {
-        for (int kind : {C::ErrandKind, C::ProcessKind})
-            frmSelectDetail::RegisterEditor(kind, {});
-        MainWindowFixture::TearDown();
-    }
-
     // The query window, opened by its navigation label when it is not loaded.
     frmSelectDetail* query() {
         if (auto* w = ChildForm::Instance<frmSelectDetail>()) return w;
-        main->navigationLabel_Click(main->lblOutWork);
-        settle();
+        this->main->navigationLabel_Click(this->main->lblOutWork);
+        Base::settle();
         return ChildForm::Instance<frmSelectDetail>();
     }
     // The editor of the kind with a new record, as the query window's Add opens it.
     template <class Editor> Editor* openNewRecord(int kind) {
         query()->CmbComFlow->setCurrentIndex(kind);
         query()->btnAdd_Click();
-        settle();
+        Base::settle();
         return ChildForm::Instance<Editor>();
     }
     // Lists the records of the kind: the list row of the key, 0 when it is not listed.
@@ -63,8 +54,27 @@ protected:
         const int row = listedRowOf(kind, key);
         if (!row) return nullptr;
         query()->fpSpread1_DblClick(1, row);
-        settle();
+        Base::settle();
         return ChildForm::Instance<Editor>();
+    }
+    // A user's edit of one cell, as the grid's editor commits it.
+    static void edit(SpreadGrid* grid, int col, int row, const QString& text) {
+        SpreadModel* m = grid->model();
+        m->setData(m->index(row - 1, col - 1), text, Qt::EditRole);
+    }
+};
+
+class FieldworkWindowFixture : public FieldworkDriver<MainWindowFixture> {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        openMain();
+        RegisterFieldworkWindows();
+    }
+    void TearDown() override {
+        for (int kind : {C::ErrandKind, C::ProcessKind})
+            frmSelectDetail::RegisterEditor(kind, {});
+        MainWindowFixture::TearDown();
     }
 
     // A record of the kind with only its key and company name.
@@ -100,11 +110,6 @@ protected:
         EXPECT_EQ(w->fraButton->x(), barLeft / 15);
     }
 
-    // A user's edit of one cell, as the grid's editor commits it.
-    static void edit(SpreadGrid* grid, int col, int row, const QString& text) {
-        SpreadModel* m = grid->model();
-        m->setData(m->index(row - 1, col - 1), text, Qt::EditRole);
-    }
     static void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(target, key, mods);
         settle();

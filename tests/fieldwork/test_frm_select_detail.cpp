@@ -1,4 +1,5 @@
 #include "core/Database.h"
+#include "fieldwork/frmComDetail.h"
 #include "frame/frmLoading.h"
 #include "test_fieldwork_window_fixture.h"
 
@@ -234,6 +235,29 @@ TEST_F(SelectDetailWindow, ResizeKeepsTheMinimumAndStretchesTheList) {
     press(w, Qt::Key_F12);
     EXPECT_EQ(ChildForm::Instance<frmSelectDetail>(), nullptr);
     EXPECT_TRUE(tabs().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The editor minimised the query window; closing the editor brings it back with the keyboard focus
+// in one of its controls, so its command keys work at once, as typing does.
+TEST_F(SelectDetailWindow, AfterTheEditorClosesTheQueryWindowsKeysWorkAgain) {
+    frmSelectDetail* w = openByLabel();
+    QTest::keyClick(w->txtCompanyName, Qt::Key_F2);
+    settle();
+    RecordEditorForm* editor = ChildForm::Instance<frmComDetail>();
+    ASSERT_TRUE(editor);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    settle();
+    ASSERT_FALSE(ChildForm::Instance<frmComDetail>());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(w->isAncestorOf(focus)) << focus->metaObject()->className();
+    QTest::keyClick(focus, Qt::Key_F12);
+    settle();
+    EXPECT_FALSE(ChildForm::Instance<frmSelectDetail>());
 }
 
 } // namespace

@@ -1,0 +1,419 @@
+#!/usr/bin/env bash
+# The built console on a real X desktop (Xvfb with openbox), driven with xdotool as a person would
+# drive it: the first start of a fresh program folder (settings wizard, then the logon with the
+# password the set-up step printed), every navigation window the console has (each opened, its title
+# checked, one record of each kind it saves saved, closed), the exit question answered first with
+# Cancel and then with OK; then the database is checked, and a second start logs on as the user the
+# run added.
+#
+# usage: desktop_run.sh PROGRAM_FOLDER [ARTIFACT_FOLDER]
+#   PROGRAM_FOLDER   the built program folder (build/program); it is copied, never changed
+#   ARTIFACT_FOLDER  where a failed run leaves its screenshot and the console's output
+# Exit status: 0 passed, 1 failed, 77 skipped (a tool the desktop needs is not installed).
+set -uo pipefail
+
+BUILT=${1:?usage: desktop_run.sh PROGRAM_FOLDER [ARTIFACT_FOLDER]}
+ARTIFACTS=${2:-}
+BUILT=$(cd "$BUILT" && pwd)
+SKIP=77
+TIMEOUT=${ZOV_E2E_TIMEOUT:-30} # seconds any one window may take to appear or go
+
+for tool in Xvfb openbox xdotool wmctrl xmodmap xdpyinfo import convert sqlite3 cmp; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (scripts/install-deps installs the desktop tools)"
+        exit $SKIP
+    fi
+done
+for f in ZovManager zov-setup; do
+    [ -x "$BUILT/$f" ] || { echo "FAIL: $BUILT/$f is not built"; exit 1; }
+done
+
+export LC_ALL=C.UTF-8
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/zov-e2e.XXXXXX")
+FOLDER=$WORK/program
+APP_PID=""
+XVFB_PID=""
+WM_PID=""
+
+cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+step() { echo "== $*"; }
+
+# Ends the run as failed, leaving a screenshot, the window list and the console's output behind.
+fail() {
+    echo "FAIL: $*"
+    echo "windows:"
+    wmctrl -l 2>/dev/null | sed 's/^/  /'
+    if [ -n "$ARTIFACTS" ]; then
+        mkdir -p "$ARTIFACTS"
+        import -window root "$ARTIFACTS/failure.png" 2>/dev/null && echo "screenshot: $ARTIFACTS/failure.png"
+        cp "$WORK/console.log" "$ARTIFACTS/console.log" 2>/dev/null
+        cp -r "$FOLDER/Logs" "$ARTIFACTS/" 2>/dev/null
+    fi
+    echo "console output:"
+    sed 's/^/  /' "$WORK/console.log" 2>/dev/null | tail -20
+    exit 1
+}
+
+# ---- windows, by their exact titles ----
+
+# "id<TAB>title" of every managed window.
+windows() {
+    wmctrl -l 2>/dev/null | sed -nE 's/^(0x[0-9a-f]+) +-?[0-9]+ +[^ ]+ (.*)$/\1\t\2/p'
+}
+window_id() { windows | awk -F'\t' -v t="$1" '$2 == t { print $1; exit }'; }
+
+# Waits for a window of the title; prints its id.
+wait_window() {
+    local title=$1 id i
+    for ((i = 0; i < TIMEOUT * 10; i++)); do
+        id=$(window_id "$title")
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$APP_PID" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+wait_gone() {
+    local i
+    for ((i = 0; i < TIMEOUT * 10; i++)); do
+        [ -z "$(window_id "$1")" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Waits until the window of the id carries the title (the time-out in seconds may be given).
+wait_title() {
+    local id=$1 title=$2 limit=${3:-$TIMEOUT} i
+    for ((i = 0; i < limit * 10; i++)); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || fail "window $1 cannot be activated"; }
+
+# A message box of the title: waits for it, answers with the key, waits until it is gone.
+answer_box() {
+    local title=$1 key=$2 box
+    box=$(wait_window "$title") || fail "no box \"$title\" appeared"
+    activate "$box"
+    xdotool key "$key"
+    wait_gone "$title" || fail "the box \"$title\" stayed after $key"
+}
+
+type_text() { xdotool type --delay 40 -- "$1"; }
+
+# Every character beyond ASCII that the run types gets a spare key of its own, so that typing it
+# needs no change of the keyboard map in between (xdotool's own way drops characters).
+map_characters() {
+    local text=$1 ch cp i=0 args=() seen=""
+    local free=($(xmodmap -pke | awk 'NF == 3 { print $2 }'))
+    for ((k = 0; k < ${#text}; k++)); do
+        ch=${text:k:1}
+        [[ $ch == [[:ascii:]] ]] && continue
+        [[ $seen == *"$ch"* ]] && continue
+        seen+=$ch
+        # xdotool keeps one free key for itself
+        [ $((i + 1)) -lt ${#free[@]} ] || fail "more characters to type than spare keys"
+        cp=$(printf '%04X' "'$ch")
+        args+=(-e "keycode ${free[i]} = U$cp U$cp")
+        i=$((i + 1))
+    done
+    [ ${#args[@]} -eq 0 ] || xmodmap "${args[@]}" || fail "the keyboard map cannot be set"
+}
+
+# ---- the desktop ----
+
+step "virtual desktop"
+exec 3>"$WORK/display"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+exec 3>&-
+for ((i = 0; i < 100; i++)); do
+    [ -s "$WORK/display" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+export DISPLAY=":$(head -1 "$WORK/display")"
+xdpyinfo >/dev/null 2>&1 || fail "the display $DISPLAY does not answer"
+openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+WM_PID=$!
+for ((i = 0; i < 100; i++)); do
+    wmctrl -m >/dev/null 2>&1 && break
+    sleep 0.1
+done
+wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+
+# The texts the run types, one place for all, so that their characters are mapped once.
+COMPANY="测试代理公司"
+ERRAND_COMPANY="甲公司"
+PROCESS_COMPANY="乙公司"
+CONTRACT_NO="HT001"
+CONTRACT_CUSTOMER="丙公司"
+NEW_USER="小王"
+NEW_USER_PASSWORD="wang2009"
+map_characters "$COMPANY$ERRAND_COMPANY$PROCESS_COMPANY$CONTRACT_CUSTOMER$NEW_USER"
+
+# ---- a fresh program folder, as an installation has it ----
+
+step "fresh program folder"
+mkdir -p "$FOLDER" "$WORK/home" "$WORK/runtime"
+chmod 700 "$WORK/runtime"
+cp -a "$BUILT/." "$FOLDER/"
+rm -rf "$FOLDER/DB/Admin.zov" "$FOLDER/DB/Config/Config.zov" "$FOLDER/Logs" "$FOLDER/Contracts" \
+    "$FOLDER/Update" "$FOLDER/ZovManager.lock"
+"$FOLDER/zov-setup" --databases "$FOLDER" || fail "zov-setup --databases failed"
+SETUP_OUT=$("$FOLDER/zov-setup" --first-supervisor "$FOLDER" </dev/null) || fail "zov-setup --first-supervisor failed"
+PASSWORD=$(sed -n 's/^Its password, shown this once: //p' <<<"$SETUP_OUT")
+[ -n "$PASSWORD" ] || fail "zov-setup printed no password: $SETUP_OUT"
+SCAN=$WORK/scan.jpg
+convert -size 40x30 xc:red "$SCAN" || fail "no scan picture"
+
+sql() { sqlite3 -batch -noheader "$FOLDER/DB/Admin.zov" "$1"; }
+expect_sql() { # statement, expected output, what it shows
+    local got
+    got=$(sql "$1") || fail "sqlite3 cannot read the database"
+    [ "$got" = "$2" ] || fail "$3: expected [$2], found [$got]"
+}
+
+start_console() {
+    env QT_QPA_PLATFORM=xcb HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" \
+        "$FOLDER/ZovManager" >>"$WORK/console.log" 2>&1 &
+    APP_PID=$!
+}
+# The exit status of the console once it has ended (within the time-out), or fails.
+wait_exit() {
+    local i
+    for ((i = 0; i < TIMEOUT * 10; i++)); do
+        if ! kill -0 "$APP_PID" 2>/dev/null; then
+            wait "$APP_PID"
+            local rc=$?
+            APP_PID=""
+            return $rc
+        fi
+        sleep 0.1
+    done
+    fail "the console did not end"
+}
+
+# ---- the first start: the wizard, then the logon ----
+
+step "first start: the settings wizard"
+start_console
+WIZARD=$(wait_window "系统设置向导") || fail "the first start did not show the settings wizard"
+[ -z "$(window_id "系统登录")" ] || fail "the logon window showed before the wizard"
+activate "$WIZARD"
+# Enter moves from box to box.
+type_text "$COMPANY"
+xdotool key Return
+type_text "Zhang San"
+xdotool key Return
+type_text "010-12345678"
+xdotool key Return
+type_text "Chaoyang Road 1"
+xdotool key Return
+type_text "010-87654321"
+xdotool key Return
+type_text "100020"
+xdotool key Return
+type_text "office@example.cn"
+xdotool key alt+s
+wait_gone "系统设置向导" || fail "the wizard stayed after its submit"
+expect_sql "SELECT PROXY_CompName || '|' || PROXY_CompCorporation || '|' || PROXY_CompTel || '|' || PROXY_CompAddress || '|' || PROXY_CompFax || '|' || PROXY_CompPostcode || '|' || PROXY_CompEmail FROM TBL_ProxyCompInfo" \
+    "$COMPANY|Zhang San|010-12345678|Chaoyang Road 1|010-87654321|100020|office@example.cn" \
+    "the wizard's company information"
+
+step "logon with the set-up password"
+log_on() { # password; the name is the one preselected or picked before
+    local logon
+    logon=$(wait_window "系统登录") || fail "no logon window"
+    activate "$logon"
+    [ -n "${1:-}" ] || return 0
+    xdotool key Return # from the name to the password
+    type_text "$1"
+    xdotool key alt+n
+}
+log_on "$PASSWORD"
+TITLE="${COMPANY}服务端管理系统"
+MAIN=$(wait_window "$TITLE") || fail "the main window \"$TITLE\" did not open after the logon"
+wait_gone "系统登录" || fail "the logon window stayed"
+
+# ---- the main window's layout, found on the screen ----
+
+# The navigation panel lies below the menu bar, whose height depends on the fonts: the top band is
+# the first dark row at the left edge of the window.
+import -window "$MAIN" "$WORK/main.png" 2>/dev/null || fail "no screenshot of the main window"
+BAND_TOP=$(convert "$WORK/main.png" -crop 1x200+2+0 -depth 8 txt:- |
+    sed -nE 's/^0,([0-9]+): \(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3 \4/p' |
+    awk '$2 + $3 + $4 < 384 { print $1; exit }')
+[ -n "$BAND_TOP" ] || fail "the top band of the main window was not found"
+# Below the band (72 pixels) and the tab strip (28): the navigation panel, 180 pixels wide, and the
+# area of the child windows beside it.
+PANEL_TOP=$((BAND_TOP + 100))
+AREA_LEFT=180
+AREA_TOP=$PANEL_TOP
+
+# The navigation labels by their place in the panel (top in twips, 15 to the pixel).
+declare -A LABEL_TOP=([工作管理]=720 [客户交接]=1470 [收款管理]=2160 [外勤管理]=2910 [用户管理]=3660
+    [合同管理]=4410 [上机日志]=5190)
+
+click_at() { xdotool mousemove --window "$MAIN" "$1" "$2" click 1; }
+
+# Opens the window of a navigation label and brings it to the maximised state, in which the main
+# window's title names it: a double click on the title bar of a child window first shown where the
+# area begins.
+open_navigation() {
+    local label=$1 caption=${2:-$1} try
+    activate "$MAIN"
+    click_at 118 $((PANEL_TOP + LABEL_TOP[$label] / 15 + 10))
+    # The double click is queued behind the label's click, so it finds the window open; a desktop
+    # slow to pass it on gets it again.
+    for try in 1 2 3; do
+        xdotool mousemove --window "$MAIN" $((AREA_LEFT + 150)) $((AREA_TOP + 10)) click --repeat 2 --delay 80 1
+        wait_title "$MAIN" "$TITLE - [$caption]" $((TIMEOUT / 3 + 1)) && return 0
+    done
+    fail "the navigation label $label did not open \"$caption\""
+}
+# Closes the active child window with F12 and waits for the title to name the window left.
+close_child() { # expected title afterwards
+    activate "$MAIN"
+    xdotool key F12
+    wait_title "$MAIN" "$1" || fail "F12 did not close the window (the title is not \"$1\")"
+}
+# F3 in a record editor; the saved box is answered with OK.
+save_record() {
+    xdotool key F3
+    answer_box "提示信息" Return
+    activate "$MAIN"
+}
+
+# ---- one step per navigation window ----
+
+step "外勤管理: the query window, an errand record and a process record"
+open_navigation 外勤管理
+xdotool key F2 # a new record of the kind the box shows: errands
+wait_title "$MAIN" "$TITLE - [外勤代办事项维护界面]" || fail "F2 did not open the errand record editor"
+xdotool key Down # the company name, below the consigner
+type_text "$ERRAND_COMPANY"
+xdotool key Return
+save_record
+close_child "$TITLE - [外勤管理]"
+# The kind box follows the name box: process records.
+click_at $((AREA_LEFT + 1 + 82 + 20)) $((AREA_TOP + 28 + 10))
+xdotool key Tab Down
+xdotool key F2
+wait_title "$MAIN" "$TITLE - [外勤代办流程维护界面]" || fail "F2 did not open the process record editor"
+type_text "$PROCESS_COMPANY"
+xdotool key Return
+save_record
+close_child "$TITLE - [外勤管理]"
+close_child "$TITLE"
+expect_sql "SELECT count(*) || '|' || group_concat(FCD_CompanyName) FROM TBL_For_Com_Detail" "1|$ERRAND_COMPANY" \
+    "the errand record"
+expect_sql "SELECT count(*) || '|' || group_concat(FCF_CompanyName) FROM TBL_For_Com_Flow" "1|$PROCESS_COMPANY" \
+    "the process record"
+
+# The windows of 收款管理, 上机日志, 客户交接 (caption 客户交接单) and 工作管理 take their steps here, in the
+# same form: open_navigation LABEL [CAPTION], what the window saves, close_child "$TITLE", a check of
+# the rows.
+
+step "合同管理: the contract archive and an upload"
+open_navigation 合同管理
+xdotool key alt+u
+UPLOAD=$(wait_window "合同信息") || fail "合同上传 did not open the upload dialog"
+activate "$UPLOAD"
+type_text "$CONTRACT_NO"
+xdotool key Tab
+type_text "$CONTRACT_CUSTOMER"
+xdotool key Tab space # 浏览: the file chooser
+CHOOSER=""
+for ((i = 0; i < TIMEOUT * 10; i++)); do
+    CHOOSER=$(windows | awk -F'\t' -v main="$TITLE - [合同管理]" \
+        '$2 != main && $2 != "合同信息" { print $1; exit }')
+    [ -n "$CHOOSER" ] && break
+    sleep 0.1
+done
+[ -n "$CHOOSER" ] || fail "浏览 did not open the file chooser"
+activate "$CHOOSER"
+type_text "$SCAN"
+xdotool key Return
+for ((i = 0; i < TIMEOUT * 10; i++)); do
+    [ -z "$(windows | awk -F'\t' -v id="$CHOOSER" '$1 == id')" ] && break
+    sleep 0.1
+done
+activate "$UPLOAD"
+xdotool key alt+n
+answer_box "提示" Return
+wait_gone "合同信息" || fail "the upload dialog stayed after the upload"
+close_child "$TITLE"
+expect_sql "SELECT CON_NO || '|' || CON_CustomerName || '|' || CON_Path FROM TBL_Contract_Mag" \
+    "$CONTRACT_NO|$CONTRACT_CUSTOMER|$FOLDER/Contracts/$CONTRACT_NO.jpg" "the filed contract"
+cmp -s "$SCAN" "$FOLDER/Contracts/$CONTRACT_NO.jpg" || fail "the stored copy differs from the scan"
+[ ! -w "$FOLDER/Contracts/$CONTRACT_NO.jpg" ] || [ "$(id -u)" -eq 0 ] ||
+    fail "the stored copy is not read-only"
+
+step "用户管理: the user list and a new user"
+open_navigation 用户管理
+xdotool key F2
+EDITOR=$(wait_window "新增用户") || fail "F2 did not open the user editor"
+activate "$EDITOR"
+type_text "$NEW_USER"
+xdotool key Tab
+type_text "$NEW_USER_PASSWORD"
+xdotool key Tab Down Down Tab # the authority: 外勤
+type_text "e2e"
+xdotool key F3
+answer_box "提示" Return
+wait_gone "新增用户" || fail "the user editor stayed after its save"
+close_child "$TITLE"
+expect_sql "SELECT USR_Name || '|' || USR_Auth || '|' || USR_Desc || '|' || (USR_Pwd LIKE '\$argon2id\$%') FROM TBL_Admin_User ORDER BY USR_Id" \
+    "admin|1|主管|1
+$NEW_USER|2|e2e|1" "the users"
+
+# ---- the exit question ----
+
+step "exit: Cancel keeps the console, OK ends it"
+wmctrl -i -c "$MAIN"
+answer_box "提示信息" Escape
+sleep 0.5
+kill -0 "$APP_PID" 2>/dev/null || fail "Cancel on the exit question ended the console"
+[ "$(window_id "$TITLE")" = "$MAIN" ] || fail "the main window is gone after Cancel"
+wmctrl -i -c "$MAIN"
+answer_box "提示信息" Return
+wait_exit || fail "the console ended with status $?"
+[ -z "$(windows)" ] || fail "windows are left after the exit"
+
+step "the database afterwards"
+expect_sql "PRAGMA integrity_check" "ok" "the database's own check"
+expect_sql "SELECT USR_Name FROM TBL_Admin_User WHERE USR_Default = 1" "admin" "the user preselected next time"
+if [ -d "$FOLDER/Logs" ] && [ -n "$(cat "$FOLDER"/Logs/*.log 2>/dev/null)" ]; then
+    fail "the daily log names failures: $(iconv -f GB18030 -t UTF-8 "$FOLDER"/Logs/*.log | head -5)"
+fi
+
+# ---- the next start: no wizard, the new user logs on ----
+
+step "second start: the logon as the new user"
+start_console
+LOGON=$(wait_window "系统登录") || fail "the second start did not show the logon window"
+[ -z "$(window_id "系统设置向导")" ] || fail "the wizard showed again"
+activate "$LOGON"
+xdotool key Down # the list holds admin, then the new user
+log_on "$NEW_USER_PASSWORD"
+MAIN=$(wait_window "$TITLE") || fail "the new user could not log on"
+wmctrl -i -c "$MAIN"
+answer_box "提示信息" Return
+wait_exit || fail "the console ended with status $?"
+expect_sql "SELECT USR_Name FROM TBL_Admin_User WHERE USR_Default = 1" "$NEW_USER" \
+    "the user preselected after the second logon"
+
+echo "PASS: first start, 外勤管理, 合同管理, 用户管理, exit question, second start"
+exit 0

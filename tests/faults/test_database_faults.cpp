@@ -1,0 +1,340 @@
+// Every save of the console against every fault its database file meets: the window tells the user
+// in its own words, what the user typed stays in the window, every earlier row stays as it was, and
+// once the fault is gone the same window saves.
+
+#include "admin/CompanyInfo.h"
+#include "core/Database.h"
+#include "fieldwork/ComFlowRecord.h"
+#include "test_faults_fixture.h"
+
+#include <QPointer>
+#include <QTest>
+#include <tuple>
+
+namespace {
+
+using namespace FaultTesting;
+using Faults::DatabaseFault;
+
+enum class SavePath { ErrandRecord, ProcessRecord, ContractUpload, UserAdd, UserEdit, CompanyInfo };
+
+QString pathName(SavePath path) {
+    const char* names[] = {"ErrandRecord", "ProcessRecord", "ContractUpload",
+                           "UserAdd",      "UserEdit",      "CompanyInfo"};
+    return qs(names[int(path)]);
+}
+
+// What the user is told. A file that cannot be opened is a connection failure; a file that opens but
+// takes no write fails the statement that writes.
+QStringList failureBoxes(SavePath path, DatabaseFault fault) {
+    const bool unopenable = fault == DatabaseFault::Missing || fault == DatabaseFault::NotADatabase;
+    const QString connection = qs("Zov代理版管理端|数据库连接错误。");
+    switch (path) {
+    case SavePath::ErrandRecord:
+    case SavePath::ProcessRecord:
+        return {unopenable ? connection : qs("提示信息|数据库操作时程序发生内部错误！")};
+    case SavePath::ContractUpload:
+        return {unopenable ? connection : qs("提示信息|更新数据库失败。程序发生内部错误！")};
+    case SavePath::UserAdd:
+    case SavePath::UserEdit:
+        // The name check reads the users first; what it could not read ends the command.
+        if (unopenable) return {connection, qs("提示信息|程序发生内部错误！")};
+        return {qs("提示信息|更新数据库失败。程序发生内部错误！")};
+    case SavePath::CompanyInfo:
+        // The wizard works on a connection of its own, whose failure only the log names.
+        return {unopenable ? qs("提示信息|程序发生内部错误！")
+                           : qs("提示信息|更新数据库失败。程序发生内部错误！")};
+    }
+    return {};
+}
+
+QStringList savedBoxes(SavePath path) {
+    switch (path) {
+    case SavePath::ErrandRecord:
+        return {qs("提示信息|保存成功")};
+    case SavePath::ProcessRecord:
+        return {qs("提示信息|保存数据成功 ")};
+    case SavePath::ContractUpload:
+        return {qs("提示|合同上传成功")};
+    case SavePath::UserAdd:
+        return {qs("提示|用户添加成功！")};
+    case SavePath::UserEdit:
+        return {qs("提示|用户修改成功！")};
+    case SavePath::CompanyInfo:
+        return {}; // the logon window follows
+    }
+    return {};
+}
+
+class DatabaseFaults : public ConsoleFixture,
+                       public ::testing::WithParamInterface<std::tuple<SavePath, DatabaseFault>> {
+protected:
+    // Opens the window of the save, types the new data and runs `whileOpen` with the window open
+    // (the user editor is modal: its script runs inside it).
+    void open(SavePath path, const std::function<void()>& whileOpen) {
+        switch (path) {
+        case SavePath::ErrandRecord:
+            errand = openNewRecord<frmComDetail>(C::ErrandKind);
+            ASSERT_TRUE(errand);
+            edit(errand->fpSpread4, 1, 2, qs("丙公司"));
+            edit(errand->fpSpread1, 6, 1, qs("新的备注"));
+            return whileOpen();
+        case SavePath::ProcessRecord:
+            process = openListedRecord<frmComFlow>(C::ProcessKind, ProcessKey);
+            ASSERT_TRUE(process);
+            edit(process->fpSpread1, 1, 2, qs("老张"));  // written by the first of its two updates
+            edit(process->fpSpread3, 7, 32, qs("小钱")); // written by the second
+            return whileOpen();
+        case SavePath::ContractUpload:
+            source = putPicture(qs("scans/新合同.jpg"));
+            contract = upload(qs("C002"), qs("丁公司"), source);
+            ASSERT_TRUE(contract);
+            return whileOpen();
+        case SavePath::UserAdd:
+        case SavePath::UserEdit: {
+            const bool add = path == SavePath::UserAdd;
+            whileUserEditorOpen(add, staffId, [&](frmUserEdit* e) {
+                editor = e;
+                if (add) {
+                    e->txtUsrName->setText(qs("小王"));
+                    e->txtUsrPwd->setText(qs("wang123"));
+                    e->cmbUsrAuth->setCurrentIndex(ClsUser::FieldStaff);
+                }
+                e->txtUsrDesc->setText(qs("新来的"));
+                whileOpen();
+                editor = nullptr;
+            });
+            return;
+        }
+        case SavePath::CompanyInfo: {
+            wizard = new FrmConfig(false);
+            wizard->setAttribute(Qt::WA_DeleteOnClose);
+            wizard->show();
+            const CompanyInfo::Texts texts = {qs("新代理公司"), qs("钱七"), qs("010-4444"),      qs("新地址"),
+                                              qs("010-5555"),   qs(""),     qs("new@example.cn")};
+            for (int f = 0; f < CompanyInfo::FieldCount; ++f)
+                wizard->box(CompanyInfo::Field(f))->setText(texts[f]);
+            // The postcode box takes only what is typed.
+            QTest::keyClicks(wizard->txtPostNo, qs("100002"));
+            return whileOpen();
+        }
+        }
+    }
+
+    void save(SavePath path) {
+        switch (path) {
+        case SavePath::ErrandRecord:
+            errand->btnSave_Click();
+            break;
+        case SavePath::ProcessRecord:
+            process->btnSave_Click();
+            break;
+        case SavePath::ContractUpload:
+            contract->cmdYes->click();
+            break;
+        case SavePath::UserAdd:
+        case SavePath::UserEdit:
+            editor->cmdSave_Click();
+            break;
+        case SavePath::CompanyInfo:
+            wizard->CmdSubmit_Click();
+            break;
+        }
+        settle();
+    }
+
+    // The failed save left the window open with everything the user typed.
+    void expectInputKept(SavePath path) {
+        switch (path) {
+        case SavePath::ErrandRecord:
+            ASSERT_EQ(ChildForm::Instance<frmComDetail>(), errand.data());
+            EXPECT_EQ(errand->fpSpread4->text(1, 2), qs("丙公司"));
+            EXPECT_EQ(errand->fpSpread1->text(6, 1), qs("新的备注"));
+            EXPECT_TRUE(errand->IsChanged);
+            EXPECT_FALSE(errand->IsEditMode); // the next save still inserts
+            break;
+        case SavePath::ProcessRecord:
+            ASSERT_EQ(ChildForm::Instance<frmComFlow>(), process.data());
+            EXPECT_EQ(process->fpSpread1->text(1, 2), qs("老张"));
+            EXPECT_EQ(process->fpSpread3->text(7, 32), qs("小钱"));
+            EXPECT_TRUE(process->IsChanged);
+            EXPECT_EQ(process->RecordId, ProcessKey);
+            break;
+        case SavePath::ContractUpload:
+            ASSERT_EQ(frmConInfo::instance(), contract.data());
+            EXPECT_EQ(contract->txtConNO->text(), qs("C002"));
+            EXPECT_EQ(contract->txtCusName->text(), qs("丁公司"));
+            EXPECT_EQ(contract->txtPath->text(), source);
+            break;
+        case SavePath::UserAdd:
+        case SavePath::UserEdit:
+            ASSERT_TRUE(editor);
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(editor->txtUsrDesc->text(), qs("新来的"));
+            if (path == SavePath::UserAdd) {
+                EXPECT_EQ(editor->txtUsrName->text(), qs("小王"));
+            }
+            break;
+        case SavePath::CompanyInfo:
+            ASSERT_TRUE(wizard);
+            EXPECT_TRUE(wizard->isVisible());
+            EXPECT_EQ(wizard->txtOrgName->text(), qs("新代理公司"));
+            EXPECT_EQ(wizard->txtPostNo->text(), qs("100002"));
+            break;
+        }
+    }
+
+    // The retried save wrote what the user typed, and only that.
+    void expectStored(SavePath path) {
+        switch (path) {
+        case SavePath::ErrandRecord:
+            EXPECT_EQ(
+                queryAdmin(qs("SELECT FCD_CompanyName FROM TBL_For_Com_Detail ORDER BY FCD_AutoNumber")),
+                (QVariantList{qs("甲公司"), qs("丙公司")}));
+            break;
+        case SavePath::ProcessRecord:
+            EXPECT_EQ(queryAdmin(qs("SELECT FCF_CompanyName || '|' || FCF_ContactMan || '|' || "
+                                    "FCF_TransacterOther FROM TBL_For_Com_Flow")),
+                      QVariantList{qs("乙公司|老张|小钱")});
+            break;
+        case SavePath::ContractUpload: {
+            EXPECT_EQ(queryAdmin(qs("SELECT CON_NO FROM TBL_Contract_Mag ORDER BY rowid")),
+                      (QVariantList{qs("C001"), qs("C002")}));
+            EXPECT_EQ(filesIn(qs("Contracts")), (QStringList{qs("C001.jpg"), qs("C002.jpg")}));
+            QFile copy(file(qs("Contracts/C002.jpg"))), original(source);
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+            EXPECT_EQ(copy.readAll(), original.readAll());
+            EXPECT_FALSE(frmConInfo::instance());
+            break;
+        }
+        case SavePath::UserAdd:
+            EXPECT_EQ(
+                queryAdmin(qs("SELECT USR_Name || '|' || USR_Auth || '|' || USR_Desc FROM TBL_Admin_User "
+                              "ORDER BY USR_Id")),
+                (QVariantList{qs("老板|1|主管"), qs("小李|2|外勤"), qs("小王|2|新来的")}));
+            break;
+        case SavePath::UserEdit:
+            EXPECT_EQ(
+                queryAdmin(qs("SELECT USR_Name || '|' || USR_Auth || '|' || USR_Desc FROM TBL_Admin_User "
+                              "ORDER BY USR_Id")),
+                (QVariantList{qs("老板|1|主管"), qs("小李|2|新来的")}));
+            break;
+        case SavePath::CompanyInfo:
+            EXPECT_EQ(
+                queryAdmin(qs("SELECT PROXY_CompName || '|' || PROXY_CompPostcode FROM TBL_ProxyCompInfo")),
+                QVariantList{qs("新代理公司|100002")});
+            EXPECT_FALSE(wizard);
+            break;
+        }
+    }
+
+    QPointer<frmComDetail> errand;
+    QPointer<frmComFlow> process;
+    QPointer<frmConInfo> contract;
+    QString source;
+    frmUserEdit* editor = nullptr;
+    QPointer<FrmConfig> wizard;
+};
+
+TEST_P(DatabaseFaults, TheWindowSaysSoKeepsEarlierDataAndSavesOnceTheFaultIsGone) {
+    const auto [path, fault] = GetParam();
+    if (const QString why = Faults::Unsupported(fault, dir.path()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QStringList before = dump();
+    const QStringList contractFiles = filesIn(qs("Contracts"));
+    ASSERT_EQ(before.last(), qs("integrity|ok"));
+
+    QStringList failed, afterFault, filesAfterFault, saved;
+    bool touched = false;
+    open(path, [&] {
+        seams->messages->shown.clear();
+        {
+            Faults::Injected injected(fault, adminFile());
+            ASSERT_TRUE(injected.ok()) << injected.why().toStdString();
+            save(path);
+            failed = boxes();
+            injected.lift();
+            touched = injected.fileTouched();
+        }
+        expectInputKept(path);
+        afterFault = dump();
+        filesAfterFault = filesIn(qs("Contracts"));
+        seams->messages->shown.clear();
+        save(path);
+        saved = boxes();
+    });
+
+    EXPECT_EQ(failed, failureBoxes(path, fault));
+    EXPECT_FALSE(touched) << "the console wrote where the database was missing or changed the file";
+    EXPECT_EQ(afterFault, before);
+    EXPECT_EQ(filesAfterFault, contractFiles);
+    EXPECT_EQ(saved, savedBoxes(path));
+    expectStored(path);
+    EXPECT_EQ(dump().last(), qs("integrity|ok"));
+}
+
+// The database may not grow past its present size, as on a disk that has just filled: the first of
+// the two updates of a process record still fits, the second, which makes the record longer, does
+// not. Nothing of the save stands.
+TEST_F(ConsoleFixture, ADiskThatFillsBetweenTheTwoUpdatesOfAProcessRecordLeavesTheRecordWhole) {
+    frmComFlow* process = openListedRecord<frmComFlow>(C::ProcessKind, ProcessKey);
+    ASSERT_TRUE(process);
+    const QString long48 = QString(48, QChar(u'长'));
+    edit(process->fpSpread1, 1, 2, qs("老张")); // the first update's
+    for (int step = 1; step <= 32; ++step) {
+        edit(process->fpSpread3, 6, step, long48); // payers and handlers: the second update's
+        edit(process->fpSpread3, 7, step, long48);
+    }
+    const QStringList before = dump();
+    const QStringList typed = process->GetGridValues();
+
+    // Only while the shared connection stays open: the save uses it as it finds it.
+    ASSERT_TRUE(Database::OpenDatabase(qs("Admin")));
+    QSqlQuery pages(Database::SharedConnection()->database());
+    ASSERT_TRUE(pages.exec(qs("PRAGMA page_count")) && pages.next());
+    const int pageCount = pages.value(0).toInt();
+    ASSERT_TRUE(pages.exec(qs("PRAGMA max_page_count = %1").arg(pageCount)));
+    pages.finish();
+    // The ground of the test: the first update fits, the second does not.
+    FieldRecordSql::Written first, second;
+    Database::InTransaction(Database::SharedConnection(), [&] {
+        first = FieldRecordSql::Execute(ComFlowRecord::GetUpdateSql1(ProcessKey, typed));
+        second = FieldRecordSql::Execute(ComFlowRecord::GetUpdateSql2(ProcessKey, typed));
+        return false;
+    });
+    ASSERT_FALSE(first.failed);
+    ASSERT_EQ(first.rows, 1);
+    ASSERT_TRUE(second.failed);
+    seams->messages->shown.clear();
+
+    process->btnSave_Click();
+    settle();
+    EXPECT_EQ(boxes(), QStringList{qs("提示信息|数据库操作时程序发生内部错误！")});
+    EXPECT_EQ(dump(), before) << "the first update is rolled back with the second";
+    EXPECT_EQ(process->GetGridValues(), typed);
+    EXPECT_TRUE(process->IsChanged);
+
+    // The save closed the connection and its limit with it: room again, and the save goes through.
+    EXPECT_FALSE(Database::SharedConnection()->isOpen());
+    seams->messages->shown.clear();
+    process->btnSave_Click();
+    EXPECT_EQ(boxes(), QStringList{qs("提示信息|保存数据成功 ")});
+    EXPECT_EQ(queryAdmin(qs("SELECT FCF_ContactMan || '|' || FCF_TransacterOther FROM TBL_For_Com_Flow")),
+              QVariantList{qs("老张|") + long48});
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySave, DatabaseFaults,
+                         ::testing::Combine(::testing::Values(SavePath::ErrandRecord, SavePath::ProcessRecord,
+                                                              SavePath::ContractUpload, SavePath::UserAdd,
+                                                              SavePath::UserEdit, SavePath::CompanyInfo),
+                                            ::testing::Values(DatabaseFault::ReadOnly, DatabaseFault::Missing,
+                                                              DatabaseFault::NotADatabase,
+                                                              DatabaseFault::Locked,
+                                                              DatabaseFault::DiskFull)),
+                         [](const ::testing::TestParamInfo<DatabaseFaults::ParamType>& info) {
+                             return (pathName(std::get<0>(info.param)) + u'_' +
+                                     Faults::Name(std::get<1>(info.param)))
+                                 .toStdString();
+                         });
+
+} // namespace
