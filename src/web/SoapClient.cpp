@@ -109,9 +109,17 @@ bool SoapClient::mssoapinit(const QString& descriptionAddress) {
     const ModInet::HttpResult reply =
         ModInet::HttpExchange(descriptionAddress, "GET", {}, {}, timeout, ModInet::WaitMode::BlockInput);
     if (!reply.ok) return fail(QStringLiteral("service description: ") + reply.error);
+    return readDescription(reply.body);
+}
+
+bool SoapClient::readDescription(const QByteArray& description) {
+    tns.clear();
+    location.clear();
+    ops.clear();
+    error.clear();
 
     pugi::xml_document doc;
-    if (!doc.load_buffer(reply.body.constData(), size_t(reply.body.size())))
+    if (!doc.load_buffer(description.constData(), size_t(description.size())))
         return fail(QStringLiteral("service description is not XML"));
     const pugi::xml_node root = doc.document_element();
     if (!is(root, WsdlNs, "definitions")) return fail(QStringLiteral("not a service description"));
@@ -237,22 +245,28 @@ QString SoapClient::call(const QString& operation, const QStringList& arguments)
         fail(reply.error);
         return {};
     }
+    QString why;
+    const std::optional<QString> result = readAnswer(reply.body, &why);
+    if (!result) fail(why);
+    return result.value_or(QString());
+}
 
+std::optional<QString> SoapClient::readAnswer(const QByteArray& envelope, QString* why) {
     pugi::xml_document answer;
-    if (!answer.load_buffer(reply.body.constData(), size_t(reply.body.size()))) {
-        fail(QStringLiteral("the answer is not XML"));
-        return {};
+    if (!answer.load_buffer(envelope.constData(), size_t(envelope.size()))) {
+        if (why) *why = QStringLiteral("the answer is not XML");
+        return std::nullopt;
     }
     const pugi::xml_node answerBody = child(answer.document_element(), EnvelopeNs, "Body");
     if (!is(answer.document_element(), EnvelopeNs, "Envelope") || !answerBody) {
-        fail(QStringLiteral("the answer is not a SOAP envelope"));
-        return {};
+        if (why) *why = QStringLiteral("the answer is not a SOAP envelope");
+        return std::nullopt;
     }
     const pugi::xml_node response =
         answerBody.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
     if (!response || is(response, EnvelopeNs, "Fault")) {
-        fail(QStringLiteral("fault: ") + allText(child(response, "", "faultstring")));
-        return {};
+        if (why) *why = QStringLiteral("fault: ") + allText(child(response, "", "faultstring"));
+        return std::nullopt;
     }
     const pugi::xml_node result =
         response.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });

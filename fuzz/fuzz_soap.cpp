@@ -1,0 +1,15 @@
+// Replies of the web services: a service description and an answer envelope from a server that
+// may say anything.
+#include "FuzzInput.h"
+#include "web/SoapClient.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes = FuzzBytes(data, size);
+    SoapClient client;
+    if (client.readDescription(bytes))
+        for (const SoapClient::Operation& op : client.operations())
+            (void)op.inputs.size();
+    QString why;
+    (void)SoapClient::readAnswer(bytes, &why);
+    return 0;
+}
