@@ -12,6 +12,21 @@ set(ZOV_PCH_WIDGETS ${ZOV_PCH_CORE}
   <QPainter> <QPushButton> <QTableView> <QWidget>)
 set(ZOV_PCH_TESTS ${ZOV_PCH_WIDGETS} <QSignalSpy> <QTemporaryDir> <QTest> <gtest/gtest.h>)
 
+# moc's step only re-runs for the files it saw last time; when a folder gains a file (a merge, a new
+# window), its stamp is dropped so that the next build scans the folder afresh.
+function(zov_rescan_moc target files)
+  string(SHA1 file_set "${files}")
+  set(known ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen.files)
+  set(old "")
+  if(EXISTS ${known})
+    file(READ ${known} old)
+  endif()
+  if(NOT old STREQUAL file_set)
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    file(WRITE ${known} ${file_set})
+  endif()
+endfunction()
+
 # One static library per source folder; every .cpp of the folder belongs to it.
 #   PCH CORE|WIDGETS  its own precompiled header of that list
 #   PCH_FROM target   the precompiled header of another library (the same list)
@@ -25,6 +40,7 @@ function(zov_library name)
     return()
   endif()
   add_library(${name} STATIC ${srcs})
+  zov_rescan_moc(${name} "${srcs}")
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC zov_qt ${ARG_DEPS})
   if(ARG_PCH)
@@ -53,6 +69,7 @@ function(zov_test folder)
   endif()
   set(target test_${folder})
   add_executable(${target} ${srcs})
+  zov_rescan_moc(${target} "${srcs}")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE testsupport ${ARG_DEPS})
   target_compile_definitions(${target} PRIVATE

@@ -1,7 +1,10 @@
+#include "admin/FrmConfig.h"
+#include "admin/UpdateWindows.h"
+#include "admin/UserWindows.h"
+#include "billing/ContractWindows.h"
 #include "core/ProgramFolder.h"
 #include "fieldwork/FieldworkWindows.h"
 #include "frame/StartupChecks.h"
-#include "frame/frmLogon.h"
 
 #include <QApplication>
 
@@ -16,9 +19,11 @@ int main(int argc, char** argv) {
 
     // Each subsystem connects its windows to the main window's navigation labels.
     RegisterFieldworkWindows();
+    RegisterContractWindows();
+    RegisterUpdateWindows();
+    RegisterUserWindows();
 
-    auto* logon = new frmLogon(outcome.autoUpdate);
-    logon->setAttribute(Qt::WA_DeleteOnClose);
-    logon->show();
+    // The logon window, or the settings wizard first while the agency has no company name.
+    ShowLogonWindow(outcome.autoUpdate);
     return QApplication::exec();
 }

@@ -399,6 +399,8 @@ CREATE TABLE TBL_Contract_Mag (
     CON_Path TEXT,
     CON_ContractDate TEXT
 );
+-- A number is filed once, whatever its letter case; the index also serves the search by number.
+CREATE UNIQUE INDEX IX_Contract_Mag_NO ON TBL_Contract_Mag (CON_NO);
 
 -- Operation log imported from the upload files of the accounting clients.
 CREATE TABLE TBL_Log (

@@ -29,29 +29,38 @@ void ClsUser::setUserPwd(const QVariant& value) {
 }
 
 std::optional<UserList> ClsUser::GetUsers() const {
-    ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
-    RecordsetPtr rs =
-        Database::GetTemplateRecordSet(QStringLiteral("SELECT * FROM TBL_Admin_User"), connection);
-    if (!rs) return std::nullopt;
     UserList users;
+    if (!ForEachUser([&](const ClsUserPtr& user) {
+            users.push_back(user);
+            return true;
+        }))
+        return std::nullopt;
+    return users;
+}
+
+bool ClsUser::ForEachUser(const std::function<bool(const ClsUserPtr&)>& visit) const {
+    ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
     const auto flag = [](const QVariant& v) {
         if (v.isNull()) throw std::invalid_argument("Yes/No column is Null");
         return v.toInt() != 0;
     };
-    for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
-        auto user = std::make_shared<ClsUser>();
-        user->setUserID(rs->Field(QStringLiteral("USR_Id")).toString());
-        user->setUserName(rs->Field(QStringLiteral("USR_Name")));
-        user->setStoredPwd(rs->Field(QStringLiteral("USR_Pwd")).toString());
-        user->setUserAuth(rs->Field(QStringLiteral("USR_Auth")));
-        user->setUserDesc(rs->Field(QStringLiteral("USR_Desc")));
-        user->setIsDefault(flag(rs->Field(QStringLiteral("USR_Default"))));
-        user->setIsDisplay(flag(rs->Field(QStringLiteral("USR_Display"))));
-        users.push_back(user);
-    }
-    rs.reset();
+    const bool read = Database::ForEachRow(
+        QStringLiteral("SELECT * FROM TBL_Admin_User"), {},
+        [&](const QSqlQuery& row) {
+            auto user = std::make_shared<ClsUser>();
+            user->setUserID(row.value(QStringLiteral("USR_Id")).toString());
+            user->setUserName(row.value(QStringLiteral("USR_Name")));
+            user->setStoredPwd(row.value(QStringLiteral("USR_Pwd")).toString());
+            user->setUserAuth(row.value(QStringLiteral("USR_Auth")));
+            user->setUserDesc(row.value(QStringLiteral("USR_Desc")));
+            user->setIsDefault(flag(row.value(QStringLiteral("USR_Default"))));
+            user->setIsDisplay(flag(row.value(QStringLiteral("USR_Display"))));
+            return visit(user);
+        },
+        connection);
+    if (!read) return false;
     Database::CloseConnect(connection);
-    return users;
+    return true;
 }
 
 ClsUser* ClsUser::Save() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,6 +43,9 @@ public:
 
     // Every user in the table's natural order; nothing when the table could not be read.
     std::optional<UserList> GetUsers() const;
+    // The same users handed to `visit` one by one as they are read, without a copy of the rows;
+    // `visit` answers false to stop. False when the table could not be read.
+    bool ForEachUser(const std::function<bool(const ClsUserPtr&)>& visit) const;
     // Inserts the user; this object, or nothing when no row was written.
     ClsUser* Save();
     // Updates the user's row; this object, or nothing on failure or when no row was written.

@@ -165,7 +165,8 @@ void SetBackColor(QWidget* widget, const QColor& colour) {
 
 bool SetFileAttr(const QString& path, int attributes) {
     QFileInfo info(path);
-    if (!info.exists()) throw std::runtime_error("file not found");
+    // What the user is shown when this fails: what and where, in the console's language.
+    if (!info.exists()) throw std::runtime_error((QStringLiteral("找不到文件：") + path).toStdString());
     // Only the read-only bit has a meaning here: it maps to the write permissions.
     QFile::Permissions perms = QFile::permissions(path);
     const QFile::Permissions writeBits = QFile::WriteOwner | QFile::WriteUser;
@@ -173,7 +174,8 @@ bool SetFileAttr(const QString& path, int attributes) {
         perms &= ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther);
     else
         perms |= writeBits;
-    if (!QFile::setPermissions(path, perms)) throw std::runtime_error("permission denied");
+    if (!QFile::setPermissions(path, perms))
+        throw std::runtime_error((QStringLiteral("无法更改文件的属性：") + path).toStdString());
     return true;
 }
 

@@ -42,7 +42,8 @@ QIcon GetAppIcon(const QString& name = QString());
 // Fills the widget's background with the colour (the classic BackColor).
 void SetBackColor(QWidget* widget, const QColor& colour);
 
-// Files and folders. SetFileAttr and GetSpecialFolderPath throw std::runtime_error on failure.
+// Files and folders. SetFileAttr and GetSpecialFolderPath throw std::runtime_error on failure; its
+// what() is a description for the user (UTF-8).
 enum FileAttr { AttrReadOnly = 1, AttrHidden = 2, AttrSystem = 4, AttrArchive = 32 };
 bool SetFileAttr(const QString& path, int attributes);
 bool MakeFolderPath(const QString& path);

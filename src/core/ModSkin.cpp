@@ -40,7 +40,10 @@ QString SkinPicturePath(const QString& key) {
     const QString list = ProgramFolder::path(QStringLiteral("DB\\Config\\ManagerPictureConfig.xml"));
     const QString relative = GetPictureConfigValue(list, key);
     if (relative.isEmpty()) throw SkinError(QStringLiteral("图片配置中此项为空：") + key);
-    return ProgramFolder::path(relative);
+    // A picture outside the program folder counts as missing.
+    const QString picture = ProgramFolder::confined(relative);
+    if (picture.isEmpty()) throw SkinError(QStringLiteral("文件未找到：") + relative);
+    return picture;
 }
 
 namespace {

@@ -60,8 +60,29 @@ QString path(const QString& relative) {
 QString resolve(const QString& absolute) {
     QString p = absolute;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!p.startsWith(QLatin1Char('/'))) return walk(QDir::currentPath(), pieces(p));
+    if (!p.startsWith(QLatin1Char('/'))) return path(p);
     return walk(QStringLiteral("/"), pieces(p));
+}
+
+QString confined(const QString& relative) {
+    const QString resolved = path(relative);
+    const QString base = QFileInfo(root()).canonicalFilePath();
+    if (base.isEmpty()) return {};
+    // The deepest part of the path that exists decides where it leads; links are followed there.
+    QString existing = QDir::cleanPath(resolved);
+    QString rest;
+    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0) return {};
+        rest = existing.mid(slash) + rest;
+        existing = existing.left(slash);
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    if (canonical.isEmpty()) return {}; // a link that leads nowhere
+    const QString full = QDir::cleanPath(canonical + rest);
+    if (full != base && !full.startsWith(base + QLatin1Char('/'))) return {};
+    // The path as checked, not as written: a ".." after a link would lead elsewhere when opened.
+    return full;
 }
 
 } // namespace ProgramFolder

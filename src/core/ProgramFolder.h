@@ -17,7 +17,13 @@ void setRoot(const QString& folder);
 // its case. A leading separator is allowed ("\DB\Admin.zov").
 QString path(const QString& relative);
 
-// Resolves a full path the same way, piece by piece, below the filesystem root.
+// Resolves a path the same way, piece by piece: a full path below the filesystem root, a relative
+// one against the program folder (never against the current folder).
 QString resolve(const QString& absolute);
+
+// Resolves a relative path that comes from a settings file or from data as path() does, but only
+// inside the program folder: a path that leads out of it, by "..", from the root or through a
+// link, gives the empty text, which callers treat as a missing file.
+QString confined(const QString& relative);
 
 } // namespace ProgramFolder

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -135,6 +136,10 @@ template <class Interface, class Real> Interface& get() {
 }
 
 } // namespace
+
+void Clock::pauseThen(int milliseconds, QObject* context, std::function<void()> then) {
+    QTimer::singleShot(qMax(0, milliseconds), context, std::move(then));
+}
 
 MessageBoxes& messages() {
     return get<MessageBoxes, RealMessageBoxes>();

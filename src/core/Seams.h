@@ -4,9 +4,11 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 class QDialog;
+class QObject;
 class QPrinter;
 class QWidget;
 
@@ -60,6 +62,9 @@ public:
     virtual QDateTime now() = 0;
     // A fixed pause of the user-interface thread (the classic Sleep).
     virtual void pause(int milliseconds) = 0;
+    // The same pause without holding up the user-interface thread: `then` runs on the event loop
+    // once it has passed, unless `context` is gone by then.
+    virtual void pauseThen(int milliseconds, QObject* context, std::function<void()> then);
     QDate today() { return now().date(); }
 };
 

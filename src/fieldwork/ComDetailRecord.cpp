@@ -102,14 +102,12 @@ QStringList ValuesFromTableOrder(const QStringList& tableOrder) {
     return out;
 }
 
-int InsertRecord(const QStringList& values) {
-    int key = 0;
-    FieldRecordSql::ExecuteInsert(GetInsertSql(values), &key);
-    return key;
+FieldRecordSql::Written InsertRecord(const QStringList& values, int* key) {
+    return FieldRecordSql::ExecuteInsert(GetInsertSql(values), key);
 }
 
-bool UpdateRecord(int key, const QStringList& values) {
-    return !FieldRecordSql::Execute(GetUpdateSql(key, values)).failed;
+FieldRecordSql::Written UpdateRecord(int key, const QStringList& values) {
+    return FieldRecordSql::Execute(GetUpdateSql(key, values));
 }
 
 } // namespace ComDetailRecord

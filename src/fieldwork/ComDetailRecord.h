@@ -53,9 +53,9 @@ QStringList GetRecordValues(const Recordset& rs);
 // A table-order array rearranged into the value array (screen order).
 QStringList ValuesFromTableOrder(const QStringList& tableOrder);
 
-// Statements on the shared connection, which the caller has opened. The insert answers the new key
-// (0 when nothing was written); the update answers whether it ran without failure.
-int InsertRecord(const QStringList& values);
-bool UpdateRecord(int key, const QStringList& values);
+// What the editor writes, on the shared connection, which the caller has opened; a failed statement
+// has shown its own box. The insert puts the new row's key into *key (0 when nothing was written).
+FieldRecordSql::Written InsertRecord(const QStringList& values, int* key);
+FieldRecordSql::Written UpdateRecord(int key, const QStringList& values);
 
 } // namespace ComDetailRecord

@@ -1,6 +1,7 @@
 #include "fieldwork/ComFlowRecord.h"
 
 #include "core/Database.h"
+#include "core/ModCommon.h"
 
 #include <array>
 
@@ -129,15 +130,6 @@ QStringList GetRecordValues(const Recordset& rs) {
     return FieldRecordSql::FieldTexts(rs, 1, ValueCount);
 }
 
-QVector<bool> GetNullValues(const Recordset& rs) {
-    QVector<bool> out(ValueCount);
-    for (int index = 0; index < ValueCount; ++index) {
-        const QVariant v = rs.Field(OrdinalOfValue(index));
-        out[index] = !v.isValid() || v.isNull();
-    }
-    return out;
-}
-
 QStringList ValuesFromTableOrder(const QStringList& tableOrder) {
     QStringList out;
     out.reserve(ValueCount);
@@ -146,22 +138,29 @@ QStringList ValuesFromTableOrder(const QStringList& tableOrder) {
     return out;
 }
 
-int InsertRecord(const QStringList& values) {
-    int key = 0;
-    FieldRecordSql::ExecuteInsert(GetInsertSql(values), &key);
-    return key;
+FieldRecordSql::Written InsertRecord(const QStringList& values, int* key) {
+    return FieldRecordSql::ExecuteInsert(GetInsertSql(values), key);
 }
 
-bool UpdateRecord(int key, const QStringList& values) {
+FieldRecordSql::Written UpdateRecord(int key, const QStringList& values) {
     const SqlStatement first = GetUpdateSql1(key, values);
     const SqlStatement second = GetUpdateSql2(key, values);
-    return Database::InTransaction(Database::SharedConnection(), [&] {
-        bool failed = false;
-        Database::ExecuteSql(first.text, first.values, &failed);
-        if (failed) return false;
-        Database::ExecuteSql(second.text, second.values, &failed);
-        return !failed;
+    FieldRecordSql::Written result;
+    bool began = false;
+    const bool committed = Database::InTransaction(Database::SharedConnection(), [&] {
+        began = true;
+        result = FieldRecordSql::Execute(first);
+        if (result.failed || result.rows == 0) return false;
+        result.failed = FieldRecordSql::Execute(second).failed;
+        return !result.failed;
     });
+    // Nothing was written, whatever the statements said; no statement has told the user so.
+    if (!committed && !result.failed && (!began || result.rows > 0)) {
+        ModCommon::ShowInternalError(QStringLiteral("数据库操作时"));
+        result.failed = true;
+    }
+    if (result.failed) result.rows = 0;
+    return result;
 }
 
 } // namespace ComFlowRecord

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 class Recordset;
 
@@ -43,22 +42,21 @@ constexpr int MatrixValue(int family, int step) {
 
 SqlStatement GetSelectSql(int key);
 SqlStatement GetInsertSql(const QStringList& values);
-// The two halves of a save of a stored record; UpdateRecord runs them as one transaction.
+// The two halves of a save of a stored record; UpdateRecord runs them in one transaction.
 SqlStatement GetUpdateSql1(int key, const QStringList& values);
 SqlStatement GetUpdateSql2(int key, const QStringList& values);
 SqlStatement GetDeleteSql(int key);
 
 // Fields 1 to 202 of the recordset's current row in table order, Null as "".
 QStringList GetRecordValues(const Recordset& rs);
-// Which entries of the value array (screen order) are Null in the current row: such a cell keeps
-// what it showed before.
-QVector<bool> GetNullValues(const Recordset& rs);
 QStringList ValuesFromTableOrder(const QStringList& tableOrder);
 
-// Statements on the shared connection, which the caller has opened. The insert answers the new key
-// (0 when nothing was written). The update runs both halves in one transaction: a failure of either
-// leaves the stored row as it was.
-int InsertRecord(const QStringList& values);
-bool UpdateRecord(int key, const QStringList& values);
+// What the editor writes, on the shared connection, which the caller has opened; a failed statement
+// has shown its own box. The insert puts the new row's key into *key (0 when nothing was written).
+// The update writes both halves or neither: a row that is gone stops it at the first (no row
+// written, no failure), and a failure of either half, or a transaction that cannot begin or commit,
+// leaves the stored row as it was and is a failure that has been shown.
+FieldRecordSql::Written InsertRecord(const QStringList& values, int* key);
+FieldRecordSql::Written UpdateRecord(int key, const QStringList& values);
 
 } // namespace ComFlowRecord

@@ -1,11 +1,11 @@
 #include "fieldwork/RecordEditorForm.h"
 
-#include "core/ClsUser.h"
 #include "core/Database.h"
 #include "core/FailureTrap.h"
 #include "core/ModCommon.h"
 #include "core/ModLog.h"
 #include "core/Seams.h"
+#include "fieldwork/SelectDetailController.h"
 #include "fieldwork/frmComDetailInput.h"
 #include "fieldwork/frmSelectDetail.h"
 #include "frame/ModTabManager.h"
@@ -81,16 +81,18 @@ void RecordEditorForm::finishControls(const QList<QLineEdit*>& boxes) {
 
 void RecordEditorForm::formLoad() {
     Skip([&] { IsChanged = false; });
-    Skip([&] {
-        const Cell date = contractDateCell();
-        date.grid->setText(date.col, date.row, Seams::clock().today().toString(QStringLiteral("yyyy-MM-dd")));
-    });
+    Skip([&] { showNewRecordDefaults(); });
     Skip([&] { showData(); });
+}
+
+void RecordEditorForm::showNewRecordDefaults() {
+    const Cell date = contractDateCell();
+    date.grid->setText(date.col, date.row, Seams::clock().today().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void RecordEditorForm::showQueriedRecord() {
     ModTabManager::AddTab(windowTitle());
-    if (CurrentUser && CurrentUser->UserAuth() > 2) {
+    if (!SelectDetailController::MayAddOrSave()) {
         btnSave->setEnabled(false);
         btnDel->setEnabled(false);
     }
@@ -105,7 +107,10 @@ void RecordEditorForm::showQueriedRecord() {
         btnDel->setEnabled(false);
         return;
     }
-    forgetRecord();
+    // Nothing of the record shown before may remain, whatever the next one holds; a row that is gone
+    // shows as a new window does.
+    ClearData();
+    showNewRecordDefaults();
     RecordsetPtr rs;
     if (Database::OpenDatabase(QStringLiteral("admin"))) {
         const SqlStatement s = selectSql(id);
@@ -139,9 +144,7 @@ RecordEditorForm::WriteResult RecordEditorForm::resultOf(const FieldRecordSql::W
     return written.rows == 0 ? WriteResult::Gone : WriteResult::Written;
 }
 
-RecordEditorForm::WriteResult RecordEditorForm::insertRecord(const SqlStatement& insert) {
-    int key = 0;
-    const FieldRecordSql::Written written = FieldRecordSql::ExecuteInsert(insert, &key);
+RecordEditorForm::WriteResult RecordEditorForm::inserted(const FieldRecordSql::Written& written, int key) {
     if (key > 0) {
         RecordId = key;
         IsEditMode = true;
@@ -184,13 +187,15 @@ RecordEditorForm::SaveResult RecordEditorForm::Save() {
 
 void RecordEditorForm::btnSave_Click() {
     RunCommand([&] {
+        // The right is the handler's own, not only the button's.
+        if (!SelectDetailController::MayAddOrSave()) return;
         if (Save() == SaveResult::Saved) IsChanged = false;
     });
 }
 
 bool RecordEditorForm::QuerySaveChanges() {
     commitEditors();
-    if (!IsChanged || !btnSave->isEnabled()) return true;
+    if (!IsChanged || !btnSave->isEnabled() || !SelectDetailController::MayAddOrSave()) return true;
     const int answer =
         ModCommon::ShowMsg(QStringLiteral("是否保存当前数据？"), Seams::YesNo | Seams::IconInformation);
     if (answer == Seams::AnswerNo) return true;

@@ -88,8 +88,8 @@ protected:
     virtual QStringList recordValues(const Recordset& rs) const = 0;
     // Registers the tab, applies the rights and shows the record named by the query window.
     virtual void showData() = 0;
-    // Nothing of the record shown before may remain, whatever the next one holds.
-    virtual void forgetRecord() { ClearData(); }
+    // What a new window shows before any record: the contract date is today.
+    virtual void showNewRecordDefaults();
     // What writing the record came to. A failed statement has shown its own box.
     enum class WriteResult { Written, Failed, Gone };
     static WriteResult resultOf(const FieldRecordSql::Written& written);
@@ -102,8 +102,8 @@ protected:
 
     // The skeleton of showData.
     void showQueriedRecord();
-    // Inserts a new row; a new key is taken up, so later saves update that row.
-    WriteResult insertRecord(const SqlStatement& insert);
+    // What an insert came to; its new key is taken up, so later saves update that row.
+    WriteResult inserted(const FieldRecordSql::Written& written, int key);
     void commitEditors();
 
     void formLoad() override;

@@ -1,5 +1,6 @@
 #include "fieldwork/SelectDetailController.h"
 
+#include "core/ClsUser.h"
 #include "core/Database.h"
 #include "core/ModCommon.h"
 #include "core/Seams.h"
@@ -35,6 +36,10 @@ const SelectDetailController::KindInfo& SelectDetailController::Info(int kind) {
 
 QStringList SelectDetailController::KindItems() {
     return {errand().item, process().item};
+}
+
+bool SelectDetailController::MayAddOrSave() {
+    return !CurrentUser || CurrentUser->UserAuth() <= ClsUser::FieldStaff;
 }
 
 bool SelectDetailController::RefusesSearchText(const QString& typed) {

@@ -30,6 +30,10 @@ public:
 
     using Row = std::array<QString, ColumnCount>;
 
+    // Supervisors and field staff add and save field-work records; a user of any higher authority
+    // only looks at them. Deleting from the query window is open to every user.
+    static bool MayAddOrSave();
+
     // The search text is refused when, trimmed, it holds an apostrophe.
     static bool RefusesSearchText(const QString& typed);
     // The errand kind searches the trimmed text, the process kind the text as typed.

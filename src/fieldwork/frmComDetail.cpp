@@ -257,8 +257,10 @@ void frmComDetail::ShowRecord(const QStringList& tableOrder) {
 }
 
 frmComDetail::WriteResult frmComDetail::writeRecord(const QStringList& values) {
-    if (!IsEditMode) return insertRecord(R::GetInsertSql(values));
-    return resultOf(FieldRecordSql::Execute(R::GetUpdateSql(RecordId, values)));
+    if (IsEditMode) return resultOf(R::UpdateRecord(RecordId, values));
+    int key = 0;
+    const FieldRecordSql::Written written = R::InsertRecord(values, &key);
+    return inserted(written, key);
 }
 
 // Both outputs show what the screen shows: a cell still being typed into counts, as it does when

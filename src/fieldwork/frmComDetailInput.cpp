@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
+#include <algorithm>
 
 namespace RecordEditorInput {
 
@@ -82,6 +83,29 @@ void GuardBox(QLineEdit* box, const Hooks& hooks) {
         }
         if (changed) changed();
     });
+}
+
+namespace {
+constexpr const char* TypingLimitProperty = "typingLimit";
+
+int typingLimit(const QLineEdit* box) {
+    return box->property(TypingLimitProperty).toInt();
+}
+} // namespace
+
+void LimitTyping(QLineEdit* box, int limit) {
+    box->setProperty(TypingLimitProperty, limit);
+    box->setMaxLength(limit);
+    // What the box holds now is the most typing may reach: deleting from a long text lowers it again.
+    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
+        box->setMaxLength(std::max(typingLimit(box), static_cast<int>(text.size())));
+    });
+}
+
+void SetWholeText(QLineEdit* box, const QString& text) {
+    // A box cuts what it is given to its limit; raise the limit first.
+    if (text.size() > box->maxLength()) box->setMaxLength(static_cast<int>(text.size()));
+    box->setText(text);
 }
 
 } // namespace RecordEditorInput

@@ -26,5 +26,9 @@ struct Hooks {
 void GuardGrid(SpreadGrid* grid, const Hooks& hooks);
 void GuardBox(QLineEdit* box, const Hooks& hooks);
 
+// A box whose limit holds for typing only: typing never makes its text longer than the limit, or
+// than the text already was, while a longer stored text put there by SetWholeText stays whole.
+void LimitTyping(QLineEdit* box, int limit);
+void SetWholeText(QLineEdit* box, const QString& text);
 
 } // namespace RecordEditorInput

@@ -3,11 +3,14 @@
 #include "core/Database.h"
 #include "core/FailureTrap.h"
 #include "core/ModCommon.h"
+#include "core/Seams.h"
 #include "fieldwork/ComFlowPrint.h"
 #include "fieldwork/ComFlowRecord.h"
 #include "fieldwork/SelectDetailController.h"
+#include "fieldwork/frmComDetailInput.h"
 #include "sheet/SpreadGrid.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
@@ -23,6 +26,40 @@ namespace {
 
 constexpr int Tw = ModCommon::TwipsPerPixel;
 constexpr int ButtonBarLeft = -1020; // leaves only the edge of the inactive delete button in sight
+constexpr int FooterTypingLimit = 48;
+
+// The picker's range; the day before it stands for a stored time that is not a date, shown as stored.
+QDate firstTime() {
+    return QDate(1753, 1, 1);
+}
+QDate unreadTime() {
+    return firstTime().addDays(-1);
+}
+
+// The time picker. While it shows a stored time that is not a date, a step or the calendar starts
+// from today rather than from the day that stands for the stored text.
+class TimePicker : public QDateEdit {
+public:
+    explicit TimePicker(QWidget* parent) : QDateEdit(parent) {}
+
+    bool showsStoredText() const { return date() == unreadTime(); }
+
+    void stepBy(int steps) override {
+        if (showsStoredText())
+            setDate(Seams::clock().today());
+        else
+            QDateEdit::stepBy(steps);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == calendarWidget() && event->type() == QEvent::Show && showsStoredText()) {
+            const QDate today = Seams::clock().today();
+            calendarWidget()->setCurrentPage(today.year(), today.month());
+        }
+        return QDateEdit::eventFilter(watched, event);
+    }
+};
 
 QString u(const char16_t* text) {
     return QString::fromUtf16(text);
@@ -169,22 +206,22 @@ void frmComFlow::buildControls() {
     for (const Box& b : boxList) {
         *b.member = new QLineEdit(this);
         (*b.member)->setObjectName(QLatin1String(b.name));
-        (*b.member)->setMaxLength(48);
+        RecordEditorInput::LimitTyping(*b.member, FooterTypingLimit);
         place(*b.member, b.left, b.top, 1095 + 600, 300);
     }
-    DTime = new QDateEdit(this);
+    auto* picker = new TimePicker(this);
+    DTime = picker;
     DTime->setObjectName(QStringLiteral("DTime"));
     DTime->setCalendarPopup(true);
+    DTime->calendarWidget()->installEventFilter(picker);
     // The locale's short form, always with the whole year.
     QString shown = QLocale().dateFormat(QLocale::ShortFormat);
     if (!shown.contains(QLatin1String("yyyy"))) shown.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     DTime->setDisplayFormat(shown);
-    DTime->setDateRange(QDate(1753, 1, 1), QDate(9999, 12, 31));
-    setTime(DefaultTime());
+    DTime->setDateRange(firstTime(), QDate(9999, 12, 31));
+    setTime(Seams::clock().today());
     place(DTime, 10800, 7680, 1695, 300);
-    connect(DTime, &QDateEdit::dateChanged, this, [this] {
-        if (!m_settingTime) IsChanged = true;
-    });
+    connect(DTime, &QDateEdit::dateChanged, this, [this] { DTime_Change(); });
 
     fraButton = new QFrame(this);
     fraButton->setObjectName(QStringLiteral("fraButton"));
@@ -296,17 +333,44 @@ QList<QLineEdit*> frmComFlow::boxes() const {
 
 void frmComFlow::setTime(const QDate& date) {
     m_settingTime = true;
-    DTime->setDate(date.isValid() ? date : DefaultTime());
+    m_timeUnread = false;
+    m_storedTime.clear();
+    DTime->setSpecialValueText(QString());
+    DTime->setMinimumDate(firstTime());
+    DTime->setDate(date);
     m_settingTime = false;
+}
+
+void frmComFlow::showStoredTime(const QString& stored) {
+    const QDate date = ParseTime(stored);
+    if (date.isValid() && date >= firstTime()) {
+        setTime(date);
+        return;
+    }
+    m_settingTime = true;
+    m_timeUnread = true;
+    m_storedTime = stored;
+    DTime->setMinimumDate(unreadTime());
+    // An empty special text would show the date itself.
+    DTime->setSpecialValueText(stored.isEmpty() ? QStringLiteral(" ") : stored);
+    DTime->setDate(unreadTime());
+    m_settingTime = false;
+}
+
+void frmComFlow::DTime_Change() {
+    if (m_settingTime) return;
+    IsChanged = true;
+    // The user's own date replaces a stored text.
+    if (m_timeUnread) setTime(DTime->date());
 }
 
 void frmComFlow::FormShowData() {
     showQueriedRecord();
 }
 
-void frmComFlow::forgetRecord() {
-    ClearData();
-    setTime(DefaultTime());
+void frmComFlow::showNewRecordDefaults() {
+    RecordEditorForm::showNewRecordDefaults();
+    setTime(Seams::clock().today());
 }
 
 SqlStatement frmComFlow::selectSql(int key) const {
@@ -337,7 +401,7 @@ QStringList frmComFlow::GetGridValues() const {
             values << fpSpread3->text(c, r);
     for (const QLineEdit* box : boxes())
         values << box->text();
-    values << TimeText(DTime->date());
+    values << (m_timeUnread ? m_storedTime : TimeText(DTime->date()));
     return values;
 }
 
@@ -352,28 +416,15 @@ void frmComFlow::ShowRecord(const QStringList& tableOrder) {
             fpSpread3->setText(f + StateCol, s, v.value(R::MatrixValue(f, s)).trimmed());
     const QList<QLineEdit*> b = boxes();
     for (int i = 0; i < b.size(); ++i)
-        b[i]->setText(v.value(R::FirstFooter + i).trimmed());
-    setTime(ParseTime(v.value(R::FirstFooter + 3)));
+        RecordEditorInput::SetWholeText(b[i], v.value(R::FirstFooter + i).trimmed());
+    showStoredTime(v.value(R::FirstFooter + 3).trimmed());
 }
 
 frmComFlow::WriteResult frmComFlow::writeRecord(const QStringList& values) {
-    if (!IsEditMode) return insertRecord(R::GetInsertSql(values));
-    // Both halves of the row or neither; a row that is gone stops the first.
-    const SqlStatement first = R::GetUpdateSql1(RecordId, values);
-    const SqlStatement second = R::GetUpdateSql2(RecordId, values);
-    WriteResult result = WriteResult::Failed;
-    const bool committed = Database::InTransaction(Database::SharedConnection(), [&] {
-        result = resultOf(FieldRecordSql::Execute(first));
-        if (result != WriteResult::Written) return false;
-        if (FieldRecordSql::Execute(second).failed) result = WriteResult::Failed;
-        return result == WriteResult::Written;
-    });
-    // A transaction that could not start or commit wrote nothing, whatever its statements said.
-    if (!committed && result == WriteResult::Written) {
-        ModCommon::ShowInternalError(QStringLiteral("数据库操作时"));
-        result = WriteResult::Failed;
-    }
-    return result;
+    if (IsEditMode) return resultOf(R::UpdateRecord(RecordId, values));
+    int key = 0;
+    const FieldRecordSql::Written written = R::InsertRecord(values, &key);
+    return inserted(written, key);
 }
 
 void frmComFlow::recordSaved() {

@@ -26,8 +26,9 @@ public:
 
     // The 202 values in screen order, as shown (not trimmed).
     QStringList GetGridValues() const override;
-    // A record in table order (ComFlowRecord::GetRecordValues) onto the screen, each value trimmed;
-    // what it lacks shows empty, a missing or unreadable time the picker's first date.
+    // A record in table order (ComFlowRecord::GetRecordValues) onto the screen, each value trimmed and
+    // whole, longer than its box's typing limit or not; what it lacks shows empty. A time that cannot
+    // be read as a date is shown and saved as stored until the user picks a date.
     void ShowRecord(const QStringList& tableOrder) override;
 
     void btnPrint_Click();
@@ -37,8 +38,8 @@ public:
     static QString TimeText(const QDate& date);
     // A stored time back to a date: that form, older short-date forms, or the locale's own.
     static QDate ParseTime(const QString& text);
-    // The date the picker shows before a record's time is shown or picked.
-    static QDate DefaultTime() { return QDate(2008, 2, 15); }
+    // The picker holds a stored time that is not a date; saving writes it back unchanged.
+    bool TimeUnread() const { return m_timeUnread; }
 
     SpreadGrid* fpSpread1 = nullptr; // left header: company, contact, charge state
     SpreadGrid* fpSpread2 = nullptr; // right header: telephone, main business, contract date
@@ -69,7 +70,8 @@ protected:
     SqlStatement selectSql(int key) const override;
     QStringList recordValues(const Recordset& rs) const override;
     void showData() override { FormShowData(); }
-    void forgetRecord() override;
+    // The contract date and the picker show today.
+    void showNewRecordDefaults() override;
     WriteResult writeRecord(const QStringList& values) override;
     void recordSaved() override;
 
@@ -78,6 +80,10 @@ private:
     void buildGrids();
     QList<QLineEdit*> boxes() const;
     void setTime(const QDate& date);
+    void showStoredTime(const QString& stored);
+    void DTime_Change();
 
     bool m_settingTime = false;
+    bool m_timeUnread = false;
+    QString m_storedTime; // while m_timeUnread
 };

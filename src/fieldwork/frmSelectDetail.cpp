@@ -1,6 +1,5 @@
 #include "fieldwork/frmSelectDetail.h"
 
-#include "core/ClsUser.h"
 #include "core/FailureTrap.h"
 #include "core/ModCommon.h"
 #include "core/Seams.h"
@@ -124,7 +123,7 @@ void frmSelectDetail::buildControls() {
 void frmSelectDetail::formLoad() {
     Skip([&] { CmbComFlow->setCurrentIndex(C::ErrandKind); });
     Skip([&] {
-        if (CurrentUser && CurrentUser->UserAuth() > 2) btnAdd->setEnabled(false);
+        if (!C::MayAddOrSave()) btnAdd->setEnabled(false);
     });
     Skip([&] { btnDel->setEnabled(false); });
     Skip([&] {
@@ -144,25 +143,31 @@ void frmSelectDetail::CmbComFlow_Click() {
     Label2->resize(std::max(800 / Tw, Label2->sizeHint().width()), Label2->height());
 }
 
+int frmSelectDetail::currentKind() const {
+    return CmbComFlow->currentIndex() == C::ProcessKind ? C::ProcessKind : C::ErrandKind;
+}
+
 void frmSelectDetail::btnSelect_Click() {
     RunCommand([&] {
-        if (C::RefusesSearchText(txtCompanyName->text())) {
-            ModCommon::ShowMsg(QStringLiteral("查询条件不能有单引号"),
-                               Seams::OkOnly | Seams::IconExclamation);
+        const C::SearchResult result = m_ctl.SearchClicked(txtCompanyName->text(), currentKind());
+        if (result == C::SearchResult::Refused) {
             txtCompanyName->clear();
             txtCompanyName->setFocus();
             return;
         }
-        btnSelect_Click_Action();
+        showSearch(result);
     });
 }
 
 void frmSelectDetail::btnSelect_Click_Action() {
-    search(CmbComFlow->currentIndex() == C::ProcessKind ? C::ProcessKind : C::ErrandKind);
+    search(currentKind());
 }
 
 void frmSelectDetail::search(int kind) {
-    const C::SearchResult result = m_ctl.Search(txtCompanyName->text(), kind);
+    showSearch(m_ctl.Search(txtCompanyName->text(), kind));
+}
+
+void frmSelectDetail::showSearch(SelectDetailController::SearchResult result) {
     fillResultGrid();
     if (result != C::SearchResult::NotFound) return;
     txtCompanyName->clear();
@@ -208,8 +213,10 @@ void frmSelectDetail::fpSpread1_DblClick(int /*col*/, int row) {
 
 void frmSelectDetail::btnAdd_Click() {
     RunCommand([&] {
+        // The right is the handler's own, not only the button's.
+        if (!C::MayAddOrSave()) return;
         m_ctl.NewRecord();
-        openEditor(CmbComFlow->currentIndex() == C::ProcessKind ? C::ProcessKind : C::ErrandKind, true);
+        openEditor(currentKind(), true);
     });
 }
 
@@ -236,8 +243,10 @@ void frmSelectDetail::openEditor(int kind, bool newRecord) {
 void frmSelectDetail::btnDel_Click() {
     RunCommand([&] {
         const C::DeleteResult result = m_ctl.DeleteSelected();
-        if (result == C::DeleteResult::Deleted || result == C::DeleteResult::NothingDeleted)
-            search(m_ctl.ListKind());
+        if (result != C::DeleteResult::Deleted && result != C::DeleteResult::NothingDeleted) return;
+        // The list is made again for the kind it held, and the kind box says so.
+        CmbComFlow->setCurrentIndex(m_ctl.ListKind());
+        search(m_ctl.ListKind());
     });
 }
 

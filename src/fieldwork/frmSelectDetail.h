@@ -69,7 +69,10 @@ protected:
 
 private:
     void buildControls();
+    int currentKind() const;
     void search(int kind);
+    // The list after a search, and the notice when it found nothing.
+    void showSearch(SelectDetailController::SearchResult result);
     void fillResultGrid();
     void openEditor(int kind, bool newRecord);
     static bool IsTabOpen(const QString& caption);

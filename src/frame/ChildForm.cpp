@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 
 using FailureTrap::Skip;
 
@@ -66,6 +67,22 @@ void ChildForm::bringToFront() {
     if (auto* area = m_frame->mdiArea()) area->setActiveSubWindow(m_frame);
     // The first showing lays the window out, as the classic first Resize did.
     if (first) Skip([&] { formResize(); });
+    if (first) Skip([&] { fitInsideArea(); });
+}
+
+void ChildForm::fitInsideArea() {
+    QMdiArea* area = m_frame ? m_frame->mdiArea() : nullptr;
+    if (!area || m_frame->isMinimized() || m_frame->isMaximized()) return;
+    const QSize room = area->viewport()->size();
+    if (!room.isValid() || room.isEmpty()) return;
+    // No larger than the area, unless the window's own minimum size says otherwise...
+    if (m_frame->width() > room.width() || m_frame->height() > room.height())
+        m_frame->resize(m_frame->size().boundedTo(room));
+    // ...and placed so that as much of it as possible is in sight, its top left corner first.
+    const QRect g = m_frame->geometry();
+    const int x = std::max(0, std::min(g.x(), room.width() - g.width()));
+    const int y = std::max(0, std::min(g.y(), room.height() - g.height()));
+    if (x != g.x() || y != g.y()) m_frame->move(x, y);
 }
 
 bool ChildForm::Unload(UnloadMode mode) {

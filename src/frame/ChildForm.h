@@ -88,6 +88,8 @@ private:
     static QList<ChildForm*> loadedForms();
     static bool canLoad();
     bool load();
+    // A window first shown in the normal state fits inside the main window's area.
+    void fitInsideArea();
     void onActivated(QMdiSubWindow* window);
 
     QPointer<QMdiSubWindow> m_frame;

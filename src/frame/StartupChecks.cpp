@@ -1,11 +1,11 @@
 #include "frame/StartupChecks.h"
 
 #include "core/ModCommon.h"
+#include "core/ModLog.h"
 #include "core/ModSoap.h"
 #include "core/ProgramFolder.h"
 #include "core/Seams.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,10 +17,11 @@ namespace StartupChecks {
 
 namespace {
 
-// A failing check; its description is shown as the platform's error text was.
+// A failing check; its description, in Chinese, says what failed and where.
 class CheckFailure : public std::runtime_error {
 public:
     explicit CheckFailure(const QString& description) : std::runtime_error(description.toStdString()) {}
+    QString description() const { return QString::fromUtf8(what()); }
 };
 
 void showFailure(const QString& description) {
@@ -38,11 +39,11 @@ void startSuiteProgram(const QString& relative) {
 } // namespace
 
 InstanceLock::InstanceLock(const QString& programFolder) {
+    // Inside the program folder, where only its own users can make files: a shared temporary folder
+    // would let any account take the name first and keep the console from starting.
     QString folder = QFileInfo(programFolder).canonicalFilePath();
     if (folder.isEmpty()) folder = QDir::cleanPath(QDir(programFolder).absolutePath());
-    const QByteArray digest = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex();
-    m_fileName = QDir::tempPath() + QStringLiteral("/ZovManager-") + QString::fromLatin1(digest.left(20)) +
-                 QStringLiteral(".lock");
+    m_fileName = folder + QStringLiteral("/ZovManager.lock");
 }
 
 InstanceLock::~InstanceLock() = default;
@@ -135,9 +136,13 @@ Outcome run(InstanceLock& lock) {
             return outcome;
         }
 
-        ModCommon::SetFileAttr(ProgramFolder::path(QStringLiteral("DB\\admin.zov")), 0);
-    } catch (const std::exception& e) {
-        showFailure(QString::fromUtf8(e.what()));
+        try {
+            ModCommon::SetFileAttr(ProgramFolder::path(QStringLiteral("DB\\admin.zov")), 0);
+        } catch (const std::exception& e) {
+            throw CheckFailure(QString::fromUtf8(e.what()));
+        }
+    } catch (const CheckFailure& e) {
+        showFailure(e.description());
     } catch (...) {
         showFailure(QStringLiteral("启动检查失败。"));
     }
@@ -153,10 +158,12 @@ bool DeleteIfConverted(const QString& file) {
         // Deleted also when read-only.
         QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner | QFile::WriteUser);
         QFile victim(file);
-        if (!victim.remove()) throw CheckFailure(victim.errorString() + QStringLiteral("：") + file);
+        if (!victim.remove()) throw CheckFailure(QStringLiteral("无法删除旧数据库文件：") + file);
         return true;
-    } catch (const std::exception& e) {
-        showFailure(QString::fromUtf8(e.what()));
+    } catch (const CheckFailure& e) {
+        showFailure(e.description());
+    } catch (...) {
+        showFailure(QStringLiteral("无法删除旧数据库文件：") + file);
     }
     return false;
 }
@@ -166,6 +173,11 @@ void convertFile(const QFileInfo& info) {
     const QString name = info.fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || name.mid(dot + 1) != QLatin1String("mdb")) return;
+    // A link may lead out of the DB folder: it is never followed, made writable, renamed or deleted.
+    if (info.isSymLink()) {
+        ModLog::WriteLog(QStringLiteral("旧数据库文件是符号链接，未转换：") + info.absoluteFilePath());
+        return;
+    }
     if (DeleteIfConverted(info.absoluteFilePath())) return;
     try {
         ModCommon::SetFileAttr(info.absoluteFilePath(), 0);

@@ -297,7 +297,8 @@ void frmMain::buildMenus() {
 
 void frmMain::Form_Load() {
     Skip([&] { AskBeforeExit = true; });
-    Skip([&] { show(); });
+    // A desk program's main window: it takes the screen, its minimum size holds when restored.
+    Skip([&] { showMaximized(); });
     Skip([&] {
         while (tsFrmList->count() > 0)
             tsFrmList->removeTab(0);

@@ -168,7 +168,8 @@ protected:
             const QString text =
                 horizontal ? m_model->shownColHeader(t0, first) : m_model->shownRowHeader(t0, first);
             p->save();
-            p->fillRect(cell, headerFill);
+            const QColor own = horizontal ? m_model->colHeaderBackColor(first) : QColor();
+            p->fillRect(cell, own.isValid() ? own : headerFill);
             p->setPen(headerLine);
             p->drawLine(cell.topRight(), cell.bottomRight());
             p->drawLine(cell.bottomLeft(), cell.bottomRight());
@@ -548,6 +549,15 @@ void SpreadGrid::setFontBold(int col, int row, bool bold) {
 }
 
 void SpreadGrid::setBackColor(int col, int row, const QColor& color) {
+    if (row == 0) {
+        // Header cells of the column row keep their colour apart from the cell formats.
+        if (col == -1)
+            for (int c = 1; c <= maxCols(); ++c)
+                m_model->setColHeaderBackColor(c, color);
+        else
+            m_model->setColHeaderBackColor(col, color);
+        return;
+    }
     CellFormat f;
     f.backColor = color;
     setCellFormat(col, row, f);

@@ -285,6 +285,17 @@ void SpreadModel::setColHeaderText(int tier, int col, const QString& text) {
     if (col >= 1) emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
 }
 
+QColor SpreadModel::colHeaderBackColor(int col) const {
+    const auto it = m_colHeaderBack.find(col);
+    return it == m_colHeaderBack.end() ? QColor() : it->second;
+}
+
+void SpreadModel::setColHeaderBackColor(int col, const QColor& color) {
+    if (col < 1 || col > m_cols) return;
+    m_colHeaderBack[col] = color;
+    emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+}
+
 QString SpreadModel::shownColHeader(int tier, int col) const {
     const QString own = colHeaderText(tier, col);
     if (!own.isEmpty() || tier != colHeaderRows() - 1 || col < 1 || !colHeaderAutoLetters) return own;

@@ -151,6 +151,9 @@ public:
     // Bold labels in one row-header column (group labels of the record sheets).
     bool rowHeaderBold(int index) const { return index >= 0 && index < 2 && (m_rhBold >> index & 1u); }
     void setRowHeaderBold(int index, bool bold);
+    // The background of one column's header cells; invalid for the header's own colour.
+    QColor colHeaderBackColor(int col) const;
+    void setColHeaderBackColor(int col, const QColor& color);
     double defaultColWidth() const { return m_defaultColWidth; }
     void setDefaultColWidth(double chars) { m_defaultColWidth = chars; }
     double rowHeight(int row) const; // points; row 0: each column-header row
@@ -222,6 +225,7 @@ private:
     std::vector<bool> m_colHidden;
     std::vector<double> m_rhWidth;
     unsigned m_rhBold = 0;                         // bit per row-header column
+    std::map<int, QColor> m_colHeaderBack;         // by column
     std::vector<std::vector<QString>> m_colHeader; // [tier][col], col 0 the corner
     std::vector<double> m_colHeaderHeight;
     CellFormat m_sheetFmt;

@@ -26,6 +26,47 @@ struct Outcome {
 // Takes each piece of the body as it arrives; false stops the transfer (a full disk, say).
 using Sink = std::function<bool(const QByteArray&)>;
 
+QNetworkRequest makeRequest(const QString& address, const QList<QPair<QByteArray, QByteArray>>& headers,
+                            int timeout, bool idle) {
+    QNetworkRequest request(QUrl(address, QUrl::TolerantMode));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value);
+    if (idle) request.setTransferTimeout(timeout);
+    return request;
+}
+
+QNetworkReply* sendRequest(QNetworkAccessManager& manager, const QNetworkRequest& request,
+                           const QByteArray& verb, const QByteArray& body) {
+    return body.isEmpty() && verb == "GET" ? manager.get(request)
+                                           : manager.sendCustomRequest(request, verb, body);
+}
+
+// What a finished reply amounts to. `received` counts the body bytes taken from it.
+Outcome judge(QNetworkReply* reply, bool timedOut, bool sinkFailed, qint64 received) {
+    Outcome out;
+    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    // A body that the server cut short of its announced length is no answer (a compressed body
+    // is counted after unpacking, so its length cannot be compared).
+    const bool shortBody =
+        length.isValid() && !reply->hasRawHeader("Content-Encoding") && received < length.toLongLong();
+    if (timedOut) {
+        out.error = QStringLiteral("time-out");
+    } else if (sinkFailed) {
+        out.error = QStringLiteral("the body could not be stored");
+    } else if (reply->error() != QNetworkReply::NoError) {
+        out.error = reply->errorString();
+    } else if (out.status < 200 || out.status > 299) {
+        out.error = QStringLiteral("HTTP status %1").arg(out.status);
+    } else if (shortBody) {
+        out.error = QStringLiteral("incomplete body");
+    } else {
+        out.ok = true;
+    }
+    return out;
+}
+
 // Runs one request to its end in a local event loop. `idle` makes the time-out the longest
 // silence rather than the whole exchange (a large download may take long but must keep moving).
 Outcome run(const QString& address, const QByteArray& verb, const QByteArray& body,
@@ -43,14 +84,7 @@ Outcome run(const QString& address, const QByteArray& verb, const QByteArray& bo
     if (timeout <= 0) timeout = requestTimeout;
 
     QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(address, QUrl::TolerantMode));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    for (const auto& [name, value] : headers)
-        request.setRawHeader(name, value);
-    if (idle) request.setTransferTimeout(timeout);
-
-    QNetworkReply* reply = body.isEmpty() && verb == "GET" ? manager.get(request)
-                                                           : manager.sendCustomRequest(request, verb, body);
+    QNetworkReply* reply = sendRequest(manager, makeRequest(address, headers, timeout, idle), verb, body);
     if (transfer) transfer->attach(reply);
 
     bool timedOut = false;
@@ -79,25 +113,7 @@ Outcome run(const QString& address, const QByteArray& verb, const QByteArray& bo
     deadline.stop();
     if (reply->error() == QNetworkReply::NoError) drain();
 
-    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    // A body that the server cut short of its announced length is no answer (a compressed body
-    // is counted after unpacking, so its length cannot be compared).
-    const bool shortBody =
-        length.isValid() && !reply->hasRawHeader("Content-Encoding") && received < length.toLongLong();
-    if (timedOut) {
-        out.error = QStringLiteral("time-out");
-    } else if (sinkFailed) {
-        out.error = QStringLiteral("the body could not be stored");
-    } else if (reply->error() != QNetworkReply::NoError) {
-        out.error = reply->errorString();
-    } else if (out.status < 200 || out.status > 299) {
-        out.error = QStringLiteral("HTTP status %1").arg(out.status);
-    } else if (shortBody) {
-        out.error = QStringLiteral("incomplete body");
-    } else {
-        out.ok = true;
-    }
+    out = judge(reply, timedOut, sinkFailed, received);
     if (transfer) transfer->attach(nullptr);
     delete reply;
     return out;
@@ -175,6 +191,158 @@ bool DownloadToFile(const QString& address, const QString& path, QString* why, i
     }
     if (!file.commit()) return fail(file.errorString());
     return true;
+}
+
+AsyncExchange::AsyncExchange(QObject* parent) : QObject(parent) {}
+
+AsyncExchange::~AsyncExchange() {
+    // Whoever owned the exchange is going away: nothing more is reported, and a file being
+    // written is dropped.
+    done = true;
+    if (reply) {
+        reply->disconnect(this);
+        reply->abort();
+        delete reply;
+    }
+    if (file) file->cancelWriting();
+}
+
+AsyncExchange* AsyncExchange::get(const QString& address, QObject* parent, int timeout, qint64 maxBody) {
+    auto* exchange = new AsyncExchange(parent);
+    exchange->maxBody = maxBody;
+    exchange->start(address, "GET", {}, {}, timeout, false);
+    return exchange;
+}
+
+AsyncExchange* AsyncExchange::send(const QString& address, const QByteArray& verb, const QByteArray& body,
+                                   const QList<QPair<QByteArray, QByteArray>>& headers, QObject* parent,
+                                   int timeout) {
+    auto* exchange = new AsyncExchange(parent);
+    exchange->start(address, verb, body, headers, timeout, false);
+    return exchange;
+}
+
+AsyncExchange* AsyncExchange::download(const QString& address, const QString& path, QObject* parent,
+                                       int timeout) {
+    auto* exchange = new AsyncExchange(parent);
+    if (!IsWebAddress(address)) {
+        exchange->failSoon(QStringLiteral("not a web address"));
+        return exchange;
+    }
+    if (QFileInfo(path).isDir()) {
+        exchange->failSoon(QStringLiteral("the target is a folder"));
+        return exchange;
+    }
+    // As DownloadToFile: the target is replaced in one step only when every byte is in.
+    exchange->file = std::make_unique<QSaveFile>(path);
+    if (!exchange->file->open(QIODevice::WriteOnly)) {
+        exchange->failSoon(exchange->file->errorString());
+        return exchange;
+    }
+    exchange->start(address, "GET", {}, {}, timeout, true);
+    return exchange;
+}
+
+void AsyncExchange::failSoon(const QString& why) {
+    outcome.error = why;
+    // Always through the event loop, so the caller has connected to `finished` by then.
+    QTimer::singleShot(0, this, [this] {
+        report(StateError);
+        end();
+    });
+}
+
+void AsyncExchange::start(const QString& address, const QByteArray& verb, const QByteArray& body,
+                          const QList<QPair<QByteArray, QByteArray>>& headers, int timeout, bool idle) {
+    if (!IsWebAddress(address)) {
+        failSoon(QStringLiteral("not a web address"));
+        return;
+    }
+    if (timeout <= 0) timeout = requestTimeout;
+    manager = new QNetworkAccessManager(this);
+    reply = sendRequest(*manager, makeRequest(address, headers, timeout, idle), verb, body);
+    connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { report(StateConnecting); });
+    connect(reply, &QNetworkReply::encrypted, this, [this] { report(StateConnected); });
+    connect(reply, &QNetworkReply::requestSent, this, [this] { report(StateRequestSent); });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] { report(StateReceivingResponse); });
+    connect(reply, &QNetworkReply::readyRead, this, &AsyncExchange::onReadyRead);
+    connect(reply, &QNetworkReply::finished, this, &AsyncExchange::onFinished);
+    if (!idle) {
+        deadline = new QTimer(this);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, this, [this] {
+            timedOut = true;
+            if (reply) reply->abort();
+        });
+        deadline->start(timeout);
+    }
+}
+
+void AsyncExchange::report(int state) {
+    if (done || state == lastState) return;
+    lastState = state;
+    emit stateChanged(state);
+}
+
+void AsyncExchange::onReadyRead() {
+    if (!reply || sinkFailed) return;
+    report(StateReceivingResponse);
+    const QByteArray chunk = reply->readAll();
+    received += chunk.size();
+    if (chunk.isEmpty()) return;
+    const bool stored = file ? file->write(chunk) == chunk.size()
+                             : (maxBody < 0 || outcome.body.size() + chunk.size() <= maxBody);
+    if (!stored) {
+        sinkFailed = true;
+        reply->abort();
+        return;
+    }
+    if (!file) outcome.body += chunk;
+}
+
+void AsyncExchange::onFinished() {
+    if (!reply || done) return;
+    if (deadline) deadline->stop();
+    if (reply->error() == QNetworkReply::NoError) onReadyRead();
+    const Outcome out = judge(reply, timedOut, sinkFailed, received);
+    outcome.ok = out.ok && !cancelled;
+    outcome.status = out.status;
+    outcome.error = cancelled ? QStringLiteral("cancelled") : out.error;
+    if (file) {
+        if (outcome.ok && !file->commit()) {
+            outcome.ok = false;
+            outcome.error = file->errorString();
+        }
+        if (!outcome.ok) file->cancelWriting();
+        file.reset();
+    }
+    if (!outcome.ok) outcome.body.clear();
+    reply->disconnect(this);
+    reply->deleteLater();
+    reply = nullptr;
+    if (outcome.ok) {
+        report(StateResponseReceived);
+        report(StateResponseCompleted);
+    } else {
+        report(StateError);
+    }
+    end();
+}
+
+void AsyncExchange::abort() {
+    if (done) return;
+    cancelled = true;
+    if (reply) {
+        reply->abort();
+    } else {
+        outcome.error = QStringLiteral("cancelled");
+    }
+}
+
+void AsyncExchange::end() {
+    if (done) return;
+    done = true;
+    emit finished();
 }
 
 } // namespace ModInet

@@ -8,6 +8,11 @@
 #include <QString>
 
 #include <QNetworkReply>
+#include <memory>
+
+class QNetworkAccessManager;
+class QSaveFile;
+class QTimer;
 
 // Web fetches over HTTP: the text of an address, its UTF-8 decoding, a download into a file and the
 // one request helper they and the SOAP client share. Only http and https addresses are fetched.
@@ -66,6 +71,82 @@ QString GetUrlText(const QString& address, InetTransfer* transfer = nullptr);
 // The bytes decoded as UTF-8; a leading byte-order mark is not part of the text, invalid bytes
 // become replacement characters.
 QString Utf8BytesToText(const QByteArray& bytes);
+
+// The states of a transfer as the classic Internet transfer control numbered them. Qt Network
+// reports only some of them: connecting (3), connected over TLS (4, https only), request sent (6),
+// receiving the response (7), response received (8), error (11) and response completed (12);
+// name look-up (1, 2), sending (5) and the disconnection (9, 10) have no signal of their own.
+enum TransferState : int {
+    StateNone = 0,
+    StateResolving = 1,
+    StateResolved = 2,
+    StateConnecting = 3,
+    StateConnected = 4,
+    StateRequesting = 5,
+    StateRequestSent = 6,
+    StateReceivingResponse = 7,
+    StateResponseReceived = 8,
+    StateDisconnecting = 9,
+    StateDisconnected = 10,
+    StateError = 11,
+    StateResponseCompleted = 12,
+};
+
+// One HTTP exchange on the caller's event loop: nothing waits for it, so the windows stay
+// responsive while it runs. It reports its transfer states as it goes and ends with `finished`
+// exactly once, always through the event loop (also when it fails at once). Deleting it aborts
+// the request and reports nothing more, so an owner that goes away takes its exchange with it.
+class AsyncExchange : public QObject {
+    Q_OBJECT
+public:
+    // A GET whose body is kept in memory; a body larger than `maxBody` fails the exchange.
+    // `timeout` is the whole exchange (0: RequestTimeout()).
+    static AsyncExchange* get(const QString& address, QObject* parent, int timeout = 0,
+                              qint64 maxBody = DefaultMaxBody);
+    // A request with a body, the answer kept in memory.
+    static AsyncExchange* send(const QString& address, const QByteArray& verb, const QByteArray& body,
+                               const QList<QPair<QByteArray, QByteArray>>& headers, QObject* parent,
+                               int timeout = 0);
+    // A GET streamed into the file, which is replaced only when every byte arrived with success
+    // (as DownloadToFile). `timeout` is the longest silence (0: RequestTimeout()).
+    static AsyncExchange* download(const QString& address, const QString& path, QObject* parent,
+                                   int timeout = 0);
+    ~AsyncExchange() override;
+
+    static constexpr qint64 DefaultMaxBody = 16 * 1024 * 1024;
+
+    // Ends the exchange as failed; `finished` still comes.
+    void abort();
+    bool isRunning() const { return !done; }
+    const HttpResult& result() const { return outcome; }
+
+signals:
+    void stateChanged(int state);
+    void finished();
+
+private:
+    explicit AsyncExchange(QObject* parent);
+    void start(const QString& address, const QByteArray& verb, const QByteArray& body,
+               const QList<QPair<QByteArray, QByteArray>>& headers, int timeout, bool idle);
+    void onReadyRead();
+    void onFinished();
+    void failSoon(const QString& why);
+    void report(int state);
+    void end();
+
+    QNetworkAccessManager* manager = nullptr;
+    QPointer<QNetworkReply> reply;
+    QTimer* deadline = nullptr;
+    std::unique_ptr<QSaveFile> file;
+    qint64 maxBody = -1;
+    qint64 received = 0;
+    bool timedOut = false;
+    bool sinkFailed = false;
+    bool cancelled = false;
+    bool done = false;
+    int lastState = StateNone;
+    HttpResult outcome;
+};
 
 // Downloads the address into the file and blocks the window until the transfer ends. The bytes go
 // to a temporary file beside the target, which replaces the target only when the server answered

@@ -2,7 +2,10 @@
 
 #include "web/SoapClient.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // The two web-service wrappers and the browser opener of ModSoap (the settings readers are in
@@ -20,6 +23,37 @@ QString GetOnlineFAQURL();
 // SystemManageUpdate(version, passport) of "SoftManageUpdate.asmx?WSDL": the reply, or the empty
 // text on any failure.
 QString QuerySystemUpdate(const QString& version, const QString& passport);
+
+// A service call that runs on the caller's event loop, as the wrappers below are built: the
+// description is read from config.txt's base address, then the operation is called. `finished`
+// comes once, through the event loop, with the reply or the empty text on any failure; deleting
+// the call aborts it and reports nothing.
+class AsyncServiceCall : public QObject {
+    Q_OBJECT
+public:
+    AsyncServiceCall(const QString& descriptionName, const QString& operation, const QStringList& arguments,
+                     QObject* parent);
+    ~AsyncServiceCall() override;
+    QString reply() const { return answer; }
+
+signals:
+    void finished();
+
+private:
+    void described();
+    void answered();
+    void end(const QString& reply);
+
+    QString operation;
+    QStringList arguments;
+    std::unique_ptr<SoapClient> client;
+    QPointer<ModInet::AsyncExchange> exchange;
+    QString answer;
+    bool done = false;
+};
+
+// SystemManageUpdate(version, passport) without waiting.
+AsyncServiceCall* QuerySystemUpdateAsync(const QString& version, const QString& passport, QObject* parent);
 
 // Opens an http or https address in the desktop's browser, as given, without a command
 // interpreter and without waiting. Throws std::runtime_error for any other address or when the

@@ -109,10 +109,10 @@ bool SoapClient::mssoapinit(const QString& descriptionAddress) {
     const ModInet::HttpResult reply =
         ModInet::HttpExchange(descriptionAddress, "GET", {}, {}, timeout, ModInet::WaitMode::BlockInput);
     if (!reply.ok) return fail(QStringLiteral("service description: ") + reply.error);
-    return readDescription(reply.body);
+    return loadDescription(reply.body);
 }
 
-bool SoapClient::readDescription(const QByteArray& description) {
+bool SoapClient::loadDescription(const QByteArray& description) {
     tns.clear();
     location.clear();
     ops.clear();
@@ -203,18 +203,20 @@ bool SoapClient::readDescription(const QByteArray& description) {
 }
 
 QString SoapClient::call(const QString& operation, const QStringList& arguments) {
+    Request request;
+    if (!prepareCall(operation, arguments, &request)) return {};
+    return readAnswer(ModInet::HttpExchange(request.address, "POST", request.body, request.headers, timeout,
+                                            ModInet::WaitMode::BlockInput));
+}
+
+bool SoapClient::prepareCall(const QString& operation, const QStringList& arguments, Request* out) {
     error.clear();
     const Operation* op = nullptr;
     for (const Operation& o : ops)
         if (o.name.compare(operation, Qt::CaseInsensitive) == 0) op = &o;
-    if (!op) {
-        fail(QStringLiteral("unknown operation ") + operation);
-        return {};
-    }
-    if (arguments.size() != op->inputs.size()) {
-        fail(QStringLiteral("%1 expects %2 arguments").arg(op->name).arg(op->inputs.size()));
-        return {};
-    }
+    if (!op) return fail(QStringLiteral("unknown operation ") + operation);
+    if (arguments.size() != op->inputs.size())
+        return fail(QStringLiteral("%1 expects %2 arguments").arg(op->name).arg(op->inputs.size()));
 
     pugi::xml_document request;
     pugi::xml_node decl = request.append_child(pugi::node_declaration);
@@ -236,37 +238,36 @@ QString SoapClient::call(const QString& operation, const QStringList& arguments)
     request.save(envelopeText, "", pugi::format_raw, pugi::encoding_utf8);
     const std::string payload = envelopeText.str();
 
-    const ModInet::HttpResult reply = ModInet::HttpExchange(
-        location, "POST", QByteArray(payload.data(), qsizetype(payload.size())),
-        {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", '"' + op->soapAction.toUtf8() + '"'}},
-        timeout, ModInet::WaitMode::BlockInput);
+    out->address = location;
+    out->body = QByteArray(payload.data(), qsizetype(payload.size()));
+    out->headers = {{"Content-Type", "text/xml; charset=utf-8"},
+                    {"SOAPAction", '"' + op->soapAction.toUtf8() + '"'}};
+    return true;
+}
+
+QString SoapClient::readAnswer(const ModInet::HttpResult& reply) {
+    error.clear();
     // A fault comes with status 500 and fails here too.
     if (!reply.ok) {
         fail(reply.error);
         return {};
     }
-    QString why;
-    const std::optional<QString> result = readAnswer(reply.body, &why);
-    if (!result) fail(why);
-    return result.value_or(QString());
-}
 
-std::optional<QString> SoapClient::readAnswer(const QByteArray& envelope, QString* why) {
     pugi::xml_document answer;
-    if (!answer.load_buffer(envelope.constData(), size_t(envelope.size()))) {
-        if (why) *why = QStringLiteral("the answer is not XML");
-        return std::nullopt;
+    if (!answer.load_buffer(reply.body.constData(), size_t(reply.body.size()))) {
+        fail(QStringLiteral("the answer is not XML"));
+        return {};
     }
     const pugi::xml_node answerBody = child(answer.document_element(), EnvelopeNs, "Body");
     if (!is(answer.document_element(), EnvelopeNs, "Envelope") || !answerBody) {
-        if (why) *why = QStringLiteral("the answer is not a SOAP envelope");
-        return std::nullopt;
+        fail(QStringLiteral("the answer is not a SOAP envelope"));
+        return {};
     }
     const pugi::xml_node response =
         answerBody.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
     if (!response || is(response, EnvelopeNs, "Fault")) {
-        if (why) *why = QStringLiteral("fault: ") + allText(child(response, "", "faultstring"));
-        return std::nullopt;
+        fail(QStringLiteral("fault: ") + allText(child(response, "", "faultstring")));
+        return {};
     }
     const pugi::xml_node result =
         response.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QByteArray>
+#include "web/ModInetWeb.h"
+
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 // A small SOAP 1.1 client over HTTP, enough for the document/literal services the console calls
 // (and rpc style). Init reads the service description: its target namespace, the SOAP 1.1 endpoint,
@@ -19,17 +19,22 @@ public:
     // unreachable, time-out, not HTTP success) or holds no SOAP 1.1 endpoint.
     bool mssoapinit(const QString& descriptionAddress);
 
-    // The same from a description already fetched; false when it is not one.
-    bool readDescription(const QByteArray& description);
-
     // Calls the operation with the arguments in order and returns the text of its result element.
     // The empty text on any failure: unknown operation, wrong number of arguments, unreachable
     // endpoint, time-out, an answer that is not HTTP success, a fault, an unreadable envelope.
     QString call(const QString& operation, const QStringList& arguments);
 
-    // The result text of a SOAP answer envelope; nothing (with the reason) for anything that is not a
-    // well-formed envelope with a result, a fault included.
-    static std::optional<QString> readAnswer(const QByteArray& envelope, QString* why = nullptr);
+    // The three steps without the network, for a caller that runs the exchanges itself (the
+    // asynchronous service call): reading a fetched description, making the request of a call,
+    // and reading its answer. Each fails as the blocking forms above do.
+    bool loadDescription(const QByteArray& description);
+    struct Request {
+        QString address;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+    bool prepareCall(const QString& operation, const QStringList& arguments, Request* request);
+    QString readAnswer(const ModInet::HttpResult& reply);
 
     // What went wrong last, for the log of a caller that wants it.
     QString lastError() const { return error; }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -104,6 +105,22 @@ TEST_F(DatabaseTest, TemplateConnectFillsInTheConfigurationDatabase) {
     EXPECT_EQ(rs->m_columns, (QStringList{QStringLiteral("CFG_IsSingle"), QStringLiteral("CFG_ServerPath")}));
     Database::CloseConnect(c);
     EXPECT_FALSE(Database::SharedConnection()->isOpen());
+}
+
+TEST_F(DatabaseTest, TemplateConnectFindsARelativePathInTheProgramFolder) {
+    QTemporaryDir elsewhere;
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    QString path = QStringLiteral("db\\config\\Config.zov");
+    int kind = 1;
+    ConnectionPtr c = Database::GetTemplateConnect(path, kind);
+    QDir::setCurrent(started);
+    ASSERT_TRUE(c);
+    RecordsetPtr rs = Database::GetTemplateRecordSet(QStringLiteral("SELECT * FROM TBL_Config"), c);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 1);
+    Database::CloseConnect(c);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }
 
 TEST_F(DatabaseTest, TemplateRoutinesLogTheirFailures) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -108,6 +109,40 @@ TEST_F(FolderHelpers, PathsResolveRegardlessOfCase) {
     EXPECT_EQ(ProgramFolder::path(QStringLiteral("new\\x.txt")), dir.path() + QStringLiteral("/new/x.txt"));
 }
 
+// A path from a settings file or from data never leads out of the program folder.
+TEST_F(FolderHelpers, PathsFromSettingsStayInsideTheProgramFolder) {
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    QTemporaryDir outside;
+    QFile secret(outside.filePath(QStringLiteral("secret.png")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.close();
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("Pictures"))));
+    ASSERT_TRUE(QFile::link(outside.path(), file(QStringLiteral("Pictures/out"))));
+    const struct {
+        const char* relative;
+        const char* confined; // below the program folder; nullptr: outside, treated as missing
+    } cases[] = {
+        {"\\Pictures\\new.png", "/Pictures/new.png"}, {"\\db\\admin.zov", "/DB/Admin.zov"},
+        {"DB\\..\\DB\\Admin.zov", "/DB/Admin.zov"},   {"..\\secret.png", nullptr},
+        {"DB\\..\\..\\secret.png", nullptr},          {"Pictures\\out\\secret.png", nullptr},
+        {"Pictures\\out\\missing.png", nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProgramFolder::confined(QLatin1String(c.relative)),
+                  c.confined ? root + QLatin1String(c.confined) : QString())
+            << c.relative;
+}
+
+// A relative path resolves against the program folder, wherever the process was started.
+TEST_F(FolderHelpers, RelativePathsResolveAgainstTheProgramFolder) {
+    QTemporaryDir elsewhere;
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const QString resolved = ProgramFolder::resolve(QStringLiteral("db/config/Config.zov"));
+    QDir::setCurrent(started);
+    EXPECT_EQ(resolved, dir.path() + QStringLiteral("/DB/Config/Config.zov"));
+}
+
 TEST_F(FolderHelpers, FileAttributesAndPresence) {
     const QString path = file(QStringLiteral("DB/Admin.zov"));
     EXPECT_TRUE(ModFile::FileIsPresent(path));
@@ -116,7 +151,14 @@ TEST_F(FolderHelpers, FileAttributesAndPresence) {
     EXPECT_FALSE(QFile::permissions(path) & QFile::WriteOwner);
     EXPECT_TRUE(ModCommon::SetFileAttr(path, 0));
     EXPECT_TRUE(QFile::permissions(path) & QFile::WriteOwner);
-    EXPECT_THROW(ModCommon::SetFileAttr(file(QStringLiteral("missing")), 0), std::runtime_error);
+    // The failure says what and where, for the box that shows it.
+    try {
+        ModCommon::SetFileAttr(file(QStringLiteral("missing")), 0);
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("找不到文件：") + file(QStringLiteral("missing")));
+    }
 }
 
 TEST_F(FolderHelpers, InternalErrorBoxAndMessages) {

@@ -129,6 +129,21 @@ TEST_F(Settings, LoadSkinPictureShowsThePictureOrSaysWhyOnce) {
     }
 }
 
+// A picture list entry leading out of the program folder counts as a missing picture.
+TEST_F(Settings, APictureOutsideTheProgramFolderIsMissing) {
+    const QFileInfo folder(dir.path());
+    const QString name = folder.fileName() + QStringLiteral("-outside.png");
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(folder.absolutePath() + QLatin1Char('/') + name));
+    writePictureList("<Login>..\\" + name.toUtf8() + "</Login>\n");
+    QLabel label;
+    EXPECT_FALSE(ModCommon::LoadSkinPicture(&label, QStringLiteral("Login")));
+    QFile::remove(folder.absolutePath() + QLatin1Char('/') + name);
+    EXPECT_TRUE(label.pixmap().isNull());
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("文件未找到：..\\") + name});
+}
+
 TEST_F(Settings, IconPicturesLoadAtTheirLargestSize) {
     // An icon file with two sizes, the small one first.
     writePicture(QStringLiteral("Pictures/a.png"), 16, 16);
@@ -181,8 +196,8 @@ TEST_F(Settings, ConfigurationRowIsReadFromItsOwnDatabase) {
 // The shipped program folder: every key of the picture list names a picture that loads, and the
 // settings files hold what a fresh installation needs.
 TEST(ShippedProgramFolder, SettingsAndPicturesAreComplete) {
-    const QString program =
-        QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../program");
+    // From the source folder's path, not __FILE__: a compiler cache may make that relative.
+    const QString program = QStringLiteral(ZOV_SOURCE_DIR "/program");
     ASSERT_TRUE(QFileInfo(program).isDir());
     TestSeams::Installed seams;
     ProgramFolder::setRoot(program);

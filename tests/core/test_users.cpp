@@ -153,6 +153,22 @@ TEST_F(UsersTest, UpdateAndDeleteOfAMissingRowReportNothingWritten) {
     EXPECT_EQ(queryAdmin(QStringLiteral("SELECT count(*) FROM TBL_Admin_User")), QVariantList{0});
 }
 
+TEST_F(UsersTest, ApostrophesInANameAndADescriptionAreStoredAsTyped) {
+    ClsUser u;
+    u.setUserName(QStringLiteral("O'Neil's"));
+    u.setUserDesc(QStringLiteral("'quoted''"));
+    u.setUserAuth(2);
+    u.setUserPwd(QStringLiteral("pw"));
+    ASSERT_EQ(u.Save(), &u);
+    EXPECT_EQ(queryAdmin(QStringLiteral("SELECT USR_Name || '|' || USR_Desc FROM TBL_Admin_User")),
+              QVariantList{QStringLiteral("O'Neil's|'quoted''")});
+    ClsUserPtr back = userNamed(QStringLiteral("O'Neil's"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->UserDesc(), QStringLiteral("'quoted''"));
+    EXPECT_TRUE(back->CheckPassword(QStringLiteral("pw")));
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
+}
+
 TEST_F(UsersTest, AuthorityMustBeASixteenBitNumber) {
     ClsUser u;
     EXPECT_THROW(u.setUserAuth(QVariant()), std::invalid_argument);

@@ -234,7 +234,9 @@ TEST_F(ComDetailEditor, ARecordOpensWithEveryValueInItsCellAndAReusedEditorKeeps
     settle();
     EXPECT_TRUE(w->IsEditMode);
     EXPECT_EQ(w->RecordId, 40003);
-    EXPECT_EQ(w->GetGridValues(), QStringList(R::ValueCount, QString()));
+    QStringList gone(R::ValueCount, QString());
+    gone[4] = qs("2009-06-10"); // the contract date a new record shows
+    EXPECT_EQ(w->GetGridValues(), gone);
     edit(w->fpSpread4, 1, 2, qs("丙"));
     seams->messages->shown.clear();
     w->btnSave->click();

@@ -1,3 +1,4 @@
+#include "core/Database.h"
 #include "fieldwork/ComFlowRecord.h"
 #include "fieldwork/frmComFlow.h"
 #include "test_fieldwork_window_fixture.h"
@@ -65,8 +66,10 @@ TEST_F(ComFlowEditor, LayoutStepsGroupsStatesAndDefaults) {
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), qs("外勤代办流程维护界面"));
     EXPECT_TRUE(w->isMaximizedChild());
+    // A new record's dates are the clock's today.
     EXPECT_EQ(w->fpSpread2->text(1, 3), qs("2009-06-10"));
-    EXPECT_EQ(w->DTime->date(), QDate(2008, 2, 15));
+    EXPECT_EQ(w->DTime->date(), QDate(2009, 6, 10));
+    EXPECT_FALSE(w->TimeUnread());
     EXPECT_EQ(w->fpSpread1->model()->rowHeaderText(0, 1), qs("单  位  名  称："));
     EXPECT_EQ(w->fpSpread1->model()->rowHeaderText(0, 2), qs("联     系     人："));
     EXPECT_EQ(w->fpSpread2->model()->rowHeaderText(0, 3), qs("合同签定日期："));
@@ -212,9 +215,130 @@ TEST_F(ComFlowEditor, ARecordOpensWithEveryValueInItsCellAndAReusedEditorKeepsNo
     EXPECT_EQ(openKey(40002), w);
     QStringList expected(R::ValueCount, QString());
     expected[0] = qs("乙");
-    expected[201] = qs("2008-02-15"); // the picker's own first date
     EXPECT_EQ(w->GetGridValues(), expected);
+    EXPECT_TRUE(w->TimeUnread()); // no time stored, none made up
     EXPECT_EQ(w->RecordId, 40002);
+}
+
+// A fresh editor on a record deleted after it was listed shows what a new record shows.
+TEST_F(ComFlowEditor, AFreshEditorOnARowThatIsGoneShowsTodaysDates) {
+    storeWithKey(40001, fullValues(qs("甲")));
+    const int row = listedRowOf(C::ProcessKind, 40001);
+    ASSERT_EQ(row, 1);
+    execAdmin(qs("DELETE FROM TBL_For_Com_Flow"));
+    query()->fpSpread1_DblClick(1, row);
+    settle();
+    frmComFlow* w = ChildForm::Instance<frmComFlow>();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->fpSpread1->text(1, 1), qs(""));
+    EXPECT_EQ(w->fpSpread2->text(1, 3), qs("2009-06-10"));
+    EXPECT_EQ(w->DTime->date(), QDate(2009, 6, 10));
+    EXPECT_FALSE(w->TimeUnread());
+}
+
+// The footer boxes take 48 typed characters; a longer stored text is shown and saved whole.
+TEST_F(ComFlowEditor, ALongFooterTextIsKeptWholeAndTypingStaysWithinTheLimit) {
+    QStringList values = fullValues(qs("甲"));
+    const QString sixty = QString(60, QLatin1Char('c'));
+    values[198] = sixty;
+    storeWithKey(40001, values);
+    frmComFlow* w = openKey(40001);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->txtUser->text(), sixty);
+    EXPECT_EQ(w->GetGridValues(), values);
+    // Typing adds nothing to it; deleting shortens it and the limit with it.
+    w->txtUser->setFocus();
+    w->txtUser->end(false);
+    QTest::keyClicks(w->txtUser, qs("xy"));
+    EXPECT_EQ(w->txtUser->text(), sixty);
+    QTest::keyClick(w->txtUser, Qt::Key_Backspace);
+    QTest::keyClicks(w->txtUser, qs("xy"));
+    EXPECT_EQ(w->txtUser->text(), sixty.left(59));
+    // A change elsewhere saves the stored text of another box whole.
+    values[199] = sixty + qs("d");
+    storeWithKey(40002, values);
+    w = openKey(40002);
+    ASSERT_TRUE(w);
+    edit(w->fpSpread1, 1, 2, qs("联系人"));
+    w->btnSave->click();
+    EXPECT_EQ(field(40002, qs("FCF_Customer")), sixty);
+    EXPECT_EQ(field(40002, qs("FCF_CustomerManager")), sixty + qs("d"));
+    // A new record's box takes no more than 48 typed characters.
+    closeQuietly();
+    w = openNew();
+    w->txtManager->setFocus();
+    QTest::keyClicks(w->txtManager, QString(50, QLatin1Char('m')));
+    EXPECT_EQ(w->txtManager->text(), QString(48, QLatin1Char('m')));
+}
+
+// A stored time that is not a date stays as stored until the user picks one.
+TEST_F(ComFlowEditor, AnUnreadableTimeIsShownAndSavedAsStored) {
+    for (const char* time : {"3/4/2010", "garbage", ""}) {
+        SCOPED_TRACE(time);
+        execAdmin(qs("DELETE FROM TBL_For_Com_Flow"));
+        QStringList values = fullValues(qs("甲"));
+        values[201] = qs(time);
+        storeWithKey(7, values);
+        frmComFlow* w = openKey(7);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->TimeUnread());
+        EXPECT_EQ(w->DTime->text().trimmed(), qs(time));
+        EXPECT_EQ(w->GetGridValues().value(201), qs(time));
+        edit(w->fpSpread1, 1, 2, qs("联系人"));
+        w->btnSave->click();
+        EXPECT_EQ(field(7, qs("FCF_Time")), qs(time));
+        EXPECT_EQ(field(7, qs("FCF_ContactMan")), qs("联系人"));
+
+        // The user's own date replaces it; a step out of it starts from today.
+        w->DTime->setFocus();
+        press(w->DTime, Qt::Key_Up);
+        EXPECT_FALSE(w->TimeUnread());
+        EXPECT_EQ(w->DTime->date(), QDate(2009, 6, 10));
+        EXPECT_TRUE(w->IsChanged);
+        edit(w->fpSpread1, 1, 1, qs("甲")); // a save empties the name cell
+        w->btnSave->click();
+        EXPECT_EQ(field(7, qs("FCF_Time")), qs("2009-06-10"));
+        closeQuietly();
+    }
+}
+
+// Saving a stored record writes both halves of its row or neither, and a failure is told.
+TEST_F(ComFlowEditor, ASaveThatCannotBeWrittenWholeIsAFailureShownAndKeepsTheChanges) {
+    struct Case {
+        const char* label;
+        bool trigger; // the second update refused by the database
+    };
+    for (const Case& t : {Case{"second half refused", true}, Case{"no transaction", false}}) {
+        SCOPED_TRACE(t.label);
+        execAdmin(qs("DROP TRIGGER IF EXISTS refuse"));
+        execAdmin(qs("DELETE FROM TBL_For_Com_Flow"));
+        storeWithKey(7, fullValues(qs("甲")));
+        frmComFlow* w = openKey(7);
+        ASSERT_TRUE(w);
+        edit(w->fpSpread1, 1, 1, qs("乙"));
+        QTest::keyClicks(w->txtUser, qs("new"));
+        if (t.trigger)
+            execAdmin(qs("CREATE TRIGGER refuse BEFORE UPDATE OF FCF_Customer ON TBL_For_Com_Flow "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        else {
+            // A transaction already open on the shared connection keeps the save's own from beginning.
+            ASSERT_TRUE(Database::OpenDatabase(qs("admin")));
+            ASSERT_TRUE(Database::SharedConnection()->database().transaction());
+        }
+        seams->messages->shown.clear();
+        press(w->txtUser, Qt::Key_F3);
+        EXPECT_EQ(messages(), QStringList{qs("数据库操作时程序发生内部错误！")});
+        EXPECT_EQ(field(7, qs("FCF_CompanyName")), qs("甲"));
+        EXPECT_EQ(field(7, qs("FCF_Customer")), qs("v198"));
+        EXPECT_TRUE(w->IsChanged);
+        EXPECT_EQ(w->fpSpread1->text(1, 1), qs("乙"));
+        Database::CloseDatabase();
+
+        seams->messages->shown.clear();
+        seams->messages->answers = {Seams::AnswerNo};
+        press(w, Qt::Key_F12);
+        EXPECT_EQ(messages(), QStringList{qs("是否保存当前数据？")});
+    }
 }
 
 TEST_F(ComFlowEditor, TheTimeReadsBackTheSameDateInEveryLocale) {

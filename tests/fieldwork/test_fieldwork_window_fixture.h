@@ -67,6 +67,19 @@ protected:
         return ChildForm::Instance<Editor>();
     }
 
+    // A record of the kind with only its key and company name.
+    void storeNamed(int kind, int key, const QString& name) {
+        if (kind == C::ErrandKind)
+            execAdmin(qs("INSERT INTO TBL_For_Com_Detail (FCD_AutoNumber, FCD_CompanyName) VALUES (?, ?)"),
+                      {key, name});
+        else
+            execAdmin(qs("INSERT INTO TBL_For_Com_Flow (FCF_AutoNumber, FCF_CompanyName) VALUES (?, ?)"),
+                      {key, name});
+    }
+    int countOf(int kind) {
+        return queryAdmin(qs("SELECT count(*) FROM ") + C::Info(kind).table).value(0).toInt();
+    }
+
     // Runs a record's insert with the given key, put before the insert's first column.
     void insertWithKey(const SqlStatement& insert, const char* firstColumn, const char* keyColumn, int key) {
         QString text = insert.text;

@@ -16,18 +16,6 @@ using namespace FieldworkTesting;
 
 class SelectDetailWindow : public FieldworkWindowFixture {
 protected:
-    void store(int kind, int key, const QString& name) {
-        if (kind == C::ErrandKind)
-            execAdmin(qs("INSERT INTO TBL_For_Com_Detail (FCD_AutoNumber, FCD_CompanyName) VALUES (?, ?)"),
-                      {key, name});
-        else
-            execAdmin(qs("INSERT INTO TBL_For_Com_Flow (FCF_AutoNumber, FCF_CompanyName) VALUES (?, ?)"),
-                      {key, name});
-    }
-    int count(int kind) {
-        return queryAdmin(qs("SELECT count(*) FROM ") + C::Info(kind).table).value(0).toInt();
-    }
-
     // The window as the navigation label opens it: emptied.
     frmSelectDetail* openByLabel() {
         main->navigationLabel_Click(main->lblOutWork);
@@ -51,7 +39,7 @@ protected:
 };
 
 TEST_F(SelectDetailWindow, TheLabelOpensItEmptiedAfterTheLoadSearch) {
-    store(C::ErrandKind, 1, qs("甲"));
+    storeNamed(C::ErrandKind, 1, qs("甲"));
     frmSelectDetail* w = openByLabel();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), qs("外勤管理"));
@@ -73,9 +61,9 @@ TEST_F(SelectDetailWindow, TheLabelOpensItEmptiedAfterTheLoadSearch) {
 
 TEST_F(SelectDetailWindow, SearchCases) {
     for (int i = 0; i < 31; ++i)
-        store(C::ErrandKind, 100 + i, qs("多") + QString::number(100 + i));
-    store(C::ErrandKind, 1, qs("甲"));
-    store(C::ProcessKind, 2, qs(" 甲"));
+        storeNamed(C::ErrandKind, 100 + i, qs("多") + QString::number(100 + i));
+    storeNamed(C::ErrandKind, 1, qs("甲"));
+    storeNamed(C::ProcessKind, 2, qs(" 甲"));
     struct Case {
         const char* typed;
         int kind;
@@ -121,8 +109,8 @@ TEST_F(SelectDetailWindow, MoreThanThirtyRowsKeepOnlyTheVerticalScrollBarFromThe
     // Stored after the window's own load search, which would list them all.
     frmSelectDetail* w = openByLabel();
     for (int i = 0; i < 31; ++i)
-        store(C::ErrandKind, 100 + i, qs("多") + QString::number(i));
-    store(C::ErrandKind, 1, qs("少"));
+        storeNamed(C::ErrandKind, 100 + i, qs("多") + QString::number(i));
+    storeNamed(C::ErrandKind, 1, qs("少"));
     searched(qs("少"), C::ErrandKind);
     EXPECT_EQ(w->fpSpread1->view()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     searched(qs("多"), C::ErrandKind);
@@ -135,20 +123,20 @@ TEST_F(SelectDetailWindow, MoreThanThirtyRowsKeepOnlyTheVerticalScrollBarFromThe
 }
 
 TEST_F(SelectDetailWindow, DeleteAsksThenDeletesSearchesAgainAndSelectsTheFirstRow) {
-    store(C::ErrandKind, 40000, qs("甲一"));
-    store(C::ErrandKind, 40001, qs("甲二"));
+    storeNamed(C::ErrandKind, 40000, qs("甲一"));
+    storeNamed(C::ErrandKind, 40001, qs("甲二"));
     frmSelectDetail* w = searched(qs("甲"), C::ErrandKind);
     w->fpSpread1_Click(1, 2);
     ASSERT_EQ(w->SelectedRecordKey(), qs("40001"));
 
     seams->messages->answers = {Seams::AnswerCancel};
     press(w, Qt::Key_F4);
-    EXPECT_EQ(count(C::ErrandKind), 2);
+    EXPECT_EQ(countOf(C::ErrandKind), 2);
 
     seams->messages->shown.clear();
     seams->messages->answers = {Seams::AnswerOk, Seams::AnswerOk};
     press(w->txtCompanyName, Qt::Key_F4);
-    EXPECT_EQ(count(C::ErrandKind), 1);
+    EXPECT_EQ(countOf(C::ErrandKind), 1);
     ASSERT_EQ(seams->messages->shown.size(), 2);
     EXPECT_EQ(seams->messages->shown[1].text, qs("删除数据成功 "));
     EXPECT_EQ(listed(w), QStringList{qs("甲一")});
@@ -157,8 +145,8 @@ TEST_F(SelectDetailWindow, DeleteAsksThenDeletesSearchesAgainAndSelectsTheFirstR
 }
 
 TEST_F(SelectDetailWindow, AChangedKindNeverReachesTheOtherTable) {
-    store(C::ErrandKind, 7, qs("甲"));
-    store(C::ProcessKind, 7, qs("乙"));
+    storeNamed(C::ErrandKind, 7, qs("甲"));
+    storeNamed(C::ProcessKind, 7, qs("乙"));
     int errandOpens = 0, processOpens = 0;
     frmSelectDetail::RegisterEditor(C::ErrandKind, {{}, {}, [&] { ++errandOpens; }});
     frmSelectDetail::RegisterEditor(C::ProcessKind, {{}, {}, [&] { ++processOpens; }});
@@ -173,14 +161,20 @@ TEST_F(SelectDetailWindow, AChangedKindNeverReachesTheOtherTable) {
     EXPECT_EQ(processOpens, 0);
     EXPECT_TRUE(w->isMinimizedChild());
 
+    storeNamed(C::ErrandKind, 8, qs("甲二"));
     seams->messages->answers = {Seams::AnswerOk, Seams::AnswerOk};
     w->btnDel_Click();
-    EXPECT_EQ(count(C::ErrandKind), 0);
-    EXPECT_EQ(count(C::ProcessKind), 1);
+    EXPECT_EQ(countOf(C::ErrandKind), 1);
+    EXPECT_EQ(countOf(C::ProcessKind), 1);
+    // The list is made again for its own kind, and the kind box and its label name it.
+    EXPECT_EQ(listed(w), QStringList{qs("甲二")});
+    EXPECT_EQ(w->ListKind(), C::ErrandKind);
+    EXPECT_EQ(w->CmbComFlow->currentIndex(), C::ErrandKind);
+    EXPECT_EQ(w->Label2->text(), qs("代办事项："));
 }
 
 TEST_F(SelectDetailWindow, DoubleClickAndNewOpenTheEditorOfTheirKind) {
-    store(C::ProcessKind, 9, qs("乙"));
+    storeNamed(C::ProcessKind, 9, qs("乙"));
     QStringList calls;
     frmSelectDetail::RegisterEditor(
         C::ProcessKind,
@@ -207,7 +201,7 @@ TEST_F(SelectDetailWindow, DoubleClickAndNewOpenTheEditorOfTheirKind) {
 }
 
 TEST_F(SelectDetailWindow, WithoutTheBusinessDatabaseTheListIsEmptied) {
-    store(C::ErrandKind, 1, qs("甲"));
+    storeNamed(C::ErrandKind, 1, qs("甲"));
     frmSelectDetail* w = searched(QString(), C::ErrandKind);
     ASSERT_EQ(w->fpSpread1->maxRows(), 1);
     Database::CloseDatabase();

@@ -150,13 +150,28 @@ struct Kind {
     std::function<QStringList(const Recordset&)> load; // value array (screen order)
 };
 
+// The new key, 0 when nothing was written.
+template <FieldRecordSql::Written (*insert)(const QStringList&, int*)>
+int insertedKey(const QStringList& values) {
+    int key = 0;
+    const FieldRecordSql::Written written = insert(values, &key);
+    EXPECT_FALSE(written.failed);
+    return written.rows == 1 ? key : 0;
+}
+// Whether the row was written whole.
+template <FieldRecordSql::Written (*update)(int, const QStringList&)>
+bool updated(int key, const QStringList& values) {
+    const FieldRecordSql::Written written = update(key, values);
+    return !written.failed && written.rows == 1;
+}
+
 Kind detailKind() {
     return {"TBL_For_Com_Detail",
             "FCD_AutoNumber",
             DetailColumnByValue,
             ComDetailRecord::ValueCount,
-            ComDetailRecord::InsertRecord,
-            ComDetailRecord::UpdateRecord,
+            insertedKey<ComDetailRecord::InsertRecord>,
+            updated<ComDetailRecord::UpdateRecord>,
             ComDetailRecord::GetSelectSql,
             [](const Recordset& rs) {
                 return ComDetailRecord::ValuesFromTableOrder(ComDetailRecord::GetRecordValues(rs));
@@ -168,8 +183,8 @@ Kind flowKind() {
             "FCF_AutoNumber",
             FlowColumnByValue,
             ComFlowRecord::ValueCount,
-            ComFlowRecord::InsertRecord,
-            ComFlowRecord::UpdateRecord,
+            insertedKey<ComFlowRecord::InsertRecord>,
+            updated<ComFlowRecord::UpdateRecord>,
             ComFlowRecord::GetSelectSql,
             [](const Recordset& rs) {
                 return ComFlowRecord::ValuesFromTableOrder(ComFlowRecord::GetRecordValues(rs));
@@ -299,20 +314,53 @@ TEST(ComFlowRecordNames, TheTwoUpdatesSplitAfterTheNineteenthFee) {
     EXPECT_EQ(second.values.last().toInt(), 5);
 }
 
-class FlowUpdateTransaction : public ProgramFolderFixture {};
+class FlowUpdateTransaction : public ProgramFolderFixture {
+protected:
+    void SetUp() override {
+        ProgramFolderFixture::SetUp();
+        ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("admin")));
+        key = insertedKey<ComFlowRecord::InsertRecord>(numbered("v", ComFlowRecord::ValueCount));
+        ASSERT_GT(key, 0);
+    }
+    QVariant stored() {
+        return queryAdmin(qs("SELECT FCF_CompanyName || FCF_MoneyLandTaxRegBuyCA || FCF_Customer FROM "
+                             "TBL_For_Com_Flow"))
+            .value(0);
+    }
+    int key = 0;
+};
 
 TEST_F(FlowUpdateTransaction, AFailingSecondHalfLeavesTheStoredRowWhole) {
-    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("admin")));
-    const int key = ComFlowRecord::InsertRecord(numbered("v", ComFlowRecord::ValueCount));
-    ASSERT_GT(key, 0);
     // The second statement is the only one that writes the footer.
     execAdmin(qs("CREATE TRIGGER refuse BEFORE UPDATE OF FCF_Customer ON TBL_For_Com_Flow "
                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    EXPECT_FALSE(ComFlowRecord::UpdateRecord(key, numbered("u", ComFlowRecord::ValueCount)));
-    EXPECT_EQ(
-        queryAdmin(
-            qs("SELECT FCF_CompanyName || FCF_MoneyLandTaxRegBuyCA || FCF_Customer FROM TBL_For_Com_Flow")),
-        QVariantList{qs("v0v120v198")});
+    const FieldRecordSql::Written written =
+        ComFlowRecord::UpdateRecord(key, numbered("u", ComFlowRecord::ValueCount));
+    EXPECT_TRUE(written.failed);
+    EXPECT_EQ(written.rows, 0);
+    EXPECT_EQ(stored(), qs("v0v120v198"));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("数据库操作时程序发生内部错误！")});
+}
+
+TEST_F(FlowUpdateTransaction, ATransactionThatCannotBeginIsAFailureShown) {
+    // A transaction already open on the connection keeps another from beginning.
+    QSqlDatabase db = Database::SharedConnection()->database();
+    ASSERT_TRUE(db.transaction());
+    const FieldRecordSql::Written written =
+        ComFlowRecord::UpdateRecord(key, numbered("u", ComFlowRecord::ValueCount));
+    db.rollback();
+    EXPECT_TRUE(written.failed);
+    EXPECT_EQ(stored(), qs("v0v120v198"));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("数据库操作时程序发生内部错误！")});
+}
+
+TEST_F(FlowUpdateTransaction, ARowThatIsGoneWritesNothingAndIsNoFailure) {
+    execAdmin(qs("DELETE FROM TBL_For_Com_Flow"));
+    const FieldRecordSql::Written written =
+        ComFlowRecord::UpdateRecord(key, numbered("u", ComFlowRecord::ValueCount));
+    EXPECT_FALSE(written.failed);
+    EXPECT_EQ(written.rows, 0);
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
 }
 
 } // namespace

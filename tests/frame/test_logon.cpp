@@ -4,6 +4,7 @@
 #include "core/ModCommon.h"
 #include "core/ModInet.h"
 #include "core/PasswordHash.h"
+#include "core/TextCodec.h"
 #include "frame/StartupChecks.h"
 #include "frame/VersionText.h"
 #include "frame/frmLogon.h"
@@ -20,6 +21,11 @@
 #include <QTest>
 
 namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 void touch(const QString& path, const QByteArray& content = {}) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -133,6 +139,10 @@ TEST_F(StartupChecksTest, SecondCopyOfTheSameFolderIsToldAndEnds) {
     QTemporaryDir other;
     StartupChecks::InstanceLock elsewhere(other.path());
     EXPECT_TRUE(elsewhere.tryLock());
+    // The lock lies in the program folder, where only its users can make files, never in a folder
+    // every account shares.
+    EXPECT_EQ(QFileInfo(first.fileName()).absolutePath(), QFileInfo(dir.path()).canonicalFilePath());
+    EXPECT_TRUE(QFileInfo::exists(first.fileName()));
 }
 
 TEST_F(StartupChecksTest, LastCheckMakesTheBusinessDatabaseWritable) {
@@ -151,10 +161,48 @@ TEST_F(StartupChecksTest, InstallerThatCannotStartIsAFailureAndTheLogonStillLoad
     EXPECT_FALSE(outcome.ended);
     EXPECT_TRUE(seams->process->exits.isEmpty());
     ASSERT_EQ(seams->messages->shown.size(), 1);
+    EXPECT_EQ(seams->messages->shown[0].text,
+              QStringLiteral("文件未找到：") + file(QStringLiteral("Update/ManagerSysLoad.exe")));
     EXPECT_EQ(seams->messages->shown[0].title, ModCommon::AppTitle());
     EXPECT_EQ(seams->messages->shown[0].style, 0);
     // The remaining check is skipped.
     EXPECT_TRUE(isReadOnly(file(QStringLiteral("DB/Admin.zov"))));
+}
+
+// Every failing check says in Chinese what failed and where.
+TEST_F(StartupChecksTest, AFailingCheckIsDescribedInChinese) {
+    ASSERT_TRUE(QFile::remove(file(QStringLiteral("DB/Admin.zov"))));
+    const StartupChecks::Outcome outcome = runChecks();
+    EXPECT_FALSE(outcome.ended);
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral("找不到文件：") + file(QStringLiteral("DB/admin.zov"))});
+}
+
+// A link among the old database files may lead anywhere: it is passed over, never followed.
+TEST_F(StartupChecksTest, OldDatabaseFilesThatAreLinksAreNeverFollowed) {
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("target.mdb"));
+    touch(target, "outside");
+    makeReadOnly(target);
+    touch(file(QStringLiteral("DB/b.zov")), "b");
+    ASSERT_TRUE(QFile::link(target, file(QStringLiteral("DB/a.mdb"))));
+    ASSERT_TRUE(QFile::link(target, file(QStringLiteral("DB/b.mdb"))));
+    ASSERT_TRUE(
+        QFile::link(outside.filePath(QStringLiteral("missing.mdb")), file(QStringLiteral("DB/c.mdb"))));
+
+    StartupChecks::ConvertDbFiles();
+
+    EXPECT_TRUE(isReadOnly(target));
+    for (const char* link : {"DB/a.mdb", "DB/b.mdb", "DB/c.mdb"})
+        EXPECT_TRUE(QFileInfo(file(QString::fromLatin1(link))).isSymLink()) << link;
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("DB/a.zov"))));
+    EXPECT_FALSE(QFileInfo(file(QStringLiteral("DB/c.zov"))).isSymLink());
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
+    const QString log = TextCodec::fromAnsi(
+        readAll(file(QStringLiteral("Logs/") + seams->clock->current.toString(QStringLiteral("yyyyMMdd")) +
+                     QStringLiteral(".log"))));
+    EXPECT_EQ(log.count(QStringLiteral("旧数据库文件是符号链接，未转换：")), 3);
+    EXPECT_TRUE(log.contains(file(QStringLiteral("DB/a.mdb"))));
 }
 
 TEST_F(StartupChecksTest, OldDatabaseFilesAreConverted) {
@@ -195,7 +243,8 @@ TEST_F(StartupChecksTest, UndeletableOldFileIsReportedAndLeftBesideItsTwin) {
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     StartupChecks::ConvertDbFiles();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(seams->messages->shown.size(), 1);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("无法删除旧数据库文件：") +
+                                        file(QStringLiteral("DB/Locked/a.mdb"))});
     EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("DB/Locked/a.mdb"))));
     QFile twin(file(QStringLiteral("DB/Locked/a.zov")));
     ASSERT_TRUE(twin.open(QIODevice::ReadOnly));
@@ -217,9 +266,7 @@ protected:
     void SetUp() override {
         ProgramFolderFixture::SetUp();
         // The main window that a logon opens loads the shipped pictures.
-        shipProgramFiles({QStringLiteral("DB/Config/ManagerPictureConfig.xml"),
-                          QStringLiteral("Pictures/ManagerTop.png"), QStringLiteral("Pictures/Left.png"),
-                          QStringLiteral("Pictures/Login.png"), QStringLiteral("Pictures/About.png")});
+        shipWindowPictures();
     }
     void TearDown() override {
         delete frmMain::instance();

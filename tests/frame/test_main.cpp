@@ -1,5 +1,6 @@
 #include "test_main_fixture.h"
 
+#include "core/Database.h"
 #include "core/ProgramFolder.h"
 #include "frame/frmAbout.h"
 
@@ -18,6 +19,44 @@ QStringList visibleTitles(const QList<QAction*>& actions) {
 } // namespace
 
 class MainTest : public MainWindowFixture {};
+
+// A business window that keeps a minimum size of its own, as the query window does; wider and
+// higher than the area of a main window at its smallest when `huge`.
+template <bool huge> class WideChild : public ChildForm {
+public:
+    WideChild() : ChildForm(QStringLiteral("frmWide") + QString::number(huge), QStringLiteral("宽窗口")) {}
+
+protected:
+    void formResize() override {
+        const QSize least = huge ? QSize(1600, 1200) : QSize(700, 420);
+        if (frame()->width() < least.width() || frame()->height() < least.height())
+            frame()->resize(frame()->size().expandedTo(least));
+    }
+};
+
+TEST_F(MainTest, TheMainWindowOpensMaximisedAndAChildShownNormallyFitsItsArea) {
+    // Asked for by the window itself; the test screen is too small to hold it maximised.
+    EXPECT_TRUE(frmMain().windowState() & Qt::WindowMaximized);
+    openMain();
+    main->showNormal();
+    main->resize(main->minimumSize());
+    settle();
+    const QRect room = main->mdiArea()->viewport()->rect();
+    ChildA* a = open<ChildA>();
+    a->frame()->showNormal();
+    // Opened beside another window, it grows to its own minimum: it moves back into sight.
+    auto* wide = open<WideChild<false>>();
+    ASSERT_TRUE(wide);
+    EXPECT_FALSE(wide->isMaximizedChild());
+    EXPECT_EQ(wide->frame()->size(), QSize(700, 420));
+    EXPECT_TRUE(room.contains(wide->frame()->geometry()))
+        << wide->frame()->x() << "," << wide->frame()->y() << " in " << room.width() << "x" << room.height();
+    EXPECT_TRUE(room.contains(a->frame()->geometry()));
+    // One larger than the area: its top left corner stays in sight.
+    auto* huge = open<WideChild<true>>();
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->frame()->pos(), QPoint(0, 0));
+}
 
 TEST_F(MainTest, CaptionControlsAndEmptyTabBand) {
     frmMain::CompanyTitle = QStringLiteral("北京某代理公司");
@@ -129,10 +168,12 @@ TEST_F(MainTest, FieldStaffKeepTwoLabels) {
 
 TEST_F(MainTest, LabelsOpenTheirRegisteredWindowOnce) {
     openMain();
+    // The fixture has no pictures: the load told so, once for each band.
+    EXPECT_EQ(seams->messages->shown.size(), 2);
+    seams->messages->shown.clear();
     // A label whose window is not registered does nothing.
     QTest::mouseClick(main->lblUseLog, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    EXPECT_TRUE(seams->messages->shown.isEmpty() ||
-                seams->messages->shown.size() == 2); // only the skin boxes
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
     frmMain::registerNavigation(QStringLiteral("lblOutWork"), [] { ChildForm::ShowForm<ChildA>(); });
     QTest::mouseClick(main->lblOutWork, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QTest::mouseClick(main->lblOutWork, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
@@ -209,6 +250,7 @@ TEST_F(MainTest, TimerStartsTheUpdaterOnTheEleventhCountedTick) {
 TEST_F(MainTest, FailedUpdaterStartIsTriedOnTheNextTick) {
     writeSetting(QStringLiteral("DB/Config/UpdateMethod.txt"), QStringLiteral("1"));
     openMain();
+    seams->messages->shown.clear(); // the load's picture boxes
     for (int tick = 1; tick <= 10; ++tick)
         main->timMain_Timer();
     seams->launcher->succeed = false;
@@ -221,7 +263,7 @@ TEST_F(MainTest, FailedUpdaterStartIsTriedOnTheNextTick) {
     main->timMain_Timer();
     EXPECT_EQ(seams->launcher->started.size(), 3);
     EXPECT_EQ(main->UpdaterTickCount, 11);
-    EXPECT_TRUE(seams->messages->shown.size() <= 2) << "the timer never reports";
+    EXPECT_TRUE(seams->messages->shown.isEmpty()) << "the timer never reports";
 }
 
 TEST_F(MainTest, TheUpdateModeDialogCanTurnTheTimerOff) {
@@ -269,6 +311,19 @@ TEST_F(MainTest, ExitQuestionOkClosesEveryWindowAndEnds) {
     EXPECT_EQ(seams->process->exits, QList<int>{0});
     settle();
     EXPECT_TRUE(a.isNull());
+}
+
+TEST_F(MainTest, ClosingTheMainWindowClosesTheSharedConnection) {
+    openMain();
+    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("admin")));
+    ASSERT_TRUE(Database::SharedConnection()->isOpen());
+    seams->messages->answers = {Seams::AnswerCancel};
+    main->close();
+    EXPECT_TRUE(Database::SharedConnection()->isOpen()) << "the window stayed";
+    seams->messages->answers = {Seams::AnswerOk};
+    main->close();
+    EXPECT_FALSE(Database::SharedConnection()->isOpen());
+    EXPECT_EQ(seams->process->exits, QList<int>{0});
 }
 
 TEST_F(MainTest, WithoutAskBeforeExitNothingIsAsked) {

@@ -184,7 +184,14 @@ TEST_F(TabsTest, SetChildWindowStateReachesEveryWindow) {
     EXPECT_TRUE(a->isMinimizedChild());
     EXPECT_TRUE(b->isMinimizedChild());
     ModTabManager::SetChildWindowState(2);
-    EXPECT_TRUE(a->isMaximizedChild() || b->isMaximizedChild());
+    // The area shows one maximised window at a time; every other one is maximised when activated.
+    EXPECT_FALSE(a->isMinimizedChild());
+    EXPECT_FALSE(b->isMinimizedChild());
+    for (ChildForm* w : std::initializer_list<ChildForm*>{a, b, a}) {
+        main->mdiArea()->setActiveSubWindow(w->frame());
+        settle();
+        EXPECT_TRUE(w->isMaximizedChild()) << w->windowTitle().toStdString();
+    }
     ModTabManager::SetChildWindowState(0);
     EXPECT_FALSE(a->isMinimizedChild() || a->isMaximizedChild());
     EXPECT_FALSE(b->isMinimizedChild() || b->isMaximizedChild());

@@ -220,7 +220,9 @@ TEST_F(PreviewTest, F12Closes) {
 TEST_F(PreviewTest, PrintSetupEitherButtonBringsThePreviewBackToPageOne) {
     sheetOf(3);
     auto p = open();
-    for (bool confirm : {true, false}) {
+    grid.setPrintOrientation(1);
+    // Cancelled first: the portrait sheet stays portrait; then confirmed: landscape.
+    for (bool confirm : {false, true}) {
         p->btnNextPage->click();
         p->btnNextPage->click();
         ASSERT_EQ(p->currentPage(), 3);
@@ -237,7 +239,7 @@ TEST_F(PreviewTest, PrintSetupEitherButtonBringsThePreviewBackToPageOne) {
         p->cmdPrintSetup->click();
         EXPECT_EQ(p->currentPage(), 1);
         EXPECT_FALSE(p->btnPreviousPage->isEnabled());
-        EXPECT_EQ(grid.printOrientation(), confirm ? 2 : 2); // cancelling after a confirm keeps landscape
+        EXPECT_EQ(grid.printOrientation(), confirm ? 2 : 1); // landscape only when confirmed
         EXPECT_EQ(p->lblPage->text(), QStringLiteral("1/%1").arg(grid.printPageCount()));
     }
     // Landscape pages hold one 400 px row.

@@ -50,6 +50,12 @@ void ProgramFolderFixture::shipProgramFiles(const QStringList& relatives) {
     }
 }
 
+void ProgramFolderFixture::shipWindowPictures() {
+    shipProgramFiles({QStringLiteral("DB/Config/ManagerPictureConfig.xml"),
+                      QStringLiteral("Pictures/ManagerTop.png"), QStringLiteral("Pictures/Left.png"),
+                      QStringLiteral("Pictures/Login.png"), QStringLiteral("Pictures/About.png")});
+}
+
 QString ProgramFolderFixture::file(const QString& relative) const {
     return dir.path() + QLatin1Char('/') + relative;
 }

@@ -24,6 +24,8 @@ protected:
     QStringList shownTexts() const;
     // Copies files the program folder ships (paths below program/ of the repository) into the test's folder.
     void shipProgramFiles(const QStringList& relatives);
+    // The picture list and the pictures that the logon and main windows load.
+    void shipWindowPictures();
     QVariantList queryAdmin(const QString& statement, const QVariantList& values = {});
 
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "TestSeams.h"
 
+#include <QTimer>
 #include <memory>
 
 namespace TestSeams {
@@ -14,6 +15,11 @@ int ScriptedMessageBoxes::show(const QString& text, int style, const QString& ti
         return answer;
     }
     return (style & 0x0F) == Seams::YesNo ? Seams::AnswerYes : Seams::AnswerOk;
+}
+
+void FakeClock::pauseThen(int milliseconds, QObject* context, std::function<void()> then) {
+    pauses << milliseconds;
+    QTimer::singleShot(0, context, std::move(then));
 }
 
 Installed::Installed() {
@@ -37,6 +43,8 @@ Installed::Installed() {
     Seams::setDialogs(std::move(d));
 }
 
-Installed::~Installed() { Seams::resetAll(); }
+Installed::~Installed() {
+    Seams::resetAll();
+}
 
 } // namespace TestSeams

@@ -66,6 +66,8 @@ public:
     QList<int> pauses;
     QDateTime now() override { return current; }
     void pause(int milliseconds) override { pauses << milliseconds; }
+    // Recorded like a pause; the continuation runs on the next pass of the event loop.
+    void pauseThen(int milliseconds, QObject* context, std::function<void()> then) override;
 };
 
 class FakePrinters : public Seams::Printers {

@@ -1,0 +1,21 @@
+#include "admin/UpdateWindows.h"
+
+#include "admin/frmDownload.h"
+#include "admin/frmUpdateMethod.h"
+#include "core/Seams.h"
+#include "frame/frmMain.h"
+
+void RegisterUpdateWindows() {
+    frmMain::registerCommand(QStringLiteral("Menu_SystemUpdate"), [] {
+        // An open window is brought forward; its run is not started a second time.
+        frmDownload* window = frmDownload::instance();
+        if (!window) window = new frmDownload(frmMain::instance());
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+    frmMain::registerCommand(QStringLiteral("Menu_UpdateMethod"), [] {
+        frmUpdateMethod dialog(frmMain::instance());
+        Seams::dialogs().exec(&dialog);
+    });
+}

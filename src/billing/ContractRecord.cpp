@@ -1,0 +1,79 @@
+#include "billing/ContractRecord.h"
+
+#include "core/Seams.h"
+
+#include <stdexcept>
+
+namespace ContractRecord {
+
+namespace {
+
+const QString& listColumns() {
+    static const QString text =
+        QStringLiteral("SELECT CON_NO, CON_CustomerName, CON_Path, CON_ContractDate FROM TBL_Contract_Mag");
+    return text;
+}
+
+// The text as a literal part of a LIKE pattern: its own "%" and "_" match only themselves.
+QString containing(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+const QString& nameCondition() {
+    static const QString text = QStringLiteral("CON_CustomerName LIKE ? ESCAPE '\\'");
+    return text;
+}
+
+const QString& order() {
+    static const QString text = QStringLiteral(" ORDER BY rowid");
+    return text;
+}
+
+} // namespace
+
+Query SelectAll() {
+    return {listColumns() + order(), {}};
+}
+
+std::optional<Query> Search(const QString& number, const QString& customer) {
+    const QString n = number.trimmed();
+    const QString c = customer.trimmed();
+    if (n.isEmpty() && c.isEmpty()) return std::nullopt;
+    if (n.isEmpty())
+        return Query{listColumns() + QStringLiteral(" WHERE ") + nameCondition() + order(), {containing(c)}};
+    if (c.isEmpty()) return Query{listColumns() + QStringLiteral(" WHERE CON_NO = ?") + order(), {n}};
+    return Query{listColumns() + QStringLiteral(" WHERE CON_NO = ? AND ") + nameCondition() + order(),
+                 {n, containing(c)}};
+}
+
+bool AddContractRecord(const QString& number, const QString& customer, const QString& path) {
+    const ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
+    if (!connection) return false;
+    const QString today = Seams::clock().today().toString(QStringLiteral("yyyy-MM-dd"));
+    return Database::ExecuteOnConnect(
+               QStringLiteral("INSERT INTO TBL_Contract_Mag (CON_NO, CON_CustomerName, "
+                              "CON_Path, CON_ContractDate) VALUES (?, ?, ?, ?)"),
+               connection, {number, customer, path, today}) > 0;
+}
+
+RecordsetPtr GetContractRecord(const QString& number) {
+    if (!Database::GetConnect(QStringLiteral("Admin"))) return nullptr;
+    return Database::OpenRecordset(listColumns() + QStringLiteral(" WHERE CON_NO = ?"), {number});
+}
+
+bool ContractNoExists(const QString& number) {
+    const RecordsetPtr rows = GetContractRecord(number);
+    if (!rows) throw std::runtime_error("the contracts cannot be read");
+    return rows->RecordCount() > 0;
+}
+
+int DeleteContract(const QString& number, bool* failed) {
+    return Database::ExecuteSql(QStringLiteral("DELETE FROM TBL_Contract_Mag WHERE CON_NO = ?"), {number},
+                                failed);
+}
+
+} // namespace ContractRecord

@@ -1,0 +1,487 @@
+#include "test_download_fixture.h"
+
+#include "core/ModInet.h"
+#include "core/TextCodec.h"
+
+#include <QGroupBox>
+
+namespace {
+
+using Seams::AnswerCancel;
+using Seams::AnswerNo;
+using Seams::AnswerOk;
+using Seams::AnswerYes;
+
+const QString kRestartQuestion =
+    QStringLiteral("已成功下载升级文件。点击 【确定】 重新启动Zov后，系统自动升级到最新版本。");
+const QString kDeclined = QStringLiteral("系统将在下次启动时自动升级到最新版本。");
+
+class Download : public DownloadFixture {
+protected:
+    const QList<File> release = {{QStringLiteral("a.dll"), "alpha"},
+                                 {QStringLiteral("ManagerSysLoad.exe"), "the installer"}};
+    const QStringList releaseInUpdate = {
+        QStringLiteral("ManagerSysLoad.exe"), QStringLiteral("a.dll"), QStringLiteral("download/update.txt"),
+        QStringLiteral("release-manifest.sig"), QStringLiteral("release-manifest.txt")};
+    QString retry(int code, bool blanks = true) const {
+        for (const auto& b : seams->messages->shown)
+            if (b.text.endsWith(QStringLiteral("错误代码：") + QString::number(code)))
+                return b.text.contains(QStringLiteral("  错误代码：")) == blanks ? b.text : QString();
+        return {};
+    }
+};
+
+TEST_F(Download, BeforeAnyFileIsFetchedTheRunEndsWithItsMessage) {
+    TestHttpServer::Response slow;
+    slow.body = "late";
+    slow.delayMs = 1500;
+    server.serve(QStringLiteral("/slowlist.txt"), slow);
+    const QByteArray base = releaseBase().toUtf8();
+    const int question = Seams::YesNo | Seams::IconQuestion;
+    const int notice = Seams::OkOnly | Seams::IconInformation;
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        QString text;
+        int style;
+    };
+    const auto reply = [this](const QString& r) { return [this, r] { serviceReplies(r); }; };
+    const auto list = [this](const QByteArray& text) { return [this, text] { listIs(text); }; };
+    const auto unsafe = [&](const QByteArray& name) {
+        return Case{name.constData(), list(base + "\r\n" + Version + "\r\na.dll\r\n" + name),
+                    QStringLiteral("升级文件列表中有不允许的文件名，是否重试？  错误代码：105"), question};
+    };
+    const Case cases[] = {
+        {"refused", reply(QStringLiteral("-01本单位的升级服务已停止")),
+         QStringLiteral("本单位的升级服务已停止"), notice},
+        {"failed call", reply(QString()), QStringLiteral("没有收到升级服务的回复，是否重试？  错误代码：101"),
+         question},
+        {"status not a number", reply(server.url(QStringLiteral("/list.txt"))),
+         QStringLiteral("无法识别升级服务的回复，是否重试？  错误代码：102"), question},
+        {"blank list", list("  \r\n \r\n"), QStringLiteral("当前版本已是最新版本。"), notice},
+        {"list not found", reply(QStringLiteral("000") + server.url(QStringLiteral("/nolist.txt"))),
+         QStringLiteral("无法获取升级文件列表，是否重试？  错误代码：103"), question},
+        {"list time-out", reply(QStringLiteral("000") + server.url(QStringLiteral("/slowlist.txt"))),
+         QStringLiteral("无法获取升级文件列表，是否重试？  错误代码：103"), question},
+        {"list not on the web", reply(QStringLiteral("000file:///etc/hostname")),
+         QStringLiteral("无法获取升级文件列表，是否重试？  错误代码：103"), question},
+        {"one line", list(base), QStringLiteral("升级文件列表不完整，是否重试？  错误代码：104"), question},
+        {"bare LF ends", list(base + "\n" + Version + "\na.dll"),
+         QStringLiteral("升级文件列表不完整，是否重试？  错误代码：104"), question},
+        unsafe("../evil.dll"),
+        unsafe("sub/evil.dll"),
+        unsafe("sub\\evil.dll"),
+        unsafe("C:evil.dll"),
+        unsafe("/tmp/evil.dll"),
+        unsafe(".."),
+    };
+    for (const Case& c : cases) {
+        c.setUp();
+        server.clearLog();
+        seams->messages->shown.clear();
+        seams->messages->answers = {AnswerNo};
+        ASSERT_TRUE(runToEnd()) << c.name;
+        ASSERT_EQ(seams->messages->shown.size(), 1) << c.name;
+        EXPECT_EQ(seams->messages->shown[0].text, c.text) << c.name;
+        EXPECT_EQ(seams->messages->shown[0].title, QStringLiteral("提示")) << c.name;
+        EXPECT_EQ(seams->messages->shown[0].style, c.style) << c.name;
+        // Nothing of a release is fetched and nothing is written.
+        EXPECT_FALSE(requested().join(QLatin1Char(' ')).contains(QStringLiteral("/rel/"))) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Update")))) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("evil.dll")))) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/evil.dll"))) << c.name;
+        QDirIterator staged(file(QStringLiteral("cache")), QDir::Files | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+        EXPECT_FALSE(staged.hasNext()) << c.name << ": " << staged.next().toStdString();
+        EXPECT_TRUE(seams->process->exits.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(Download, AReleaseIsStagedVerifiedCopiedAndMarkedThenTheRestartIsDeclined) {
+    // The list ends in CR LF: its last line is blank, skipped, and counts in the progress.
+    publish(release, "\r\n");
+    seams->messages->answers = {AnswerCancel};
+    start();
+    QList<int> bar;
+    QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, window, [&](int v) { bar << v; });
+    const QString staging = window->stagingFolder();
+    EXPECT_TRUE(staging.startsWith(file(QStringLiteral("cache/")))) << staging.toStdString();
+    EXPECT_EQ(QFile::permissions(staging) & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther), 0);
+    ASSERT_TRUE(ended());
+
+    EXPECT_EQ(bar, (QList<int>{33, 67, 100}));
+    EXPECT_EQ(updateFolder(), releaseInUpdate);
+    EXPECT_EQ(read(QStringLiteral("Update/a.dll")), "alpha");
+    EXPECT_EQ(read(QStringLiteral("Update/ManagerSysLoad.exe")), "the installer");
+    EXPECT_EQ(read(QStringLiteral("Update/release-manifest.txt")), manifestText);
+    EXPECT_EQ(read(QStringLiteral("Update/download/update.txt")), "");
+    // The staging folder went with the window.
+    EXPECT_FALSE(QFileInfo::exists(staging));
+
+    ASSERT_EQ(seams->messages->shown.size(), 2);
+    EXPECT_EQ(seams->messages->shown[0].text, kRestartQuestion);
+    EXPECT_EQ(seams->messages->shown[0].title, QStringLiteral("系统升级"));
+    EXPECT_EQ(seams->messages->shown[0].style, Seams::OkCancel | Seams::IconInformation);
+    EXPECT_EQ(seams->messages->shown[1].text, kDeclined);
+    EXPECT_EQ(seams->messages->shown[1].title, QStringLiteral("提示"));
+    EXPECT_EQ(seams->messages->shown[1].style, Seams::OkOnly | Seams::IconInformation);
+    EXPECT_TRUE(seams->launcher->started.isEmpty());
+    EXPECT_TRUE(seams->process->exits.isEmpty());
+    EXPECT_TRUE(main->AskBeforeExit);
+    EXPECT_EQ(seams->clock->pauses, QList<int>{1000});
+}
+
+TEST_F(Download, TheStepsShowWhereTheRunStands) {
+    publish(release);
+    QStringList during;
+    server.serve(releasePath(QStringLiteral("a.dll")), [&](const TestHttpServer::Request&) {
+        // While the first file is in transfer.
+        during << window->lblUpdateInfoICO->text() << window->lblDownLoadICO->text()
+               << window->lblVersion->text() << window->lblFileName->text();
+        EXPECT_EQ(colour(window->lblUpdateInfo), QColor(0, 0, 0));
+        EXPECT_EQ(colour(window->lblUpdateInfoICO), QColor(0, 0, 0));
+        EXPECT_EQ(colour(window->lblDownload), QColor(255, 0, 0));
+        EXPECT_EQ(colour(window->lblDownLoadICO), QColor(255, 0, 0));
+        EXPECT_EQ(colour(window->lblFileName), QColor(255, 0, 0));
+        EXPECT_EQ(window->currentStage(), 2);
+        TestHttpServer::Response r;
+        r.body = "alpha";
+        return r;
+    });
+    serviceReplies(QString());
+    server.serve(QStringLiteral("/SoftManageUpdate.asmx"), [&](const TestHttpServer::Request&) {
+        // While the service is asked.
+        EXPECT_EQ(window->lblUpdateInfoICO->text(), QStringLiteral("√"));
+        EXPECT_EQ(colour(window->lblUpdateInfo), QColor(255, 0, 0));
+        EXPECT_EQ(window->lblDownLoadICO->text(), QString());
+        EXPECT_EQ(window->currentStage(), 1);
+        return TestHttpServer::soapResult(QStringLiteral("SystemManageUpdate"),
+                                          QStringLiteral("000") + server.url(QStringLiteral("/list.txt")));
+    });
+    seams->messages->onShow = [&](const TestSeams::ShownBox& b) {
+        if (b.text != kRestartQuestion) return;
+        EXPECT_EQ(window->lblFileName->text(), QString());
+        EXPECT_EQ(colour(window->lblDownload), QColor(0, 0, 0));
+        EXPECT_EQ(colour(window->lblDownLoadICO), QColor(0, 0, 0));
+        EXPECT_EQ(window->currentStage(), 3);
+        EXPECT_EQ(window->lblstate->text(), QString()) << "a completed response empties the state line";
+        EXPECT_EQ(window->listFile->count(), 2);
+        EXPECT_EQ(window->listFile->item(0)->text(), QStringLiteral("a.dll已下载  "));
+        EXPECT_EQ(window->listFile->item(1)->text(), QStringLiteral("ManagerSysLoad.exe已下载  "));
+    };
+    seams->messages->answers = {AnswerCancel};
+    start();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("系统升级"));
+    EXPECT_EQ(window->lblUpdateInfo->text(), QStringLiteral("获取升级信息"));
+    EXPECT_EQ(window->lblDownload->text(), QStringLiteral("下载文件"));
+    EXPECT_EQ(window->Frame1->title(), QStringLiteral("状态"));
+    EXPECT_EQ(window->cmdCancel->text(), QStringLiteral("取消(ESC)"));
+    EXPECT_EQ(window->ProgressBar1->maximum(), 100);
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(247, 241, 227));
+    EXPECT_EQ(window->Frame1->palette().color(QPalette::Window), QColor(247, 241, 227));
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(during,
+              (QStringList{QStringLiteral("√"), QStringLiteral("√"), QStringLiteral("升级到[3.0001.0008]版"),
+                           QStringLiteral("正在下载： a.dll")}));
+}
+
+TEST_F(Download, BlankFileLinesAreSkippedButCountInTheProgress) {
+    publish(release);
+    listIs(releaseBase().toUtf8() + "\r\n" + Version + "\r\na.dll\r\n  \r\nManagerSysLoad.exe");
+    seams->messages->answers = {AnswerCancel};
+    start();
+    QList<int> bar;
+    QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, window, [&](int v) { bar << v; });
+    QList<double> progress;
+    QObject::connect(window->listFile->model(), &QAbstractItemModel::rowsInserted, window,
+                     [&] { progress << window->progress(); });
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(bar, (QList<int>{33, 67, 100}));
+    ASSERT_EQ(progress.size(), 2);
+    // The entry is listed before its step is added.
+    EXPECT_NEAR(progress[0], 0.0, 1e-9);
+    EXPECT_NEAR(progress[1], 66.67, 0.01);
+    EXPECT_EQ(updateFolder(), releaseInUpdate);
+}
+
+TEST_F(Download, AFileThatCannotBeDownloadedAsksToRetryAndYesFetchesEveryFileAgain) {
+    publish(release);
+    int installerRequests = 0;
+    server.serve(releasePath(QStringLiteral("ManagerSysLoad.exe")), [&](const TestHttpServer::Request&) {
+        TestHttpServer::Response r;
+        r.body = "the installer";
+        if (++installerRequests < 3) r.status = 404;
+        return r;
+    });
+    QStringList questions;
+    seams->messages->onShow = [&](const TestSeams::ShownBox& b) {
+        if (!b.text.contains(QStringLiteral("是否重试"))) return;
+        questions << b.text;
+        // The file before it was downloaded, yet nothing is copied while one file is missing.
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Update/a.dll"))));
+        EXPECT_FALSE(markerExists());
+        EXPECT_EQ(window->listFile->item(window->listFile->count() - 1)->text(),
+                  QStringLiteral("ManagerSysLoad.exe下载失败  "));
+        EXPECT_EQ(window->progress(), 100.0);
+    };
+    seams->messages->answers = {AnswerYes, AnswerYes, AnswerCancel};
+    start();
+    QList<int> bar;
+    QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, window, [&](int v) { bar << v; });
+    ASSERT_TRUE(ended());
+
+    // The first question with the two blanks, the one after a retried download without them.
+    EXPECT_EQ(questions,
+              (QStringList{QStringLiteral("升级文件下载失败或未通过校验，是否重试？  错误代码：205"),
+                           QStringLiteral("升级文件下载失败或未通过校验，是否重试？错误代码：205")}));
+    EXPECT_EQ(requestsFor(releasePath(QStringLiteral("a.dll"))), 3);
+    EXPECT_EQ(installerRequests, 3);
+    EXPECT_EQ(requestsFor(QStringLiteral("/list.txt")), 1)
+        << "a retried download does not ask the service again";
+    EXPECT_EQ(bar, (QList<int>{50, 100, 0, 50, 100, 0, 50, 100}));
+    EXPECT_EQ(seams->clock->pauses, (QList<int>{1000, 1000, 1000}));
+    EXPECT_EQ(updateFolder(), releaseInUpdate);
+    EXPECT_TRUE(box(kRestartQuestion));
+}
+
+TEST_F(Download, AReleaseThatDoesNotVerifyLeavesTheUpdateFolderUntouched) {
+    QByteArray otherPublic;
+    QByteArray otherSecret;
+    ASSERT_TRUE(ReleaseManifest::MakeKeyPair(&otherPublic, &otherSecret));
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        int code;
+    };
+    const auto notFound = [&](const QString& path) {
+        TestHttpServer::Response missing;
+        missing.status = 404;
+        server.serve(path, missing);
+    };
+    const Case cases[] = {
+        {"tampered file", [&] { server.serveBytes(releasePath(QStringLiteral("a.dll")), "alpha, changed"); },
+         205},
+        {"file not found", [&] { notFound(releasePath(QStringLiteral("a.dll"))); }, 205},
+        {"file not in the manifest",
+         [&] {
+             server.serveBytes(releasePath(QStringLiteral("extra.dll")), "extra");
+             listIs(releaseBase().toUtf8() + "\r\n" + Version + "\r\na.dll\r\nextra.dll");
+         },
+         205},
+        {"tampered manifest",
+         [&] {
+             QByteArray changed = manifestText;
+             changed.replace("a.dll", "b.dll");
+             server.serveBytes(releasePath(ReleaseManifest::ManifestName()), changed);
+         },
+         203},
+        {"signed with another key", [&] { publishManifest(manifestText, otherSecret); }, 203},
+        {"wrong key",
+         [&] { writeFile(QStringLiteral("DB/Config/UpdateKey.txt"), otherPublic.toBase64() + "\r\n"); }, 203},
+        {"garbled signature",
+         [&] { server.serveBytes(releasePath(ReleaseManifest::SignatureName()), "not a signature\n"); }, 203},
+        {"missing signature", [&] { notFound(releasePath(ReleaseManifest::SignatureName())); }, 202},
+        {"missing manifest", [&] { notFound(releasePath(ReleaseManifest::ManifestName())); }, 202},
+        {"no key", [&] { QFile::remove(file(QStringLiteral("DB/Config/UpdateKey.txt"))); }, 201},
+        {"unreadable key", [&] { writeFile(QStringLiteral("DB/Config/UpdateKey.txt"), "not a key\r\n"); },
+         201},
+        {"another version",
+         [&] {
+             QByteArray older = manifestText;
+             older.replace(QByteArray("version ") + Version, "version 3.0001.0007");
+             publishManifest(older);
+         },
+         204},
+    };
+    for (const Case& c : cases) {
+        QDir(file(QStringLiteral("Update"))).removeRecursively();
+        writeFile(QStringLiteral("Update/old.dll"), "old");
+        writeFile(QStringLiteral("DB/Config/UpdateKey.txt"), publicKey.toBase64() + "\r\n");
+        publish(release);
+        c.spoil();
+        server.clearLog();
+        seams->messages->shown.clear();
+        seams->messages->answers = {AnswerNo};
+        ASSERT_TRUE(runToEnd()) << c.name;
+        ASSERT_EQ(seams->messages->shown.size(), 1) << c.name;
+        EXPECT_TRUE(seams->messages->shown[0].text.endsWith(QStringLiteral("，是否重试？  错误代码：") +
+                                                            QString::number(c.code)))
+            << c.name << ": " << seams->messages->shown[0].text.toStdString();
+        EXPECT_EQ(updateFolder(), QStringList{QStringLiteral("old.dll")}) << c.name;
+        EXPECT_EQ(read(QStringLiteral("Update/old.dll")), "old") << c.name;
+        // Nothing is downloaded from a release that does not verify; without a key not even its
+        // manifest is fetched.
+        if (c.code < 205) {
+            EXPECT_EQ(requestsFor(releasePath(QStringLiteral("a.dll"))), 0) << c.name;
+        }
+        if (c.code == 201) {
+            EXPECT_FALSE(requested().join(QLatin1Char(' ')).contains(QStringLiteral("/rel/"))) << c.name;
+        }
+    }
+}
+
+TEST_F(Download, AListOfTheTwoHeadLinesOnlyWritesTheMarkerAndAnExistingMarkerIsKept) {
+    publish({});
+    seams->messages->answers = {AnswerCancel};
+    ASSERT_TRUE(runToEnd());
+    EXPECT_TRUE(markerExists());
+    EXPECT_TRUE(box(kRestartQuestion));
+    EXPECT_EQ(requestsFor(releasePath(ReleaseManifest::ManifestName())), 1);
+
+    writeFile(QStringLiteral("Update/download/update.txt"), "left by an earlier run");
+    publish(release);
+    seams->messages->shown.clear();
+    seams->messages->answers = {AnswerCancel};
+    ASSERT_TRUE(runToEnd());
+    EXPECT_TRUE(box(kRestartQuestion));
+    EXPECT_EQ(read(QStringLiteral("Update/download/update.txt")), "left by an earlier run");
+    EXPECT_EQ(read(QStringLiteral("Update/a.dll")), "alpha");
+}
+
+TEST_F(Download, TheRestartStartsTheVerifiedInstallerAndEndsTheProcess) {
+    publish(release);
+    seams->messages->answers = {AnswerOk};
+    ASSERT_TRUE(runToEnd());
+    ASSERT_EQ(seams->launcher->started.size(), 1);
+    const QString installer = file(QStringLiteral("Update/ManagerSysLoad.exe"));
+    EXPECT_EQ(QFileInfo(seams->launcher->started[0].program).canonicalFilePath(),
+              QFileInfo(installer).canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(installer).isExecutable());
+    EXPECT_FALSE(main->AskBeforeExit);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(seams->process->exits.isEmpty());
+    EXPECT_FALSE(box(QStringLiteral("是否退出程序?"))) << "no exit question";
+}
+
+TEST_F(Download, AMissingOrChangedInstallerIsNotStartedYetTheProcessEnds) {
+    for (const bool changed : {false, true}) {
+        QDir(file(QStringLiteral("Update"))).removeRecursively();
+        publish(changed ? release : QList<File>{release[0]});
+        seams->launcher->started.clear();
+        seams->process->exits.clear();
+        seams->messages->shown.clear();
+        seams->messages->answers = {AnswerOk};
+        seams->messages->onShow = [&](const TestSeams::ShownBox& b) {
+            // Changed between its copy and the restart.
+            if (changed && b.text == kRestartQuestion)
+                writeFile(QStringLiteral("Update/ManagerSysLoad.exe"), "something else");
+        };
+        main->show();
+        main->AskBeforeExit = true;
+        ASSERT_TRUE(runToEnd()) << changed;
+        EXPECT_TRUE(seams->launcher->started.isEmpty()) << changed;
+        EXPECT_FALSE(seams->process->exits.isEmpty()) << changed;
+        EXPECT_FALSE(main->isVisible()) << changed;
+    }
+}
+
+TEST_F(Download, AnInstallerThatCannotBeStartedAsksToRetryTheRestart) {
+    publish(release);
+    seams->launcher->succeed = false;
+    // Restart, retry, restart again, no more.
+    seams->messages->answers = {AnswerOk, AnswerYes, AnswerOk, AnswerNo};
+    ASSERT_TRUE(runToEnd());
+    QStringList texts = shownTexts();
+    EXPECT_EQ(texts,
+              (QStringList{kRestartQuestion, QStringLiteral("无法启动升级程序，是否重试？错误代码：301"),
+                           kRestartQuestion, QStringLiteral("无法启动升级程序，是否重试？错误代码：301")}));
+    EXPECT_EQ(seams->launcher->started.size(), 2);
+    EXPECT_TRUE(seams->process->exits.isEmpty());
+    EXPECT_TRUE(main->AskBeforeExit) << "the main window asks again before it closes";
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(markerExists());
+}
+
+TEST_F(Download, CancelBetweenFilesStopsTheRun) {
+    publish(release);
+    start();
+    QObject::connect(window->listFile->model(), &QAbstractItemModel::rowsInserted, window,
+                     [&] { window->cmdCancel->click(); });
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(requestsFor(releasePath(QStringLiteral("a.dll"))), 1);
+    EXPECT_EQ(requestsFor(releasePath(QStringLiteral("ManagerSysLoad.exe"))), 0);
+    EXPECT_TRUE(updateFolder().isEmpty());
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
+}
+
+TEST_F(Download, ClosingTheWindowMidTransferAbortsItAndTheRestStaysResponsive) {
+    publish(release);
+    TestHttpServer::Response slow;
+    slow.body = "the installer";
+    slow.delayMs = 1500;
+    server.serve(releasePath(QStringLiteral("ManagerSysLoad.exe")), slow);
+    struct Way {
+        const char* name;
+        std::function<void(frmDownload*)> close;
+    };
+    const Way ways[] = {
+        {"close box", [](frmDownload* w) { w->close(); }},
+        {"Esc", [](frmDownload* w) { QTest::keyClick(w->listFile, Qt::Key_Escape); }},
+        {"cancel button", [](frmDownload* w) { w->cmdCancel->click(); }},
+    };
+    for (const Way& way : ways) {
+        server.clearLog();
+        start();
+        const QString staging = window->stagingFolder();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return requestsFor(releasePath(QStringLiteral("ManagerSysLoad.exe"))) == 1; }, 3000))
+            << way.name;
+        // The transfer runs while this loop turns: nothing waits for it.
+        EXPECT_TRUE(window->isTransferring()) << way.name;
+        EXPECT_TRUE(window->isVisible()) << way.name;
+        QTest::keyClick(window->listFile, Qt::Key_Escape, Qt::ShiftModifier);
+        EXPECT_TRUE(window->isVisible()) << way.name << ": Esc with Shift does nothing";
+        way.close(window);
+        ASSERT_TRUE(ended()) << way.name;
+        // The answer arrives for a window that has gone.
+        QTest::qWait(1700);
+        EXPECT_TRUE(updateFolder().isEmpty()) << way.name;
+        EXPECT_FALSE(QFileInfo::exists(staging)) << way.name;
+        EXPECT_TRUE(seams->messages->shown.isEmpty()) << way.name;
+        EXPECT_TRUE(main->isVisible()) << way.name;
+    }
+}
+
+TEST_F(Download, TheServiceGetsTheVersionAndThePassportWhichIsNeverLogged) {
+    writeFile(QStringLiteral("DB/Config/UpdatePassport.txt"),
+              TextCodec::toAnsi(QStringLiteral(" 通行证-42 \r\n其他")));
+    serviceReplies(QStringLiteral("-01暂停"));
+    ASSERT_TRUE(runToEnd());
+    QString envelope;
+    for (const auto& r : server.requests())
+        if (r.method == "POST") envelope = QString::fromUtf8(r.body);
+    EXPECT_TRUE(envelope.contains(QStringLiteral(">") + ModInet::GetAppVersion() + QStringLiteral("<")))
+        << envelope.toStdString();
+    EXPECT_TRUE(envelope.contains(QStringLiteral(">通行证-42<"))) << envelope.toStdString();
+    QDirIterator logs(file(QStringLiteral("Logs")), QDir::Files);
+    while (logs.hasNext()) {
+        QFile log(logs.next());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(TextCodec::fromAnsi(log.readAll()).contains(QStringLiteral("通行证")));
+    }
+}
+
+TEST_F(Download, OneWindowOneRunAndTheTransferStateIsShown) {
+    TestHttpServer::Response slow;
+    slow.status = 404;
+    slow.delayMs = 300;
+    server.serve(QStringLiteral("/nolist.txt"), slow);
+    serviceReplies(QStringLiteral("000") + server.url(QStringLiteral("/nolist.txt")));
+    QString stateAtQuestion;
+    seams->messages->onShow = [&](const TestSeams::ShownBox&) { stateAtQuestion = window->lblstate->text(); };
+    seams->messages->answers = {AnswerNo};
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor(QStringLiteral("/nolist.txt")) == 1; }, 3000));
+    // Asked again while open: the same window, no second run.
+    main->Menu_SystemUpdate->trigger();
+    QApplication::setActiveWindow(main.get());
+    QApplication::setActiveWindow(window);
+    EXPECT_EQ(frmDownload::instance(), window.data());
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(requestsFor(QStringLiteral("/SoftManageUpdate.asmx")), 1);
+    EXPECT_EQ(requestsFor(QStringLiteral("/nolist.txt")), 1);
+    EXPECT_EQ(stateAtQuestion, QStringLiteral("与服务器通讯时出现了错误。"));
+    EXPECT_EQ(frmDownload::instance(), nullptr);
+}
+
+} // namespace

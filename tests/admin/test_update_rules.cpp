@@ -1,0 +1,288 @@
+#include "admin/OnlineUpdate.h"
+#include "admin/ReleaseManifest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using OnlineUpdate::ServiceReply;
+
+TEST(UpdateRules, TheServiceReplyIsReadByItsStatus) {
+    struct Case {
+        QString reply;
+        ServiceReply::Kind kind;
+        QString payload;
+    };
+    const Case cases[] = {
+        {QStringLiteral("000http://127.0.0.1/list.txt"), ServiceReply::ListAddress,
+         QStringLiteral("http://127.0.0.1/list.txt")},
+        {QStringLiteral("001http://x/l.txt"), ServiceReply::ListAddress, QStringLiteral("http://x/l.txt")},
+        {QStringLiteral("-01服务暂停"), ServiceReply::Refused, QStringLiteral("服务暂停")},
+        {QStringLiteral("-1 x"), ServiceReply::Refused, QStringLiteral("x")},
+        {QStringLiteral(" 00"), ServiceReply::ListAddress, QString()},
+        {QStringLiteral("000"), ServiceReply::ListAddress, QString()},
+        // Not a number: also an address standing where the status belongs, and the failed call.
+        {QStringLiteral("http://x/list.txt"), ServiceReply::NotANumber, QString()},
+        {QStringLiteral("abc"), ServiceReply::NotANumber, QString()},
+        {QStringLiteral("0x1list"), ServiceReply::NotANumber, QString()},
+        {QString(), ServiceReply::NotANumber, QString()},
+    };
+    for (const Case& c : cases) {
+        const ServiceReply r = OnlineUpdate::ReadServiceReply(c.reply);
+        EXPECT_EQ(r.kind, c.kind) << c.reply.toStdString();
+        EXPECT_EQ(r.payload, c.payload) << c.reply.toStdString();
+    }
+}
+
+TEST(UpdateRules, TheFileListSplitsAtCrLfOnlyAndKeepsItsLinesAsTheyStand) {
+    EXPECT_EQ(OnlineUpdate::SplitFileList(QStringLiteral("b\r\nv\r\n a.dll \r\n")),
+              (QStringList{QStringLiteral("b"), QStringLiteral("v"), QStringLiteral(" a.dll "), QString()}));
+    EXPECT_EQ(OnlineUpdate::SplitFileList(QStringLiteral("b\nv\na.dll")).size(), 1);
+
+    // A list ending in CR LF has a blank last line: skipped, but it counts in the progress.
+    EXPECT_DOUBLE_EQ(OnlineUpdate::ProgressStep(4), 50.0);
+    EXPECT_NEAR(OnlineUpdate::ProgressStep(5), 33.3, 0.04);
+    EXPECT_DOUBLE_EQ(OnlineUpdate::ProgressStep(2), 0.0);
+    EXPECT_TRUE(OnlineUpdate::IsBlankLine(QStringLiteral("  ")));
+    EXPECT_FALSE(OnlineUpdate::IsBlankLine(QStringLiteral(" a")));
+
+    EXPECT_EQ(OnlineUpdate::FileAddress(QStringLiteral("http://h/rel/"), QStringLiteral("3.0001.0008"),
+                                        QStringLiteral("a.dll")),
+              QStringLiteral("http://h/rel/3.0001.0008/a.dll"));
+    EXPECT_EQ(
+        OnlineUpdate::FileAddress(QStringLiteral("https://h/rel"), QStringLiteral("3"), QStringLiteral("b")),
+        QStringLiteral("https://h/rel/3/b"));
+}
+
+TEST(UpdateRules, OnlyPlainFileNamesPass) {
+    const QString good[] = {QStringLiteral("ManagerSysLoad.exe"), QStringLiteral("管理端.dll"),
+                            QStringLiteral(" spaced name.txt"), QStringLiteral(".hidden"),
+                            QStringLiteral("v1.2:3.txt")};
+    for (const QString& name : good)
+        EXPECT_TRUE(ReleaseManifest::IsPlainFileName(name)) << name.toStdString();
+    const QString bad[] = {QStringLiteral("../evil.dll"),
+                           QStringLiteral("sub/x.dll"),
+                           QStringLiteral("sub\\x.dll"),
+                           QStringLiteral("C:evil.dll"),
+                           QStringLiteral("c:\\evil.dll"),
+                           QStringLiteral("a:b"),
+                           QStringLiteral("/etc/evil"),
+                           QStringLiteral("\\\\host\\share"),
+                           QStringLiteral(".."),
+                           QStringLiteral("."),
+                           QStringLiteral("a..b"),
+                           QStringLiteral("tab\there"),
+                           QString(),
+                           QStringLiteral("  ")};
+    for (const QString& name : bad)
+        EXPECT_FALSE(ReleaseManifest::IsPlainFileName(name)) << name.toStdString();
+
+    // In a list, blank lines are skipped and the first bad name is found wherever it stands.
+    EXPECT_EQ(OnlineUpdate::FirstUnsafeName({QStringLiteral("http://h/"), QStringLiteral("1"),
+                                             QStringLiteral("a.dll"), QString(), QStringLiteral("x/../y")}),
+              4);
+    // Lines 0 and 1 are an address and a version, not names.
+    EXPECT_EQ(OnlineUpdate::FirstUnsafeName({QStringLiteral("http://h/a/b"), QStringLiteral("1/2")}), -1);
+}
+
+TEST(UpdateRules, TransferStatesAndRetryQuestions) {
+    const QStringList texts = {QStringLiteral("无状态可报告。"),
+                               QStringLiteral("正在查询所指定的服务器的 IP 地址。"),
+                               QStringLiteral("已成功地找到所指定的服务器的 IP 地址。"),
+                               QStringLiteral("正在与服务器连接。"),
+                               QStringLiteral("已与服务器连接成功。"),
+                               QStringLiteral("正在向服务器发送请求。"),
+                               QStringLiteral("发送请求已成功。"),
+                               QStringLiteral("正在接收服务器的响应。"),
+                               QStringLiteral("已成功地接收到服务器的响应。"),
+                               QStringLiteral("正在解除与服务器的连接。"),
+                               QStringLiteral("已成功地与服务器解除了连接。"),
+                               QStringLiteral("与服务器通讯时出现了错误。"),
+                               QString()};
+    for (int state = 0; state <= 12; ++state)
+        EXPECT_EQ(OnlineUpdate::TransferStateText(state), texts.at(state)) << state;
+    EXPECT_EQ(OnlineUpdate::TransferStateText(13), QStringLiteral("状态不明。"));
+    EXPECT_EQ(OnlineUpdate::TransferStateText(-1), QStringLiteral("状态不明。"));
+
+    EXPECT_EQ(OnlineUpdate::RetryQuestion(OnlineUpdate::Failure::ListNotFetched, true),
+              QStringLiteral("无法获取升级文件列表，是否重试？  错误代码：103"));
+    EXPECT_EQ(OnlineUpdate::RetryQuestion(OnlineUpdate::Failure::FileNotVerified, false),
+              QStringLiteral("升级文件下载失败或未通过校验，是否重试？错误代码：205"));
+}
+
+class Manifest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(ReleaseManifest::MakeKeyPair(&publicKey, &secretKey));
+    }
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = folder.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return path;
+    }
+    QTemporaryDir folder;
+    QByteArray publicKey;
+    QByteArray secretKey;
+};
+
+TEST_F(Manifest, ComposedTextReadsBackAndTheDigestsMatchTheirFiles) {
+    const QString a = write(QStringLiteral("a.dll"), "alpha");
+    const QString b = write(QStringLiteral("管理端.exe"), QByteArray(3 << 20, 'b')); // read in several pieces
+    ReleaseManifest m;
+    m.version = QStringLiteral("3.0001.0008");
+    m.files << ReleaseManifest::Entry{QStringLiteral("a.dll"), ReleaseManifest::Blake2b(),
+                                      ReleaseManifest::FileDigest(a, ReleaseManifest::Blake2b())};
+    m.files << ReleaseManifest::Entry{QStringLiteral("管理端.exe"), ReleaseManifest::Sha256(),
+                                      ReleaseManifest::FileDigest(b, ReleaseManifest::Sha256())};
+    // The SHA-256 of "alpha" as any tool computes it.
+    EXPECT_EQ(ReleaseManifest::FileDigest(a, ReleaseManifest::Sha256()).toHex(),
+              "8ed3f6ad685b959ead7022518e1af76cd816f8e8ec7ccdda1ed4018e8f2223f8");
+
+    const QByteArray text = m.compose();
+    const auto back = ReleaseManifest::parse(text);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->version, m.version);
+    ASSERT_EQ(back->files.size(), 2);
+    EXPECT_EQ(back->files[1].name, QStringLiteral("管理端.exe"));
+    EXPECT_TRUE(ReleaseManifest::FileMatches(a, *back->find(QStringLiteral("A.DLL"))));
+    EXPECT_TRUE(ReleaseManifest::FileMatches(b, *back->find(QStringLiteral("管理端.exe"))));
+    EXPECT_FALSE(ReleaseManifest::FileMatches(b, *back->find(QStringLiteral("a.dll"))));
+    EXPECT_FALSE(ReleaseManifest::FileMatches(folder.filePath(QStringLiteral("missing")), back->files[0]));
+    EXPECT_EQ(back->find(QStringLiteral("other.dll")), nullptr);
+
+    QByteArray crlf = text;
+    crlf.replace("\n", "\r\n");
+    EXPECT_TRUE(ReleaseManifest::parse(crlf).has_value());
+}
+
+TEST_F(Manifest, MalformedManifestsAreRefused) {
+    const QByteArray digest(64, 'a');
+    const QByteArray head = "zov-release-manifest 1\nversion 3\n";
+    const QByteArray cases[] = {
+        "",
+        "version 3\n",
+        "zov-release-manifest 2\nversion 3\n",
+        "zov-release-manifest 1\nversion \n",
+        head + "blake2b-256 " + digest,                           // no name
+        head + "md5 " + digest + " a.dll",                        // unknown digest
+        head + "blake2b-256 " + digest.left(62) + " a.dll",       // short digest
+        head + "blake2b-256 " + QByteArray(64, 'g') + " a.dll",   // not hex
+        head + "blake2b-256 " + digest + " ../a.dll",             // not a plain name
+        head + "blake2b-256 " + digest + " release-manifest.sig", // the signature is no release file
+        head + "blake2b-256 " + digest + " a.dll\nsha256 " + digest + " A.DLL", // twice
+    };
+    for (const QByteArray& text : cases)
+        EXPECT_FALSE(ReleaseManifest::parse(text).has_value()) << text.toStdString();
+    EXPECT_TRUE(ReleaseManifest::parse(head + "blake2b-256 " + digest + " a.dll\n").has_value());
+}
+
+TEST_F(Manifest, OnlyTheRightKeyVerifiesTheUntouchedText) {
+    const QByteArray text = "zov-release-manifest 1\nversion 3\n";
+    const QByteArray signature = ReleaseManifest::Sign(text, secretKey);
+    ASSERT_EQ(signature.size(), ReleaseManifest::SignatureBytes);
+    EXPECT_TRUE(ReleaseManifest::Verify(text, signature, publicKey));
+
+    QByteArray otherPublic;
+    QByteArray otherSecret;
+    ASSERT_TRUE(ReleaseManifest::MakeKeyPair(&otherPublic, &otherSecret));
+    EXPECT_FALSE(ReleaseManifest::Verify(text, signature, otherPublic));
+    EXPECT_FALSE(ReleaseManifest::Verify("zov-release-manifest 1\nversion 4\n", signature, publicKey));
+    QByteArray flipped = signature;
+    flipped[10] = char(flipped[10] ^ 1);
+    EXPECT_FALSE(ReleaseManifest::Verify(text, flipped, publicKey));
+    EXPECT_FALSE(ReleaseManifest::Verify(text, QByteArray(), publicKey));
+    EXPECT_FALSE(ReleaseManifest::Verify(text, signature, QByteArray()));
+
+    // Keys and signatures travel as base64 lines.
+    EXPECT_EQ(ReleaseManifest::DecodeLine(publicKey.toBase64() + "\r\n", 32), publicKey);
+    EXPECT_TRUE(ReleaseManifest::DecodeLine(publicKey.toBase64().left(20), 32).isEmpty());
+    EXPECT_TRUE(ReleaseManifest::DecodeLine("not base64 at all!", 32).isEmpty());
+}
+
+// The release tool, run as an agency runs it.
+class ReleaseTool : public ::testing::Test {
+protected:
+    int run(const QStringList& arguments, QByteArray* output = nullptr) {
+        QProcess tool;
+        tool.start(QStringLiteral(ZOV_RELEASE_TOOL), arguments);
+        EXPECT_TRUE(tool.waitForFinished(20000));
+        if (output) *output = tool.readAllStandardOutput() + tool.readAllStandardError();
+        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    }
+    QString path(const QString& name) const { return work.filePath(name); }
+    static QByteArray read(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QTemporaryDir work;
+};
+
+TEST_F(ReleaseTool, SignsAFolderThatTheConsoleVerifiesAndRefusesAChangedOne) {
+    const QString release = path(QStringLiteral("rel"));
+    ASSERT_TRUE(QDir().mkpath(release));
+    QFile a(release + QStringLiteral("/a.dll"));
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write("alpha");
+    a.close();
+    QFile installer(release + QStringLiteral("/ManagerSysLoad.exe"));
+    ASSERT_TRUE(installer.open(QIODevice::WriteOnly));
+    installer.write("installer");
+    installer.close();
+
+    const QString secret = path(QStringLiteral("release.key"));
+    const QString key = path(QStringLiteral("UpdateKey.txt"));
+    ASSERT_EQ(run({QStringLiteral("keygen"), secret, key}), 0);
+    // The secret key is its owner's alone, and an existing key is never overwritten.
+    EXPECT_EQ(QFile::permissions(secret) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup), 0);
+    const QByteArray keyText = read(key);
+    EXPECT_NE(run({QStringLiteral("keygen"), secret, key}), 0);
+    EXPECT_EQ(read(key), keyText);
+
+    ASSERT_EQ(run({QStringLiteral("sign"), secret, release, QStringLiteral("3.0001.0008")}), 0);
+    const QByteArray manifestText = read(release + QLatin1Char('/') + ReleaseManifest::ManifestName());
+    const auto manifest = ReleaseManifest::parse(manifestText);
+    ASSERT_TRUE(manifest.has_value());
+    EXPECT_EQ(manifest->version, QStringLiteral("3.0001.0008"));
+    ASSERT_EQ(manifest->files.size(), 2);
+    EXPECT_TRUE(ReleaseManifest::FileMatches(release + QStringLiteral("/a.dll"),
+                                             *manifest->find(QStringLiteral("a.dll"))));
+    const QByteArray publicKey = ReleaseManifest::DecodeLine(keyText, ReleaseManifest::PublicKeyBytes);
+    const QByteArray signature = ReleaseManifest::DecodeLine(
+        read(release + QLatin1Char('/') + ReleaseManifest::SignatureName()), ReleaseManifest::SignatureBytes);
+    EXPECT_TRUE(ReleaseManifest::Verify(manifestText, signature, publicKey));
+
+    const QString list = path(QStringLiteral("list.txt"));
+    ASSERT_EQ(run({QStringLiteral("list"), release, QStringLiteral("http://h/rel/"), list}), 0);
+    EXPECT_EQ(read(list), "http://h/rel/\r\n3.0001.0008\r\nManagerSysLoad.exe\r\na.dll");
+
+    EXPECT_EQ(run({QStringLiteral("verify"), key, release}), 0);
+    ASSERT_TRUE(a.open(QIODevice::Append));
+    a.write("tampered");
+    a.close();
+    QByteArray said;
+    EXPECT_NE(run({QStringLiteral("verify"), key, release}, &said), 0);
+    EXPECT_TRUE(said.contains("a.dll")) << said.toStdString();
+}
+
+TEST_F(ReleaseTool, RefusesWhatCannotBePublished) {
+    const QString secret = path(QStringLiteral("release.key"));
+    ASSERT_EQ(run({QStringLiteral("keygen"), secret, path(QStringLiteral("pub.txt"))}), 0);
+    const QString release = path(QStringLiteral("rel"));
+    ASSERT_TRUE(QDir().mkpath(release + QStringLiteral("/sub")));
+    EXPECT_NE(run({QStringLiteral("sign"), secret, release, QStringLiteral("1")}), 0) << "a folder inside";
+    ASSERT_TRUE(QDir().rmdir(release + QStringLiteral("/sub")));
+    EXPECT_NE(run({QStringLiteral("sign"), path(QStringLiteral("pub.txt")), release, QStringLiteral("1")}), 0)
+        << "a public key is no secret key";
+    EXPECT_NE(run({QStringLiteral("sign"), secret, release, QString()}), 0) << "no version";
+    EXPECT_NE(run({QStringLiteral("unknown")}), 0);
+    EXPECT_FALSE(QFileInfo::exists(release + QLatin1Char('/') + ReleaseManifest::ManifestName()));
+}
+
+} // namespace

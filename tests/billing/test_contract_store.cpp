@@ -1,0 +1,149 @@
+#include "ProgramFolderFixture.h"
+#include "billing/ContractRecord.h"
+#include "billing/ContractStore.h"
+#include "billing/frmShowContract.h"
+#include "core/Database.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QString qs(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+TEST(ContractStoreRules, StoredNameFollowsTheSourcesLastThreeLetters) {
+    const struct {
+        const char* source;
+        const char* stored;
+    } cases[] = {
+        {"/scans/a.jpg", "A1.jpg"},     {"/scans/a.JPG", "A1.jpg"},   {"/scans/a.Jpg", "A1.jpg"},
+        {"/scans/a.jpeg", "A1.doc"},    {"/scans/a.png", "A1.doc"},   {"/scans/a.doc", "A1.doc"},
+        {"/scans/a.docx", "A1.doc"},    {"/scans/图片jpg", "A1.jpg"}, {"/scans/a", "A1.doc"},
+        {"/scans/x.jpg.pdf", "A1.doc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo(ContractStore::StoredPath(qs("A1"), qs(c.source))).fileName(), qs(c.stored))
+            << c.source;
+}
+
+TEST(ContractStoreRules, ANumberIsOneToEightAsciiLettersAndDigits) {
+    const struct {
+        const char* number;
+        bool valid;
+    } cases[] = {
+        {"A", true},     {"abc12345", true}, {"Z9z9", true}, {"", false},    {"abc123456", false},
+        {"../x", false}, {"a/b", false},     {"a.b", false}, {"a b", false}, {"合同1", false},
+        {"１２", false}, {"a\\b", false},    {"..", false},  {"-1", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ContractStore::IsValidNumber(qs(c.number)), c.valid) << c.number;
+}
+
+TEST(ContractStoreRules, OnlyALowerCaseJpgOpensInTheViewer) {
+    EXPECT_TRUE(ContractStore::OpensInViewer(qs("/p/Contracts/A1.jpg")));
+    EXPECT_FALSE(ContractStore::OpensInViewer(qs("/p/Contracts/A1.JPG")));
+    EXPECT_FALSE(ContractStore::OpensInViewer(qs("/p/Contracts/A1.doc")));
+    EXPECT_FALSE(ContractStore::OpensInViewer(qs("/p/Contracts/A1.jpeg")));
+}
+
+TEST(ContractStoreRules, ViewerSizeRule) {
+    // Twips; the screen of 1024 x 768 pixels is 15360 x 11520 twips.
+    const QSize screen(15360, 11520);
+    const struct {
+        QSize picture;
+        QSize window;
+        QSize shown;
+    } cases[] = {
+        {{3000, 2000}, {3120, 2500}, {3000, 2000}},       // fits: natural size
+        {{3000, 10720}, {3120, 11220}, {3000, 10720}},    // exactly the screen less 800 with the window
+        {{3000, 10721}, {3120, 10720}, {3000, 10220}},    // taller: squeezed
+        {{15360, 2000}, {15480, 2500}, {15360, 2000}},    // as wide as the screen: unchanged
+        {{15361, 2000}, {15360, 2500}, {15240, 2000}},    // wider: the screen's width
+        {{30000, 30000}, {15360, 10720}, {15240, 10220}}, // both
+    };
+    for (const auto& c : cases) {
+        const auto l = frmShowContract::SizeRule(c.picture, screen);
+        EXPECT_EQ(l.window, c.window) << c.picture.width() << "x" << c.picture.height();
+        EXPECT_EQ(l.picture, c.shown) << c.picture.width() << "x" << c.picture.height();
+    }
+}
+
+TEST(ContractSearch, StatementsFromTheTwoBoxes) {
+    EXPECT_FALSE(ContractRecord::Search(qs(""), qs("")));
+    EXPECT_FALSE(ContractRecord::Search(qs("  "), qs(" \t")));
+    const auto number = ContractRecord::Search(qs(" A1 "), qs(""));
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->values, QVariantList{qs("A1")});
+    const auto name = ContractRecord::Search(qs(""), qs(" 50%_公司 "));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->values, QVariantList{qs("%50\\%\\_公司%")});
+    const auto both = ContractRecord::Search(qs("A1"), qs("甲"));
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->values, (QVariantList{qs("A1"), qs("%甲%")}));
+}
+
+// The folder checks against a real program folder.
+class ContractFolder : public ProgramFolderFixture {
+protected:
+    QString contracts() const { return file(qs("Contracts")); }
+};
+
+TEST_F(ContractFolder, InsideMeansInsideOnceLinksAndDotsAreResolved) {
+    EXPECT_FALSE(ContractStore::IsInsideFolder(contracts() + qs("/A1.jpg"))) << "no folder yet";
+    ContractStore::EnsureFolder();
+    ASSERT_TRUE(QFileInfo(contracts()).isDir());
+    writeFile(qs("outside.jpg"), "x");
+    writeFile(qs("Contracts/A1.jpg"), "x");
+    ASSERT_TRUE(QFile::link(file(qs("outside.jpg")), contracts() + qs("/L1.jpg")));
+    const struct {
+        QString path;
+        bool inside;
+    } cases[] = {
+        {contracts() + qs("/A1.jpg"), true},
+        {contracts() + qs("/B2.jpg"), true}, // not there yet
+        {contracts() + qs("/../outside.jpg"), false},
+        {file(qs("outside.jpg")), false},
+        {contracts() + qs("/L1.jpg"), false}, // a link out of the folder
+        {contracts(), false},
+        {QString(), false},
+        {qs("/etc/passwd"), false},
+        {contracts() + qs("/none/B2.jpg"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ContractStore::IsInsideFolder(c.path), c.inside) << c.path.toStdString();
+}
+
+TEST_F(ContractFolder, AFolderOfAnotherLetterCaseIsTheContractsFolder) {
+    ASSERT_TRUE(QDir().mkpath(file(qs("contracts"))));
+    EXPECT_EQ(ContractStore::FolderPath(), file(qs("contracts")));
+    EXPECT_TRUE(ContractStore::IsInsideFolder(file(qs("contracts/A1.doc"))));
+}
+
+TEST_F(ContractFolder, RemovingACopyKeepsWhatLiesOutside) {
+    ContractStore::EnsureFolder();
+    writeFile(qs("outside.doc"), "keep");
+    writeFile(qs("Contracts/A1.doc"), "go");
+    EXPECT_EQ(ContractStore::RemoveCopy(contracts() + qs("/../outside.doc")),
+              ContractStore::RemoveResult::Outside);
+    EXPECT_TRUE(QFileInfo::exists(file(qs("outside.doc"))));
+    EXPECT_EQ(ContractStore::RemoveCopy(contracts() + qs("/A1.doc")), ContractStore::RemoveResult::Removed);
+    EXPECT_FALSE(QFileInfo::exists(contracts() + qs("/A1.doc")));
+    EXPECT_EQ(ContractStore::RemoveCopy(contracts() + qs("/A1.doc")), ContractStore::RemoveResult::Missing);
+}
+
+TEST_F(ContractFolder, AStagedCopyLeavesNothingUnlessItIsMoved) {
+    ContractStore::EnsureFolder();
+    writeFile(qs("scan.jpg"), "picture");
+    {
+        ContractStore::StagedCopy copy(file(qs("scan.jpg")));
+        EXPECT_EQ(QDir(contracts()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+    EXPECT_TRUE(QDir(contracts()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_THROW(ContractStore::StagedCopy(file(qs("missing.jpg"))), std::runtime_error);
+    EXPECT_THROW(ContractStore::StagedCopy(file(qs("Contracts"))), std::runtime_error);
+    EXPECT_TRUE(QDir(contracts()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+} // namespace
