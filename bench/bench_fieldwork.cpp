@@ -1,10 +1,8 @@
 // The field-work query window over 100,000 errand records: a search by a two-character prefix,
 // from the click on "查询(&N)" to the filled list.
-#include "core/Database.h"
-#include "core/DatabaseSetup.h"
-#include "core/ProgramFolder.h"
-#include "core/Seams.h"
+#include "BenchDesk.h"
 #include "fieldwork/FieldworkWindows.h"
+#include "fieldwork/SelectDetailController.h"
 #include "fieldwork/frmSelectDetail.h"
 #include "frame/frmMain.h"
 #include "sheet/SpreadGrid.h"
@@ -34,87 +32,44 @@ QStringList prefixes() {
         .split(QLatin1Char(' '));
 }
 
-bool storeRecords(const QString& file) {
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-fill"));
-        db.setDatabaseName(file);
-        if (db.open() && db.transaction()) {
-            QSqlQuery q(db);
-            ok = q.prepare(QStringLiteral("INSERT INTO TBL_For_Com_Detail (FCD_CompanyName, FCD_Tel, "
-                                          "FCD_MainOperation, FCD_BargainDate) VALUES (?, ?, ?, ?)"));
-            const QStringList cities = prefixes();
-            QRandomGenerator rng(20090610);
-            for (int i = 0; ok && i < Records; ++i) {
-                q.addBindValue(cities[rng.bounded(int(cities.size()))] +
-                               QString::number(rng.bounded(100000)) + QStringLiteral("贸易有限公司"));
-                q.addBindValue(QStringLiteral("0755-8%1").arg(i, 7, 10, QLatin1Char('0')));
-                q.addBindValue(QStringLiteral("代理记账"));
-                q.addBindValue(QStringLiteral("2009-01-02"));
-                ok = q.exec();
-            }
-            ok = ok && db.commit();
-        }
-        db.close();
+bool storeRecords(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    bool ok = q.prepare(QStringLiteral("INSERT INTO TBL_For_Com_Detail (FCD_CompanyName, FCD_Tel, "
+                                  "FCD_MainOperation, FCD_BargainDate) VALUES (?, ?, ?, ?)"));
+    const QStringList cities = prefixes();
+    QRandomGenerator rng(20090610);
+    for (int i = 0; ok && i < Records; ++i) {
+        q.addBindValue(cities[rng.bounded(int(cities.size()))] +
+                       QString::number(rng.bounded(100000)) + QStringLiteral("贸易有限公司"));
+        q.addBindValue(QStringLiteral("0755-8%1").arg(i, 7, 10, QLatin1Char('0')));
+        q.addBindValue(QStringLiteral("代理记账"));
+        q.addBindValue(QStringLiteral("2009-01-02"));
+        ok = q.exec();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
     return ok;
 }
 
-// No box may wait for a hand on the bench (the temporary folder has no pictures): every box is
-// answered with its first button and counted.
-class CountedBoxes : public Seams::MessageBoxes {
-public:
-    static inline int shown = 0;
-    int show(const QString&, int, const QString&) override {
-        ++shown;
-        return Seams::AnswerOk;
-    }
-};
-
-struct Setting {
-    QTemporaryDir dir;
-    std::unique_ptr<frmMain> main;
-    frmSelectDetail* window = nullptr;
-};
-
-Setting& setting() {
-    static Setting* s = [] {
-        auto* s = new Setting;
-        if (!DatabaseSetup::createDatabases(s->dir.path()) ||
-            !storeRecords(s->dir.path() + QStringLiteral("/DB/Admin.zov")))
-            std::abort();
-        ProgramFolder::setRoot(s->dir.path());
-        Seams::setMessages(std::make_unique<CountedBoxes>());
-        s->main = std::make_unique<frmMain>();
-        s->main->AskBeforeExit = false;
-        s->main->resize(1280, 900);
-        s->main->show();
-        RegisterFieldworkWindows();
-        s->main->navigationLabel_Click(s->main->lblOutWork);
-        QCoreApplication::processEvents();
-        s->window = ChildForm::Instance<frmSelectDetail>();
-        if (!s->window) std::abort();
-        return s;
-    }();
-    return *s;
+frmSelectDetail* window() {
+    static auto* desk =
+        BenchDesk::Open<frmSelectDetail>(storeRecords, RegisterFieldworkWindows, &frmMain::lblOutWork);
+    return desk->window;
 }
 
 void BM_ErrandSearchTwoCharacterPrefix(benchmark::State& state) {
-    frmSelectDetail* w = setting().window;
+    frmSelectDetail* w = window();
     w->txtCompanyName->setText(QStringLiteral("深圳"));
     for (auto _ : state) {
         w->btnSelect->click();
         QCoreApplication::processEvents(); // the list painted
     }
     state.counters["rows"] = w->fpSpread1->maxRows();
-    state.counters["boxes"] = CountedBoxes::shown;
+    state.counters["boxes"] = BenchDesk::CountedBoxes::shown;
 }
 BENCHMARK(BM_ErrandSearchTwoCharacterPrefix)->Unit(benchmark::kMillisecond);
 
 // The worst case: an empty name lists every record.
 void BM_ErrandSearchEveryRecord(benchmark::State& state) {
-    frmSelectDetail* w = setting().window;
+    frmSelectDetail* w = window();
     w->txtCompanyName->setText(QString());
     for (auto _ : state) {
         w->btnSelect->click();
@@ -124,14 +79,31 @@ void BM_ErrandSearchEveryRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_ErrandSearchEveryRecord)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The floor of the worst case: the window's statement read forward-only into a plain list of its
+// texts, nothing else.
+void BM_Floor_ForwardOnlyQueryIntoQStringList(benchmark::State& state) {
+    window();
+    const SqlStatement s =
+        SelectDetailController::BuildSelectSql(QString(), SelectDetailController::ErrandKind);
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        if (!Database::OpenDatabase(QStringLiteral("admin"))) state.SkipWithError("no database");
+        QStringList texts;
+        Database::ForEachRow(s.text, s.values, [&](const QSqlQuery& row) {
+            for (int c = 0; c < SelectDetailController::ColumnCount; ++c)
+                texts << row.value(c).toString();
+            return true;
+        });
+        Database::CloseDatabase();
+        rows = texts.size() / SelectDetailController::ColumnCount;
+        benchmark::DoNotOptimize(texts.size());
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_Floor_ForwardOnlyQueryIntoQStringList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Database::CloseDatabase();
-    return 0;
+    return BenchDesk::Run(argc, argv);
 }

@@ -1,4 +1,5 @@
 // The grid at the operation log's size: 200,000 rows of four columns of Chinese text.
+#include "BenchSupport.h"
 #include "sheet/Paginator.h"
 #include "sheet/SpreadGrid.h"
 
@@ -19,38 +20,11 @@ namespace {
 
 constexpr int Rows = 200000;
 
-// The texts of one log row, built the way a fill builds them.
-QString cellText(int row, int col) {
-    switch (col) {
-    case 1:
-        return QStringLiteral("2009-06-%1 14:%2:05")
-            .arg(row % 28 + 1, 2, 10, QLatin1Char('0'))
-            .arg(row % 60, 2, 10, QLatin1Char('0'));
-    case 2:
-        return QStringLiteral("会计%1号").arg(row % 97);
-    case 3:
-        return QStringLiteral("打开账套“北京某某商贸有限公司”第%1期凭证").arg(row % 12 + 1);
-    default:
-        return row % 3 ? QStringLiteral("成功") : QStringLiteral("失败");
-    }
-}
-
-// Peak resident memory of the process so far, in MB.
-double peakMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
+using BenchSupport::cellText;
+using BenchSupport::peakMegabytes;
 
 void fill(SpreadGrid& grid) {
-    grid.setMaxCols(4);
-    grid.setMaxRows(0);
-    grid.setMaxRows(Rows);
-    for (int r = 1; r <= Rows; ++r)
-        for (int c = 1; c <= 4; ++c)
-            grid.setText(c, r, cellText(r, c));
+    BenchSupport::fillLog(grid, Rows);
 }
 
 // One filled, shown grid shared by the benchmarks that read it.
@@ -187,11 +161,5 @@ BENCHMARK(BM_PrintOnePageToPdf)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::runBenchmarks(argc, argv);
 }

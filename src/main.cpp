@@ -2,9 +2,13 @@
 #include "admin/UpdateWindows.h"
 #include "admin/UserWindows.h"
 #include "billing/ContractWindows.h"
+#include "billing/FeeWindows.h"
 #include "core/ProgramFolder.h"
 #include "fieldwork/FieldworkWindows.h"
 #include "frame/StartupChecks.h"
+#include "frame/frmLogon.h"
+#include "reports/HandoverWindows.h"
+#include "reports/WorkloadWindows.h"
 
 #include <QApplication>
 
@@ -22,6 +26,9 @@ int main(int argc, char** argv) {
     RegisterContractWindows();
     RegisterUpdateWindows();
     RegisterUserWindows();
+    RegisterFeeWindows();
+    RegisterHandoverWindows();
+    RegisterWorkloadWindows();
 
     // The logon window, or the settings wizard first while the agency has no company name.
     ShowLogonWindow(outcome.autoUpdate);

@@ -391,6 +391,9 @@ CREATE TABLE TBL_Income_Detail (
     DET_Month INTEGER,
     DET_Fare REAL
 );
+-- A customer's receipts are summed for the fee list and read by year and month for the ledger;
+-- not unique, as nothing stops a month from being stored twice.
+CREATE INDEX IX_Income_Detail_Customer ON TBL_Income_Detail (DET_CusId, DET_Year, DET_Month, DET_Fare);
 
 -- Filed contracts and the path of each stored copy.
 CREATE TABLE TBL_Contract_Mag (
@@ -425,6 +428,11 @@ CREATE TABLE TBL_Accountant_Stat (
     ACC_Location TEXT,
     ACC_ReceiptFlag INTEGER DEFAULT 0
 );
+-- The handover sheet looks account sets up by name, letter case aside.
+CREATE INDEX IX_Accountant_Stat_WrapName ON TBL_Accountant_Stat (ACC_AccountWrapName COLLATE NOCASE);
+-- The workload statistics read one year by accountant and by account set, in that order.
+CREATE INDEX IX_Accountant_Stat_YearName ON TBL_Accountant_Stat (ACC_Year, ACC_Name, ACC_AccountWrapName, ACC_Month);
+CREATE INDEX IX_Accountant_Stat_YearWrap ON TBL_Accountant_Stat (ACC_Year, ACC_AccountWrapName, ACC_Name, ACC_Month);
 
 -- Industry names for the workload statistics.
 CREATE TABLE TBL_Kind (

@@ -90,16 +90,18 @@ SelectDetailController::SearchResult SelectDetailController::Search(const QStrin
     Clear();
     m_listKind = kind == ProcessKind ? ProcessKind : ErrandKind;
     if (!Database::OpenDatabase(QStringLiteral("admin"))) return SearchResult::NoDatabase;
-    RecordsetPtr rs = Database::OpenRecordset(s.text, s.values);
-    Database::CloseDatabase();
-    if (!rs) return SearchResult::NoDatabase;
-
-    m_rows.reserve(rs->RecordCount());
-    for (const QVector<QVariant>& record : rs->m_rows) {
+    // Read forward only, straight into the list; the grid then shares these texts.
+    const bool read = Database::ForEachRow(s.text, s.values, [this](const QSqlQuery& record) {
         Row row;
-        for (int c = 0; c < ColumnCount && c < record.size(); ++c)
-            row[c] = cellText(record[c]);
+        for (int c = 0; c < ColumnCount; ++c)
+            row[c] = cellText(record.value(c));
         m_rows.push_back(std::move(row));
+        return true;
+    });
+    Database::CloseDatabase();
+    if (!read) {
+        m_rows.clear();
+        return SearchResult::NoDatabase;
     }
     if (m_rows.isEmpty()) return SearchResult::NotFound;
     SelectedRecordKey = KeyOfRow(1);

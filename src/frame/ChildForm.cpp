@@ -106,6 +106,14 @@ void ChildForm::formResize() {
     layoutControls();
 }
 
+void ChildForm::keepMinimumSize(int widthTwips, int heightTwips) {
+    if (!m_frame || m_frame->isMinimized() || m_frame->isMaximized()) return;
+    QSize size = m_frame->size();
+    size.setWidth(std::max(size.width(), widthTwips / ModCommon::TwipsPerPixel));
+    size.setHeight(std::max(size.height(), heightTwips / ModCommon::TwipsPerPixel));
+    if (size != m_frame->size()) m_frame->resize(size);
+}
+
 void ChildForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (m_loading || !m_frame || m_unloading) return;

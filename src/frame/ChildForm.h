@@ -79,6 +79,8 @@ protected:
     // Minimum width 10800 twips instead of 5400.
     virtual bool wideMinimum() const { return false; }
     virtual void formMouseMove() {}
+    // Grows the frame to at least this size in twips; nothing while it is minimised or maximised.
+    void keepMinimumSize(int widthTwips, int heightTwips);
 
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -1,5 +1,7 @@
 #include "office/Workbook.h"
 
+#include "sheet/SpanIndex.h"
+
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <map>
 #include <pugixml.hpp>
 #include <system_error>
+#include <unordered_map>
 #include <zip.h>
 
 namespace WorkbookDetail {
@@ -361,21 +364,32 @@ enum Field : unsigned {
 
 std::string formatKey(const Sheet::Format& f, unsigned mask) {
     const auto& b = f.borders;
-    return QStringLiteral("%1|%2|%3|%4%5%6|%7|%8|%9|%10,%11,%12,%13")
-        .arg(mask)
-        .arg(f.fontName)
-        .arg(f.fontSize)
-        .arg(int(f.bold))
-        .arg(int(f.italic))
-        .arg(int(f.underline))
-        .arg(int(f.horizontal))
-        .arg(int(f.vertical))
-        .arg(int(f.wrapText))
-        .arg(int(b.left))
-        .arg(int(b.top))
-        .arg(int(b.right))
-        .arg(int(b.bottom))
-        .toStdString();
+    std::string key = std::to_string(mask) + '|' + f.fontName.toStdString() + '|' + num(f.fontSize) + '|';
+    for (const int v : {int(f.bold), int(f.italic), int(f.underline), int(f.horizontal), int(f.vertical),
+                        int(f.wrapText), int(b.left), int(b.top), int(b.right), int(b.bottom)})
+        key += std::to_string(v) + ',';
+    return key;
+}
+
+// "A1" names without going through QString, for the many cells a block writes.
+std::string cellRef(int row, int column) {
+    char letters[8];
+    int n = 0;
+    while (column > 0 && n < 7) {
+        letters[n++] = char('A' + (column - 1) % 26);
+        column = (column - 1) / 26;
+    }
+    std::string ref(letters, letters + n);
+    std::reverse(ref.begin(), ref.end());
+    return ref + std::to_string(row);
+}
+
+CellSpan spanOf(const Sheet::Range& r) {
+    return {r.firstColumn, r.firstRow, r.columnCount(), r.rowCount()};
+}
+
+quint64 cornerKey(int row, int column) {
+    return (quint64(quint32(row)) << 32) | quint32(column);
 }
 
 QString quotedSheetName(const QString& name) {
@@ -398,6 +412,11 @@ struct BookData {
     pugi::xml_document types, rootRels, workbook, workbookRels, styles, app;
     std::string workbookPart, workbookRelsPart, stylesPart, appPart;
     std::vector<QString> sharedStrings;
+    // The shared strings part as read (its formatted runs kept), the plain ones by text for reuse.
+    pugi::xml_document sst;
+    std::string sstPart;
+    std::unordered_map<QString, int> plainStrings;
+    bool sstChanged = false;
     struct Entry {
         pugi::xml_node node; // <sheet> in workbook.xml
         std::string part;
@@ -440,6 +459,12 @@ struct BookData {
                    pugi::xml_node proto, const char* name);
     Sheet::Format formatOfXf(int xf) const;
     int xfWith(int baseXf, const Sheet::Format& want, unsigned mask);
+    // The same with the change's key made once by the caller.
+    int xfWith(int baseXf, const Sheet::Format& want, unsigned mask, const std::string& key);
+    // The index of a shared string with this text, added when there is none yet.
+    int sharedString(const QString& text);
+    void addWorkbookPart(const std::string& part, const char* relType, const char* target,
+                         const char* contentType);
     QString defaultFontName() const {
         return fonts.empty() ? QString() : qs(fonts[0].child("name").attribute("val").value());
     }
@@ -457,7 +482,13 @@ struct SheetData {
     pugi::xml_node root, sheetData;
     std::map<int, pugi::xml_node> rows;
 
+    // The merges by their top-left cells, indexed once the sheet first merges or unmerges.
+    std::unique_ptr<SpanIndex> mergeIndex;
+    std::map<quint64, pugi::xml_node> mergeNodes;
+
     pugi::xml_node sheetNode() const { return book->sheets[index].node; }
+    void indexMerges();
+    void forExistingCells(const Sheet::Range& range, const std::function<void(int, int, pugi::xml_node)>& f);
     pugi::xml_node child(const char* name) { return childInOrder(root, name, WorksheetOrder); }
     void indexRows();
     pugi::xml_node row(int r, bool create);
@@ -492,7 +523,6 @@ bool BookData::load() {
     if (!appPart.empty() && !parse(appPart, app)) appPart.clear();
 
     std::map<std::string, std::pair<std::string, std::string>> rels; // id -> (type, part)
-    std::string sstPart;
     for (pugi::xml_node rel : workbookRels.document_element().children("Relationship")) {
         const char* type = rel.attribute("Type").value();
         if (std::strcmp(rel.attribute("TargetMode").value(), "External") == 0) continue;
@@ -516,11 +546,18 @@ bool BookData::load() {
         }
         sheets.push_back(std::move(e));
     }
-    if (!sstPart.empty()) {
-        pugi::xml_document sst;
-        if (parse(sstPart, sst))
-            for (pugi::xml_node si : sst.document_element().children("si"))
-                sharedStrings.push_back(stringItemText(si));
+    if (!sstPart.empty() && parse(sstPart, sst)) {
+        for (pugi::xml_node si : sst.document_element().children("si")) {
+            const int i = int(sharedStrings.size());
+            sharedStrings.push_back(stringItemText(si));
+            // Only a string of one plain text run is reused for a cell written later.
+            const pugi::xml_node t = si.first_child();
+            if (t && !t.next_sibling() && std::strcmp(t.name(), "t") == 0)
+                plainStrings.emplace(sharedStrings.back(), i);
+        }
+    } else {
+        sst.reset();
+        sstPart.clear();
     }
     loadStyles();
     return true;
@@ -542,24 +579,8 @@ void BookData::loadStyles() {
         styles.load_string(minimal, ParseFlags);
         if (stylesPart.empty()) {
             stylesPart = resolveTarget(workbookPart, "styles.xml");
-            pugi::xml_node rels = workbookRels.document_element();
-            int n = 1;
-            auto taken = [&](const std::string& id) {
-                for (pugi::xml_node r : rels.children("Relationship"))
-                    if (id == r.attribute("Id").value()) return true;
-                return false;
-            };
-            while (taken("rId" + std::to_string(n)))
-                ++n;
-            pugi::xml_node rel = rels.append_child("Relationship");
-            rel.append_attribute("Id") = ("rId" + std::to_string(n)).c_str();
-            rel.append_attribute("Type") =
-                "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
-            rel.append_attribute("Target") = "styles.xml";
-            pugi::xml_node o = types.document_element().append_child("Override");
-            o.append_attribute("PartName") = ("/" + stylesPart).c_str();
-            o.append_attribute("ContentType") =
-                "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+            addWorkbookPart(stylesPart, "styles", "styles.xml",
+                            "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml");
         }
     }
     pugi::xml_node sheet = styles.document_element();
@@ -600,6 +621,51 @@ void BookData::indexStyles() {
     index(fonts, fontIds);
     index(borders, borderIds);
     index(xfs, xfIds);
+}
+
+void BookData::addWorkbookPart(const std::string& part, const char* relType, const char* target,
+                               const char* contentType) {
+    pugi::xml_node rels = workbookRels.document_element();
+    int n = 1;
+    auto taken = [&](const std::string& id) {
+        for (pugi::xml_node r : rels.children("Relationship"))
+            if (id == r.attribute("Id").value()) return true;
+        return false;
+    };
+    while (taken("rId" + std::to_string(n)))
+        ++n;
+    pugi::xml_node rel = rels.append_child("Relationship");
+    rel.append_attribute("Id") = ("rId" + std::to_string(n)).c_str();
+    rel.append_attribute("Type") =
+        ("http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + std::string(relType))
+            .c_str();
+    rel.append_attribute("Target") = target;
+    pugi::xml_node o = types.document_element().append_child("Override");
+    o.append_attribute("PartName") = ("/" + part).c_str();
+    o.append_attribute("ContentType") = contentType;
+}
+
+int BookData::sharedString(const QString& text) {
+    if (const auto it = plainStrings.find(text); it != plainStrings.end()) return it->second;
+    if (!sst.document_element()) {
+        sst.load_string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                        R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>)",
+                        ParseFlags);
+        if (sstPart.empty()) {
+            sstPart = resolveTarget(workbookPart, "sharedStrings.xml");
+            addWorkbookPart(sstPart, "sharedStrings", "sharedStrings.xml",
+                            "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml");
+        }
+    }
+    pugi::xml_node t = sst.document_element().append_child("si").append_child("t");
+    if (text.front().isSpace() || text.back().isSpace() || text.contains(u'\n'))
+        t.append_attribute("xml:space") = "preserve";
+    t.text().set(u8(encodeEscapes(text)).c_str());
+    const int i = int(sharedStrings.size());
+    sharedStrings.push_back(text);
+    plainStrings.emplace(text, i);
+    sstChanged = true;
+    return i;
 }
 
 int BookData::listAppend(pugi::xml_node list, std::vector<pugi::xml_node>& nodes,
@@ -650,8 +716,12 @@ Sheet::Format BookData::formatOfXf(int xf) const {
 }
 
 int BookData::xfWith(int baseXf, const Sheet::Format& want, unsigned mask) {
+    return xfWith(baseXf, want, mask, formatKey(want, mask));
+}
+
+int BookData::xfWith(int baseXf, const Sheet::Format& want, unsigned mask, const std::string& key) {
     if (baseXf < 0 || size_t(baseXf) >= xfs.size()) baseXf = 0;
-    const std::string memo = std::to_string(baseXf) + '#' + formatKey(want, mask);
+    const std::string memo = std::to_string(baseXf) + '#' + key;
     if (const auto it = derivedXf.find(memo); it != derivedXf.end()) return it->second;
 
     pugi::xml_document scratch;
@@ -865,7 +935,7 @@ pugi::xml_node SheetData::cell(int r, int c, bool create) {
     }
     if (!create) return {};
     pugi::xml_node n = before ? rowNode.insert_child_before("c", before) : rowNode.append_child("c");
-    n.append_attribute("r") = u8(Sheet::cellName(r, c)).c_str();
+    n.append_attribute("r") = cellRef(r, c).c_str();
     if (const int s = styleOfNewCell(r, c)) n.append_attribute("s") = s;
     return n;
 }
@@ -904,9 +974,89 @@ void SheetData::setCellStyle(int r, int c, int xf) {
 
 void SheetData::applyFormat(const Sheet::Range& range, const Sheet::Format& format, unsigned mask) {
     if (!range.isValid()) return;
-    for (int r = range.firstRow; r <= range.lastRow; ++r)
-        for (int c = range.firstColumn; c <= range.lastColumn; ++c)
-            setCellStyle(r, c, book->xfWith(styleOf(r, c), format, mask));
+    // The change's key once for the range, and its style once for every style the range holds.
+    const std::string key = formatKey(format, mask);
+    std::unordered_map<int, int> styled;
+    auto restyle = [&](int xf) {
+        auto it = styled.find(xf);
+        if (it == styled.end()) it = styled.emplace(xf, book->xfWith(xf, format, mask, key)).first;
+        return it->second;
+    };
+    std::unordered_map<int, int> columnStyle; // what a new cell of the column starts with
+    auto newCellStyle = [&](int r, int c) {
+        const auto it = rows.find(r);
+        if (it != rows.end() && it->second.attribute("customFormat").as_bool())
+            return it->second.attribute("s").as_int();
+        auto col = columnStyle.find(c);
+        if (col == columnStyle.end()) {
+            const pugi::xml_node n = colFor(c);
+            col = columnStyle.emplace(c, n ? n.attribute("style").as_int() : 0).first;
+        }
+        return col->second;
+    };
+    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+        pugi::xml_node rowNode = row(r, true);
+        // One walk along the row's cells, in column order, adding the missing ones in place.
+        pugi::xml_node next = rowNode.child("c");
+        int nextColumn = next ? columnOfRef(next.attribute("r").value()) : 0;
+        for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+            while (next && nextColumn < c) {
+                next = next.next_sibling("c");
+                nextColumn = next ? columnOfRef(next.attribute("r").value()) : 0;
+            }
+            pugi::xml_node cellNode;
+            int base = 0;
+            if (next && nextColumn == c) {
+                cellNode = next;
+                base = cellNode.attribute("s").as_int();
+            } else {
+                cellNode = next ? rowNode.insert_child_before("c", next) : rowNode.append_child("c");
+                cellNode.append_attribute("r") = cellRef(r, c).c_str();
+                base = newCellStyle(r, c);
+            }
+            const int xf = restyle(base);
+            if (xf == 0)
+                cellNode.remove_attribute("s");
+            else
+                attr(cellNode, "s") = xf;
+        }
+    }
+}
+
+void SheetData::forExistingCells(const Sheet::Range& range,
+                                 const std::function<void(int, int, pugi::xml_node)>& f) {
+    for (auto it = rows.lower_bound(range.firstRow); it != rows.end() && it->first <= range.lastRow; ++it)
+        for (pugi::xml_node c = it->second.child("c"); c;) {
+            const pugi::xml_node following = c.next_sibling("c");
+            const int column = columnOfRef(c.attribute("r").value());
+            if (column > range.lastColumn) break;
+            if (column >= range.firstColumn) f(it->first, column, c);
+            c = following;
+        }
+}
+
+void SheetData::indexMerges() {
+    if (mergeIndex) return;
+    mergeIndex = std::make_unique<SpanIndex>();
+    pugi::xml_node list = root.child("mergeCells");
+    for (pugi::xml_node m : elements(list, "mergeCell")) {
+        Sheet::Range r;
+        if (!Sheet::parseRange(qs(m.attribute("ref").value()), r)) {
+            list.remove_child(m); // unreadable: the spreadsheet program would drop it too
+            continue;
+        }
+        // Merges of a sound file never overlap; of two that do, the later one stays.
+        QList<CellSpan> overlapped;
+        mergeIndex->add(spanOf(r), &overlapped);
+        for (const CellSpan& o : overlapped) {
+            list.remove_child(mergeNodes[cornerKey(o.row, o.col)]);
+            mergeNodes.erase(cornerKey(o.row, o.col));
+        }
+        if (r.rowCount() > 1 || r.columnCount() > 1)
+            mergeNodes[cornerKey(r.firstRow, r.firstColumn)] = m;
+        else
+            list.remove_child(m);
+    }
 }
 
 void SheetData::clearCellValue(pugi::xml_node n) {
@@ -1031,11 +1181,9 @@ void Worksheet::setText(int row, int column, const QString& text) {
     pugi::xml_node c = d->cell(row, column, true);
     if (!c) return;
     d->clearCellValue(c);
-    c.append_attribute("t") = "inlineStr";
-    pugi::xml_node t = c.append_child("is").append_child("t");
-    if (text.front().isSpace() || text.back().isSpace() || text.contains(u'\n'))
-        t.append_attribute("xml:space") = "preserve";
-    t.text().set(u8(encodeEscapes(text)).c_str());
+    // A shared string, each distinct text stored once in the workbook.
+    c.append_attribute("t") = "s";
+    c.append_child("v").text().set(d->book->sharedString(text));
 }
 
 void Worksheet::setNumber(int row, int column, double value) {
@@ -1099,29 +1247,36 @@ std::vector<Sheet::Range> Worksheet::merges() const {
 void Worksheet::unmerge(const Sheet::Range& range) {
     pugi::xml_node list = d->root.child("mergeCells");
     if (!list) return;
-    for (pugi::xml_node m : elements(list, "mergeCell")) {
-        Sheet::Range r;
-        if (!Sheet::parseRange(qs(m.attribute("ref").value()), r) || r.intersects(range))
-            list.remove_child(m);
+    d->indexMerges();
+    QList<CellSpan> removed;
+    d->mergeIndex->removeOverlapping(spanOf(range), &removed);
+    for (const CellSpan& s : removed) {
+        const auto it = d->mergeNodes.find(cornerKey(s.row, s.col));
+        if (it == d->mergeNodes.end()) continue;
+        list.remove_child(it->second);
+        d->mergeNodes.erase(it);
     }
-    const int left = int(elements(list, "mergeCell").size());
     // An empty merge list is not allowed; drop it.
-    if (left == 0)
+    if (d->mergeIndex->isEmpty())
         d->root.remove_child(list);
     else
-        attr(list, "count") = left;
+        attr(list, "count") = d->mergeIndex->size();
 }
 
 bool Worksheet::merge(const Sheet::Range& range) {
     if (!range.isValid()) return false;
     unmerge(range);
     if (range.rowCount() == 1 && range.columnCount() == 1) return true;
-    for (int r = range.firstRow; r <= range.lastRow; ++r)
-        for (int c = range.firstColumn; c <= range.lastColumn; ++c)
-            if (r != range.firstRow || c != range.firstColumn) clearValue(r, c);
+    d->forExistingCells(range, [&](int r, int c, pugi::xml_node cell) {
+        if (r != range.firstRow || c != range.firstColumn) d->clearCellValue(cell);
+    });
+    d->indexMerges();
+    d->mergeIndex->add(spanOf(range));
     pugi::xml_node list = d->child("mergeCells");
-    list.append_child("mergeCell").append_attribute("ref") = u8(Sheet::rangeName(range)).c_str();
-    attr(list, "count") = int(elements(list, "mergeCell").size());
+    pugi::xml_node m = list.append_child("mergeCell");
+    m.append_attribute("ref") = u8(Sheet::rangeName(range)).c_str();
+    d->mergeNodes[cornerKey(range.firstRow, range.firstColumn)] = m;
+    attr(list, "count") = d->mergeIndex->size();
     return true;
 }
 
@@ -1481,6 +1636,13 @@ bool Workbook::save(const QString& path) {
                         d->types.document_element().remove_child(o);
             }
         }
+    }
+    if (d->sstChanged && d->sst.document_element()) {
+        pugi::xml_node sst = d->sst.document_element();
+        // How often the strings are used is optional and no longer known: only the count of strings.
+        sst.remove_attribute("count");
+        attr(sst, "uniqueCount") = int(d->sharedStrings.size());
+        d->setPart(d->sstPart, serialize(d->sst));
     }
     d->setPart("[Content_Types].xml", serialize(d->types));
     d->setPart(d->workbookPart, serialize(d->workbook));

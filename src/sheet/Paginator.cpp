@@ -315,7 +315,7 @@ void Paginator::paintPage(QPainter& p, int page) const {
         int sides;
     };
     std::vector<Border> borders;
-    const bool anySpans = !m.spans().isEmpty();
+    const bool anySpans = m.hasSpans();
     for (size_t ri = 0; ri < rows.size(); ++ri) {
         for (size_t ci = 0; ci < cols.size(); ++ci) {
             const int c = cols[ci], r = rows[ri];

@@ -42,6 +42,8 @@ public:
     void layout(const QSizeF& paperPoints);
 
     int pageCount() const;
+    // The paper laid out on, in the grid's pixels (96 an inch).
+    QSizeF paperSize() const { return {m_paperW, m_paperH}; }
     // Rows (1-based, inclusive) and the first and last visible column of a page (1-based).
     struct PageArea {
         int firstRow = 1, lastRow = 0, firstCol = 1, lastCol = 0;

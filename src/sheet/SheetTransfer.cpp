@@ -159,8 +159,8 @@ WorkbookSheet BlockFromGrid(const SpreadModel& model, int col, int row, int col2
         for (int c = col; c <= col2; ++c)
             content.cells << SheetContent::Cell{c - col + 1, r - row + 1, model.text(c, r),
                                                 model.effectiveFormat(c, r)};
-    for (const CellSpan& s : model.spans()) {
-        if (s.col < col || s.col > col2 || s.row < row || s.row > row2) continue;
+    for (const CellSpan& s : model.spansIn(col, row, col2, row2)) {
+        if (s.col < col || s.row < row) continue; // starts outside the block
         content.spans << CellSpan{s.col - col + 1, s.row - row + 1, std::min(s.colCount, col2 - s.col + 1),
                                   std::min(s.rowCount, row2 - s.row + 1)};
     }

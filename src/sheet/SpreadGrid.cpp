@@ -102,8 +102,8 @@ const QColor headerLine(160, 160, 160);
 // cells are painted whole by every section they cover.
 class SpreadHeader : public QHeaderView {
 public:
-    SpreadHeader(Qt::Orientation o, SpreadModel* model, QWidget* parent)
-        : QHeaderView(o, parent), m_model(model) {
+    SpreadHeader(Qt::Orientation o, SpreadGrid* grid, QWidget* parent)
+        : QHeaderView(o, parent), m_grid(grid), m_model(grid->model()) {
         setMinimumSectionSize(0);
         setSectionsClickable(true);
         setHighlightSections(false);
@@ -130,6 +130,11 @@ public:
     }
 
 protected:
+    bool viewportEvent(QEvent* e) override {
+        m_grid->applyLayout();
+        return QHeaderView::viewportEvent(e);
+    }
+
     void paintSection(QPainter* p, const QRect& rect, int logical) const override {
         const bool horizontal = orientation() == Qt::Horizontal;
         const int tiers = horizontal ? m_model->colHeaderRows() : m_model->rowHeaderCols();
@@ -183,6 +188,7 @@ protected:
     }
 
 private:
+    SpreadGrid* m_grid;
     SpreadModel* m_model;
 };
 
@@ -224,6 +230,16 @@ public:
     }
 
 protected:
+    // Whatever the view is about to do, it does it with the layout the setters asked for.
+    bool event(QEvent* e) override {
+        m_grid->applyLayout();
+        return QTableView::event(e);
+    }
+    bool viewportEvent(QEvent* e) override {
+        m_grid->applyLayout();
+        return QTableView::viewportEvent(e);
+    }
+
     void keyPressEvent(QKeyEvent* e) override {
         if (e->matches(QKeySequence::Copy)) {
             m_grid->clipboardCopy();
@@ -373,8 +389,8 @@ private:
 SpreadGrid::SpreadGrid(QWidget* parent) : QFrame(parent), m_model(new SpreadModel(this)) {
     setFrameShape(QFrame::StyledPanel);
     m_view = new SpreadView(this);
-    m_hHeader = new SpreadHeader(Qt::Horizontal, m_model, m_view);
-    m_vHeader = new SpreadHeader(Qt::Vertical, m_model, m_view);
+    m_hHeader = new SpreadHeader(Qt::Horizontal, this, m_view);
+    m_vHeader = new SpreadHeader(Qt::Vertical, this, m_view);
     m_view->setHorizontalHeader(m_hHeader);
     m_view->setVerticalHeader(m_vHeader);
     m_view->setModel(m_model);
@@ -391,7 +407,26 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QFrame(parent), m_model(new SpreadMode
     setOperationMode(ModeNormal);
 
     connect(m_model, &SpreadModel::userChanged, this, &SpreadGrid::Change);
-    connect(m_model, &SpreadModel::layoutSettingsChanged, this, &SpreadGrid::syncLayout);
+    connect(m_model, &SpreadModel::layoutSettingsChanged, this, [this] { markLayout(ColumnsPart); });
+    connect(m_model, &SpreadModel::rowHeightChanged, this, [this](int row) {
+        if (row < 1 || (m_stale & AllRowsPart)) {
+            markLayout(AllRowsPart);
+            return;
+        }
+        // Past a few rows, one pass over all of them is cheaper than remembering each.
+        if (m_staleRows.size() >= size_t(std::max(1024, maxRows() / 8))) {
+            m_staleRows.clear();
+            markLayout(AllRowsPart);
+            return;
+        }
+        m_staleRows.push_back(row);
+        markLayout(RowsPart);
+    });
+    // A reset leaves the view without spans and with every row at the default height.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_viewSpanEpoch = ~quint64(0);
+        markLayout(ColumnsPart | AllRowsPart | SpansPart);
+    });
     connect(m_view, &QTableView::clicked, this,
             [this](const QModelIndex& i) { emit Click(i.column() + 1, i.row() + 1); });
     connect(m_view, &QTableView::doubleClicked, this,
@@ -405,12 +440,20 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QFrame(parent), m_model(new SpreadMode
         m_model->setColWidth(s + 1, pixelsToChars(size));
         m_syncing = false;
     });
-    syncLayout();
+    m_stale = ColumnsPart | AllRowsPart;
+    applyLayout();
 }
 
-SpreadGrid::~SpreadGrid() = default;
+SpreadGrid::~SpreadGrid() {
+    // The view goes first, while the layout it asks for still exists.
+    m_closing = true;
+    delete m_view;
+    m_view = nullptr;
+}
 
 QTableView* SpreadGrid::view() const {
+    // Whoever takes the view works with it as the setters left it.
+    const_cast<SpreadGrid*>(this)->applyLayout();
     return m_view;
 }
 
@@ -421,22 +464,34 @@ int SpreadGrid::pointsToPixels(double points) {
     return points <= 0 ? 0 : int(std::lround(points * 96.0 / 72.0));
 }
 
-void SpreadGrid::syncLayout() {
-    if (m_syncing) return;
+void SpreadGrid::markLayout(unsigned parts) {
+    m_stale |= parts;
+    if (m_applyPosted || m_closing) return;
+    m_applyPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_applyPosted = false;
+            applyLayout();
+        },
+        Qt::QueuedConnection);
+}
+
+void SpreadGrid::updateLayout() {
+    applyLayout();
+}
+
+void SpreadGrid::applyLayout() {
+    if (m_syncing || m_closing || !m_vHeader) return; // !m_vHeader: still being built
+    m_model->announceRows();
+    unsigned parts = m_stale;
+    if (m_viewSpanEpoch != m_model->spanEpoch()) parts |= SpansPart;
+    if (!parts) return;
+    m_stale = 0;
     m_syncing = true;
-    // Defaults first: setting a default resizes every section.
-    const int colPx = charsToPixels(m_model->defaultColWidth());
-    if (m_hHeader->defaultSectionSize() != colPx) m_hHeader->setDefaultSectionSize(colPx);
-    for (int c = 1; c <= m_model->maxCols(); ++c) {
-        const bool hidden = m_model->colHidden(c);
-        m_view->setColumnHidden(c - 1, hidden);
-        if (!hidden) m_hHeader->resizeSection(c - 1, charsToPixels(m_model->colWidth(c)));
-    }
-    const int rowPx = pointsToPixels(m_model->defaultRowHeight());
-    if (m_vHeader->defaultSectionSize() != rowPx) {
-        m_vHeader->setDefaultSectionSize(rowPx);
-        syncRowHeights();
-    }
+    if (parts & ColumnsPart) applyColumns();
+    if (parts & (ColumnsPart | RowsPart | AllRowsPart)) applyRows((parts & AllRowsPart) != 0);
+    if (parts & SpansPart) applySpans();
     m_hHeader->setVisible(m_colHeadersShown);
     m_vHeader->setVisible(m_rowHeadersShown);
     m_view->refreshGeometry();
@@ -445,28 +500,70 @@ void SpreadGrid::syncLayout() {
     m_syncing = false;
 }
 
-void SpreadGrid::syncRowHeights() {
-    const int rows = m_model->maxRows();
-    for (int r = 1; r <= rows; ++r)
-        if (m_model->isRowHeightCustom(r))
-            m_vHeader->resizeSection(r - 1, pointsToPixels(m_model->rowHeight(r)));
+void SpreadGrid::applyColumns() {
+    // Defaults first: setting a default resizes every section.
+    const int colPx = charsToPixels(m_model->defaultColWidth());
+    if (m_hHeader->defaultSectionSize() != colPx) m_hHeader->setDefaultSectionSize(colPx);
+    for (int c = 1; c <= m_model->maxCols(); ++c) {
+        const bool hidden = m_model->colHidden(c);
+        m_view->setColumnHidden(c - 1, hidden);
+        if (!hidden) m_hHeader->resizeSection(c - 1, charsToPixels(m_model->colWidth(c)));
+    }
 }
 
-void SpreadGrid::syncSpans() {
+void SpreadGrid::applyRows(bool all) {
+    const int rowPx = pointsToPixels(m_model->defaultRowHeight());
+    if (m_vHeader->defaultSectionSize() != rowPx) all = true;
+    // Every row back at the default, then the rows of their own height.
+    if (all) m_vHeader->setDefaultSectionSize(rowPx);
+    // Sections resized while the header does not paint cost nothing each; one pass places them.
+    const bool updates = m_vHeader->updatesEnabled();
+    m_vHeader->setUpdatesEnabled(false);
+    const int rows = m_model->maxRows();
+    if (all) {
+        for (int r = 1; r <= rows; ++r)
+            if (m_model->isRowHeightCustom(r))
+                m_vHeader->resizeSection(r - 1, pointsToPixels(m_model->rowHeight(r)));
+    } else {
+        for (const int r : m_staleRows)
+            if (r <= rows) m_vHeader->resizeSection(r - 1, pointsToPixels(m_model->rowHeight(r)));
+    }
+    m_staleRows.clear();
+    m_vHeader->setUpdatesEnabled(updates);
+}
+
+void SpreadGrid::applySpans() {
     m_view->clearSpans();
     for (const CellSpan& s : m_model->spans())
         m_view->setSpan(s.row - 1, s.col - 1, s.rowCount, s.colCount);
+    m_viewSpanEpoch = m_model->spanEpoch();
 }
 
 void SpreadGrid::setMaxRows(int rows) {
     m_model->setMaxRows(rows);
-    syncSpans();
+    markLayout(SpansPart);
+}
+
+int SpreadGrid::appendRow() {
+    const int row = m_model->appendRow();
+    markLayout(RowsPart); // the view hears of the new rows once, when the layout is next applied
+    return row;
+}
+
+int SpreadGrid::appendRow(const QStringList& texts) {
+    const int row = appendRow();
+    for (int c = 1; c <= texts.size(); ++c)
+        setText(c, row, texts[c - 1]);
+    return row;
+}
+
+void SpreadGrid::reserveRows(int rows) {
+    m_model->reserveRows(rows);
 }
 
 void SpreadGrid::setMaxCols(int cols) {
     m_model->setMaxCols(cols);
-    syncLayout();
-    syncSpans();
+    markLayout(ColumnsPart | SpansPart);
 }
 
 void SpreadGrid::commitEdit() {
@@ -478,8 +575,7 @@ void SpreadGrid::insertRows(int row, int count) {
     commitEdit();
     const QModelIndex current = m_view->currentIndex();
     m_model->insertRowsFixed(row, count);
-    syncRowHeights();
-    syncSpans();
+    markLayout(AllRowsPart | SpansPart);
     if (current.isValid()) m_view->setCurrentIndex(m_model->index(current.row(), current.column()));
 }
 
@@ -487,8 +583,7 @@ void SpreadGrid::deleteRows(int row, int count) {
     commitEdit();
     const QModelIndex current = m_view->currentIndex();
     m_model->deleteRowsFixed(row, count);
-    syncRowHeights();
-    syncSpans();
+    markLayout(AllRowsPart | SpansPart);
     if (current.isValid()) m_view->setCurrentIndex(m_model->index(current.row(), current.column()));
 }
 
@@ -499,6 +594,7 @@ void SpreadGrid::setText(int col, int row, const QString& text) {
 }
 
 void SpreadGrid::setActiveCell(int col, int row) {
+    m_model->announceRows();
     if (col < 1 || row < 1 || col > maxCols() || row > maxRows()) {
         m_view->setCurrentIndex(QModelIndex());
         return;
@@ -570,11 +666,8 @@ void SpreadGrid::setCellBorder(int col, int row, int col2, int row2, int sides) 
         setCellFormat(-1, -1, f);
         return;
     }
-    if (col == -1) col = 1, col2 = maxCols();
-    if (row == -1) row = 1, row2 = maxRows();
-    for (int r = row; r <= row2; ++r)
-        for (int c = col; c <= col2; ++c)
-            m_model->setFormat(c, r, f);
+    // Stored once for the block, however many cells it covers.
+    m_model->setBlockFormat(col, row, col2, row2, f);
 }
 
 void SpreadGrid::setCellTypeText(int col, int row, int maxLength) {
@@ -617,11 +710,7 @@ void SpreadGrid::setColWidth(int col, double chars) {
 }
 
 void SpreadGrid::setRowHeight(int row, double points) {
-    m_model->setRowHeight(row, points);
-    if (row >= 1 && row <= maxRows())
-        m_vHeader->resizeSection(row - 1, pointsToPixels(points));
-    else if (row == -1)
-        m_vHeader->setDefaultSectionSize(pointsToPixels(points));
+    m_model->setRowHeight(row, points); // the view follows when the layout is next applied
 }
 
 void SpreadGrid::setColHidden(int col, bool hidden) {
@@ -641,8 +730,7 @@ void SpreadGrid::setColHeaderRowHeight(int tier, double points) {
 }
 void SpreadGrid::setRowHeaderCols(int count) {
     m_model->setRowHeaderCols(count);
-    syncRowHeights();
-    syncSpans();
+    markLayout(AllRowsPart | SpansPart);
 }
 void SpreadGrid::setRowHeaderText(int row, int index, const QString& text) {
     m_model->setRowHeaderText(index, row, text);
@@ -655,29 +743,44 @@ void SpreadGrid::setRowHeaderColWidth(int index, double chars) {
 }
 
 void SpreadGrid::addCellSpan(int col, int row, int colCount, int rowCount) {
-    m_model->addSpan(col, row, colCount, rowCount);
-    syncSpans();
+    // A view that shows every span so far takes only what changed; otherwise it takes them all
+    // when the layout is next applied.
+    const bool inStep = m_viewSpanEpoch == m_model->spanEpoch();
+    QList<CellSpan> removed;
+    CellSpan added;
+    const bool done = m_model->addSpan(col, row, colCount, rowCount, &removed, &added);
+    if (!inStep) return;
+    m_model->announceRows();
+    for (const CellSpan& s : removed)
+        m_view->setSpan(s.row - 1, s.col - 1, 1, 1);
+    if (done) m_view->setSpan(added.row - 1, added.col - 1, added.rowCount, added.colCount);
+    m_viewSpanEpoch = m_model->spanEpoch();
 }
 
 void SpreadGrid::removeCellSpan(int col, int row) {
+    const bool inStep = m_viewSpanEpoch == m_model->spanEpoch();
+    const CellSpan* s = m_model->spanAt(col, row);
+    const bool topLeft = s && s->col == col && s->row == row;
     m_model->removeSpan(col, row);
-    syncSpans();
+    if (!inStep || !topLeft) return;
+    m_view->setSpan(row - 1, col - 1, 1, 1);
+    m_viewSpanEpoch = m_model->spanEpoch();
 }
 
 void SpreadGrid::setColHeadersShow(bool show) {
     m_colHeadersShown = show;
-    syncLayout();
+    markLayout(ColumnsPart);
 }
 
 void SpreadGrid::setRowHeadersShow(bool show) {
     m_rowHeadersShown = show;
-    syncLayout();
+    markLayout(ColumnsPart);
 }
 
 void SpreadGrid::setHeaderAutoText(bool colLetters, bool rowNumbers) {
     m_model->colHeaderAutoLetters = colLetters;
     m_model->rowHeaderAutoNumbers = rowNumbers;
-    syncLayout();
+    markLayout(ColumnsPart);
 }
 
 void SpreadGrid::setOperationMode(OperationMode mode) {
@@ -703,6 +806,7 @@ void SpreadGrid::setScrollBars(ScrollBars bars) {
 void SpreadGrid::setReDraw(bool on) {
     if (on == m_reDraw) return;
     m_reDraw = on;
+    if (on) applyLayout();
     m_view->setUpdatesEnabled(on);
     if (on && m_dirty) {
         m_dirty = false;
@@ -715,6 +819,7 @@ void SpreadGrid::setBorderStyle(bool bordered) {
 }
 
 void SpreadGrid::setSelection(int col, int row, int col2, int row2) {
+    m_model->announceRows();
     if (col == -1) col = 1, col2 = maxCols();
     if (row == -1) row = 1, row2 = maxRows();
     col = std::clamp(col, 1, std::max(1, maxCols()));
@@ -867,6 +972,7 @@ void SpreadGrid::clipboardCopy() {
 }
 
 void SpreadGrid::clipboardPaste() {
+    m_model->announceRows();
     const QModelIndex at = m_view->currentIndex();
     if (!at.isValid() || !m_model->editable()) return;
     const QList<QStringList> rows = fromTabText(QApplication::clipboard()->text());
@@ -904,10 +1010,7 @@ void SpreadGrid::loadSheet(const SheetContent& sheet) {
     m_colHeadersShown = sheet.showColHeaders;
     m_rowHeadersShown = sheet.showRowHeaders;
     m_page = sheet.page;
-    syncLayout();
-    m_vHeader->setDefaultSectionSize(pointsToPixels(sheet.defaultRowHeight));
-    syncRowHeights();
-    syncSpans();
+    markLayout(ColumnsPart | AllRowsPart | SpansPart);
     m_dirty = true;
     setReDraw(redraw);
 }
@@ -926,6 +1029,7 @@ SheetContent SpreadGrid::sheetContent() const {
     for (int r = 1; r <= s.rowCount; ++r)
         for (int c = 1; c <= s.colCount; ++c) {
             CellFormat f = m_model->columnFormat(c);
+            f.mergeFrom(m_model->rangeFormat(c, r));
             auto it = m_model->cellFormats().find((quint64(quint32(r)) << 32) | quint32(c));
             if (it != m_model->cellFormats().end()) f.mergeFrom(it->second);
             const QString t = text(c, r);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class QTableView;
 class QPrinter;
@@ -52,6 +53,26 @@ public:
     void insertRows(int row, int count = 1);
     void deleteRows(int row, int count = 1);
 
+    // --- filling a list from a forward-only reader (Database::ForEachRow) ---
+    // appendRow adds one empty row at the end and answers its number; write its cells with setText.
+    // The rows grow in amortised constant time and reach the view in one insert (when painting is
+    // switched back on, when view() is next taken, or on the next turn of the event loop), so a fill
+    // of any length keeps one copy of each text and tells the view once:
+    //     grid.setReDraw(false);
+    //     grid.setMaxRows(0);
+    //     Database::ForEachRow(sql, values, [&](const QSqlQuery& q) {
+    //         const int r = grid.appendRow();
+    //         for (int c = 1; c <= columns; ++c)
+    //             grid.setText(c, r, q.value(c - 1).toString());
+    //         return true;
+    //     });
+    //     grid.setReDraw(true);
+    int appendRow();
+    // The same with the texts of its first cells.
+    int appendRow(const QStringList& texts);
+    // Room for this many rows, when the count is known ahead.
+    void reserveRows(int rows);
+
     // --- the current cell, used by the property-style calls without coordinates ---
     int col() const { return m_col; }
     int row() const { return m_row; }
@@ -68,6 +89,8 @@ public:
     int activeCol() const;
 
     // --- formats; col or row -1 for all ---
+    // A format set on the sheet, a column, a row or a block is stored once for that range; a cell's
+    // own format (col and row both given) sits on top of it.
     void setCellFormat(int col, int row, const CellFormat& format);
     void setLock(int col, int row, bool locked);
     void setLock(bool locked) { setLock(m_col, m_row, locked); }
@@ -89,6 +112,10 @@ public:
     void setCellTypeComboBox(int col, int row, const QStringList& items);
 
     // --- layout ---
+    // The setters change the model at once and the view lazily: what changed is applied once, before
+    // the view next paints or handles an event, when view() is taken, or on the next turn of the
+    // event loop, so setting 20,000 row heights one by one lays the view out once. Printing reads the
+    // model and needs no view.
     void setColWidth(int col, double chars); // 0 hides; col 0 every row-header column
     double colWidth(int col) const { return m_model->colWidth(col); }
     void setRowHeight(int row, double points); // row 0 the header rows, -1 every row
@@ -108,6 +135,8 @@ public:
     void removeCellSpan(int col, int row);
     void setColHeadersShow(bool show);
     void setRowHeadersShow(bool show);
+    // Applies what the layout setters changed to the view now.
+    void updateLayout();
     bool colHeadersShown() const { return m_colHeadersShown; }
     bool rowHeadersShown() const { return m_rowHeadersShown; }
     // Letters over empty column headers, numbers beside empty row headers.
@@ -186,14 +215,18 @@ signals:
 private:
     friend class SpreadView;
     friend class SpreadDelegate;
-    void syncLayout();
-    void syncRowHeights();
-    void syncSpans();
+    friend class SpreadHeader;
+    enum LayoutPart : unsigned { ColumnsPart = 1, RowsPart = 2, AllRowsPart = 4, SpansPart = 8 };
+    void markLayout(unsigned parts);
+    void applyLayout();
+    void applyColumns();
+    void applyRows(bool all);
+    void applySpans();
 
     SpreadModel* m_model;
-    SpreadView* m_view;
-    SpreadHeader* m_hHeader;
-    SpreadHeader* m_vHeader;
+    SpreadView* m_view = nullptr;
+    SpreadHeader* m_hHeader = nullptr;
+    SpreadHeader* m_vHeader = nullptr;
     int m_col = 1, m_row = 1;
     OperationMode m_mode = ModeNormal;
     bool m_reDraw = true;
@@ -203,4 +236,9 @@ private:
     int m_pageStart = 1, m_pageEnd = 1;
     bool m_dirty = false;   // cells written while nobody was told
     bool m_syncing = false; // the view is being set from the model
+    bool m_closing = false; // being destroyed: the view is no longer laid out
+    unsigned m_stale = 0;   // LayoutPart bits the view has still to take
+    bool m_applyPosted = false;
+    std::vector<int> m_staleRows; // rows whose height changed (RowsPart)
+    quint64 m_viewSpanEpoch = 0;  // the model's span count of changes the view shows
 };

@@ -8,44 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-// ---------------------------------------------------------------- CellFormat
-
-void CellFormat::mergeFrom(const CellFormat& o) {
-    if (o.locked) locked = o.locked;
-    if (o.hAlign) hAlign = o.hAlign;
-    if (o.vAlign) vAlign = o.vAlign;
-    if (o.fontName) fontName = o.fontName;
-    if (o.fontSize) fontSize = o.fontSize;
-    if (o.bold) bold = o.bold;
-    if (o.italic) italic = o.italic;
-    if (o.underline) underline = o.underline;
-    if (o.backColor) backColor = o.backColor;
-    if (o.foreColor) foreColor = o.foreColor;
-    if (o.borders) borders = o.borders;
-    if (o.wrap) wrap = o.wrap;
-    if (o.kind) kind = o.kind;
-}
-
-void CellFormat::clearWhere(const CellFormat& m) {
-    if (m.locked) locked.reset();
-    if (m.hAlign) hAlign.reset();
-    if (m.vAlign) vAlign.reset();
-    if (m.fontName) fontName.reset();
-    if (m.fontSize) fontSize.reset();
-    if (m.bold) bold.reset();
-    if (m.italic) italic.reset();
-    if (m.underline) underline.reset();
-    if (m.backColor) backColor.reset();
-    if (m.foreColor) foreColor.reset();
-    if (m.borders) borders.reset();
-    if (m.wrap) wrap.reset();
-    if (m.kind) kind.reset();
-}
-
-bool CellFormat::isEmpty() const {
-    return *this == CellFormat();
-}
-
 // ---------------------------------------------------------------- SpreadModel
 
 SpreadModel::SpreadModel(QObject* parent) : QAbstractTableModel(parent) {
@@ -89,32 +51,66 @@ void SpreadModel::restride(int newRhCols, int newCols) {
 
 void SpreadModel::setMaxRows(int rows) {
     rows = std::max(0, rows);
+    announceRows();
     if (rows == m_rows) return;
     if (rows < m_rows) {
         beginRemoveRows(QModelIndex(), rows, m_rows - 1);
         m_text.resize(size_t(rows) * stride());
         m_rowHeight.resize(size_t(rows));
         m_cellFmt.erase(m_cellFmt.lower_bound(key(0, rows + 1)), m_cellFmt.end());
-        auto drop = [rows](QList<CellSpan>& list) {
-            list.removeIf([rows](const CellSpan& s) { return s.row > rows; });
-            for (auto& s : list)
-                s.rowCount = std::min(s.rowCount, rows - s.row + 1);
+        m_rangeFmt.setRowCount(rows);
+        const auto cut = [rows](CellSpan& s) {
+            s.rowCount = std::min(s.rowCount, rows - s.row + 1);
+            return s.row <= rows;
         };
-        drop(m_spans);
-        drop(m_rhSpans);
+        // Only spans reaching below the new end change.
+        if (!m_spans.overlapping({1, rows + 1, std::max(m_cols, 1), m_rows - rows}).isEmpty())
+            rebuildSpans(m_spans, cut);
+        if (!m_rhSpans.overlapping({0, rows + 1, std::max(m_rhCols, 1), m_rows - rows}).isEmpty())
+            rebuildSpans(m_rhSpans, cut);
         m_rows = rows;
+        m_viewRows = rows;
         endRemoveRows();
     } else {
         beginInsertRows(QModelIndex(), m_rows, rows - 1);
         m_text.resize(size_t(rows) * stride());
         m_rowHeight.resize(size_t(rows), -1.f);
         m_rows = rows;
+        m_viewRows = rows;
         endInsertRows();
     }
 }
 
+int SpreadModel::appendRow() {
+    m_text.resize(m_text.size() + size_t(stride()));
+    m_rowHeight.push_back(-1.f);
+    return ++m_rows;
+}
+
+void SpreadModel::reserveRows(int rows) {
+    if (rows <= m_rows) return;
+    m_text.reserve(size_t(rows) * size_t(stride()));
+    m_rowHeight.reserve(size_t(rows));
+}
+
+void SpreadModel::announceRows() {
+    if (m_viewRows >= m_rows) return;
+    beginInsertRows(QModelIndex(), m_viewRows, m_rows - 1);
+    m_viewRows = m_rows;
+    endInsertRows();
+}
+
+void SpreadModel::rebuildSpans(SpanIndex& index, const std::function<bool(CellSpan&)>& keep) {
+    const QList<CellSpan> old = index.list();
+    index.clear();
+    for (CellSpan s : old)
+        if (keep(s)) index.add(s);
+    ++m_spanEpoch;
+}
+
 void SpreadModel::setMaxCols(int cols) {
     cols = std::max(0, cols);
+    announceRows();
     if (cols == m_cols) return;
     if (cols < m_cols)
         beginRemoveColumns(QModelIndex(), cols, m_cols - 1);
@@ -125,18 +121,18 @@ void SpreadModel::setMaxCols(int cols) {
     m_colWidth.resize(size_t(cols) + 1, -1);
     m_colHidden.resize(size_t(cols) + 1, false);
     m_colFmt.resize(size_t(cols) + 1);
+    m_rangeFmt.setColumnCount(cols);
     for (auto& tier : m_colHeader)
         tier.resize(size_t(cols) + 1);
     if (cols < old) {
         for (auto it = m_cellFmt.begin(); it != m_cellFmt.end();)
             it = int(it->first & 0xffffffffu) > cols ? m_cellFmt.erase(it) : std::next(it);
-        auto drop = [cols](QList<CellSpan>& list) {
-            list.removeIf([cols](const CellSpan& s) { return s.col > cols; });
-            for (auto& s : list)
-                s.colCount = std::min(s.colCount, cols - s.col + 1);
+        const auto cut = [cols](CellSpan& s) {
+            s.colCount = std::min(s.colCount, cols - s.col + 1);
+            return s.col <= cols;
         };
-        drop(m_spans);
-        drop(m_chSpans);
+        rebuildSpans(m_spans, cut);
+        rebuildSpans(m_chSpans, cut);
         endRemoveColumns();
     } else {
         endInsertColumns();
@@ -145,11 +141,12 @@ void SpreadModel::setMaxCols(int cols) {
 
 void SpreadModel::setRowHeaderCols(int count) {
     count = std::clamp(count, 1, 2);
+    announceRows();
     if (count == m_rhCols) return;
     beginResetModel();
     restride(count, m_cols);
     m_rhWidth.resize(size_t(count), -1);
-    m_rhSpans.removeIf([count](const CellSpan& s) { return s.col >= count; });
+    rebuildSpans(m_rhSpans, [count](CellSpan& s) { return s.col < count; });
     endResetModel();
     emit layoutSettingsChanged();
 }
@@ -158,7 +155,7 @@ void SpreadModel::setColHeaderRows(int count) {
     count = std::clamp(count, 1, 4);
     m_colHeader.resize(size_t(count), std::vector<QString>(size_t(m_cols) + 1));
     m_colHeaderHeight.resize(size_t(count), -1);
-    m_chSpans.removeIf([count](const CellSpan& s) { return s.row >= count; });
+    if (!m_chSpans.isEmpty()) rebuildSpans(m_chSpans, [count](CellSpan& s) { return s.row < count; });
     emit layoutSettingsChanged();
 }
 
@@ -174,24 +171,21 @@ void SpreadModel::shiftRows(int fromRow, int delta) {
         const int col = int(k & 0xffffffffu);
         if (row >= 1 && row <= m_rows) m_cellFmt[key(col, row)] = std::move(fmt);
     }
-    auto shiftSpans = [&](QList<CellSpan>& list) {
-        QList<CellSpan> kept;
-        for (CellSpan s : list) {
-            if (s.row >= fromRow)
-                s.row += delta;
-            else if (delta > 0 && s.row + s.rowCount > fromRow)
-                s.rowCount += delta; // widened from inside
-            if (s.row < 1 || s.row > m_rows) continue;
-            s.rowCount = std::min(s.rowCount, m_rows - s.row + 1);
-            kept << s;
-        }
-        list = kept;
+    const auto shift = [&](CellSpan& s) {
+        if (s.row >= fromRow)
+            s.row += delta;
+        else if (delta > 0 && s.row + s.rowCount > fromRow)
+            s.rowCount += delta; // widened from inside
+        if (s.row < 1 || s.row > m_rows) return false;
+        s.rowCount = std::min(s.rowCount, m_rows - s.row + 1);
+        return true;
     };
-    shiftSpans(m_spans);
-    shiftSpans(m_rhSpans);
+    rebuildSpans(m_spans, shift);
+    rebuildSpans(m_rhSpans, shift);
 }
 
 void SpreadModel::insertRowsFixed(int row, int count) {
+    announceRows();
     if (row < 1 || row > m_rows || count <= 0) return;
     count = std::min(count, m_rows - row + 1);
     beginResetModel();
@@ -200,11 +194,13 @@ void SpreadModel::insertRowsFixed(int row, int count) {
     m_text.resize(size_t(m_rows) * stride());
     m_rowHeight.insert(m_rowHeight.begin() + (row - 1), size_t(count), -1.f);
     m_rowHeight.resize(size_t(m_rows));
+    m_rangeFmt.insertRows(row, count, m_rows);
     shiftRows(row, count);
     endResetModel();
 }
 
 void SpreadModel::deleteRowsFixed(int row, int count) {
+    announceRows();
     if (row < 1 || row > m_rows || count <= 0) return;
     count = std::min(count, m_rows - row + 1);
     beginResetModel();
@@ -215,12 +211,15 @@ void SpreadModel::deleteRowsFixed(int row, int count) {
     m_rowHeight.resize(size_t(m_rows), -1.f);
     // Formats and spans of the deleted rows go; the rest move up.
     m_cellFmt.erase(m_cellFmt.lower_bound(key(0, row)), m_cellFmt.lower_bound(key(0, row + count)));
-    m_spans.removeIf([&](const CellSpan& s) { return s.row >= row && s.row < row + count; });
-    m_rhSpans.removeIf([&](const CellSpan& s) { return s.row >= row && s.row < row + count; });
-    for (auto* list : {&m_spans, &m_rhSpans})
-        for (auto& s : *list)
-            if (s.row < row && s.row + s.rowCount > row)
-                s.rowCount = std::max(1, s.rowCount - std::min(count, s.row + s.rowCount - row));
+    m_rangeFmt.deleteRows(row, count, m_rows);
+    const auto drop = [&](CellSpan& s) {
+        if (s.row >= row && s.row < row + count) return false;
+        if (s.row < row && s.row + s.rowCount > row)
+            s.rowCount = std::max(1, s.rowCount - std::min(count, s.row + s.rowCount - row));
+        return true;
+    };
+    rebuildSpans(m_spans, drop);
+    rebuildSpans(m_rhSpans, drop);
     shiftRows(row + count, -count);
     endResetModel();
 }
@@ -244,20 +243,22 @@ void SpreadModel::setText(int col, int row, const QString& text, bool notify) {
     }
     if (row < 1 || row > m_rows || col < 1 || col > m_cols) return;
     // Only number and date cells reshape what they are given; look the kind up only then.
-    const CellFormat* cell = nullptr;
+    const CellKind* kind = nullptr;
     if (!m_cellFmt.empty()) {
         auto it = m_cellFmt.find(key(col, row));
-        if (it != m_cellFmt.end()) cell = &it->second;
+        if (it != m_cellFmt.end() && it->second.kind) kind = &*it->second.kind;
     }
-    const CellKind* kind = cell && cell->kind           ? &*cell->kind
-                           : m_colFmt[size_t(col)].kind ? &*m_colFmt[size_t(col)].kind
-                                                        : &*m_sheetFmt.kind;
+    if (!kind && m_rangeFmt.columnHasFormats(col)) {
+        const CellFormat& range = m_rangeFmt.at(col, row);
+        if (range.kind) kind = &*range.kind;
+    }
+    if (!kind) kind = m_colFmt[size_t(col)].kind ? &*m_colFmt[size_t(col)].kind : &*m_sheetFmt.kind;
     QString& slot = m_text[size_t(slotOf(col, row))];
     if (kind->type == CellKind::Number || kind->type == CellKind::Date)
         slot = normalise(*kind, text);
     else
         slot = text;
-    if (notify) {
+    if (notify && row <= m_viewRows) {
         const QModelIndex i = createIndex(row - 1, col - 1);
         emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
     }
@@ -271,7 +272,7 @@ QString SpreadModel::rowHeaderText(int index, int row) const {
 void SpreadModel::setRowHeaderText(int index, int row, const QString& text) {
     if (index < 0 || index >= m_rhCols || row < 1 || row > m_rows) return;
     m_text[size_t(row - 1) * stride() + index] = text;
-    emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+    if (row <= m_viewRows) emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
 }
 
 QString SpreadModel::colHeaderText(int tier, int col) const {
@@ -319,34 +320,68 @@ void SpreadModel::setFormat(int col, int row, const CellFormat& format) {
         m_sheetFmt.mergeFrom(format);
         for (auto& c : m_colFmt)
             c.clearWhere(format);
-        for (auto it = m_cellFmt.begin(); it != m_cellFmt.end();) {
-            it->second.clearWhere(format);
-            it = it->second.isEmpty() ? m_cellFmt.erase(it) : std::next(it);
-        }
+        m_rangeFmt.clearEverywhere(format);
+        clearCellFormatsWhere(1, 1, m_cols, m_rows, &format);
     } else if (row == -1) {
         if (col < 1 || col > m_cols) return;
         m_colFmt[size_t(col)].mergeFrom(format);
-        for (auto it = m_cellFmt.begin(); it != m_cellFmt.end();) {
-            if (int(it->first & 0xffffffffu) == col) it->second.clearWhere(format);
-            it = it->second.isEmpty() ? m_cellFmt.erase(it) : std::next(it);
-        }
+        m_rangeFmt.clearColumnWhere(col, format);
+        clearCellFormatsWhere(col, 1, col, m_rows, &format);
     } else if (col == -1) {
-        for (int c = 1; c <= m_cols; ++c)
-            setFormat(c, row, format);
+        setBlockFormat(1, row, m_cols, row, format);
         return;
     } else {
         if (col < 1 || col > m_cols || row < 1 || row > m_rows) return;
         m_cellFmt[key(col, row)].mergeFrom(format);
-        const QModelIndex i = createIndex(row - 1, col - 1);
-        emit dataChanged(i, i);
+        if (row <= m_viewRows) {
+            const QModelIndex i = createIndex(row - 1, col - 1);
+            emit dataChanged(i, i);
+        }
         return;
     }
     refreshAll();
 }
 
+void SpreadModel::setBlockFormat(int col, int row, int col2, int row2, const CellFormat& format) {
+    if (format.isEmpty()) return;
+    if (col == -1) col = 1, col2 = m_cols;
+    if (row == -1) row = 1, row2 = m_rows;
+    col = std::max(col, 1), row = std::max(row, 1);
+    col2 = std::min(col2, m_cols), row2 = std::min(row2, m_rows);
+    if (col > col2 || row > row2) return;
+    if (col == col2 && row == row2) {
+        setFormat(col, row, format); // a cell's own
+        return;
+    }
+    m_rangeFmt.merge(col, row, col2, row2, format);
+    clearCellFormatsWhere(col, row, col2, row2, &format);
+    if (row <= m_viewRows)
+        emit dataChanged(createIndex(row - 1, col - 1),
+                         createIndex(std::min(row2, m_viewRows) - 1, col2 - 1));
+}
+
+void SpreadModel::clearCellFormatsWhere(int col, int row, int col2, int row2, const CellFormat* mask) {
+    if (m_cellFmt.empty()) return;
+    const auto end = m_cellFmt.lower_bound(key(0, row2 + 1));
+    for (auto it = m_cellFmt.lower_bound(key(0, row)); it != end;) {
+        const int c = int(it->first & 0xffffffffu);
+        if (c >= col && c <= col2) {
+            if (mask) it->second.clearWhere(*mask);
+            if (!mask || it->second.isEmpty()) {
+                it = m_cellFmt.erase(it);
+                continue;
+            }
+        }
+        ++it;
+    }
+}
+
 CellFormat SpreadModel::effectiveFormat(int col, int row) const {
     CellFormat f = m_sheetFmt;
-    if (col >= 1 && col <= m_cols) f.mergeFrom(m_colFmt[size_t(col)]);
+    if (col >= 1 && col <= m_cols) {
+        f.mergeFrom(m_colFmt[size_t(col)]);
+        if (m_rangeFmt.columnHasFormats(col)) f.mergeFrom(m_rangeFmt.at(col, row));
+    }
     if (!m_cellFmt.empty()) {
         auto it = m_cellFmt.find(key(col, row));
         if (it != m_cellFmt.end()) f.mergeFrom(it->second);
@@ -415,13 +450,15 @@ void SpreadModel::setRowHeight(int row, double points) {
     if (row == 0) {
         for (int t = 0; t < colHeaderRows(); ++t)
             m_colHeaderHeight[size_t(t)] = points;
+        emit layoutSettingsChanged();
     } else if (row == -1) {
         m_defaultRowHeight = points;
         std::fill(m_rowHeight.begin(), m_rowHeight.end(), -1.f);
+        emit rowHeightChanged(-1);
     } else if (row >= 1 && row <= m_rows) {
         m_rowHeight[size_t(row - 1)] = float(points);
+        emit rowHeightChanged(row);
     }
-    emit layoutSettingsChanged();
 }
 
 void SpreadModel::setDefaultRowHeight(double points) {
@@ -455,55 +492,51 @@ void SpreadModel::setColHidden(int col, bool hidden) {
     emit layoutSettingsChanged();
 }
 
-static void addTo(QList<CellSpan>& list, const CellSpan& span) {
-    list.removeIf([&](const CellSpan& s) {
-        return s.col < span.col + span.colCount && span.col < s.col + s.colCount &&
-               s.row < span.row + span.rowCount && span.row < s.row + s.rowCount;
-    });
-    if (span.colCount > 1 || span.rowCount > 1) list << span;
+void SpreadModel::addSpan(int col, int row, int colCount, int rowCount) {
+    addSpan(col, row, colCount, rowCount, nullptr, nullptr);
 }
 
-void SpreadModel::addSpan(int col, int row, int colCount, int rowCount) {
-    if (col < 1 || row < 1 || col > m_cols || row > m_rows || colCount < 1 || rowCount < 1) return;
-    addTo(m_spans, {col, row, std::min(colCount, m_cols - col + 1), std::min(rowCount, m_rows - row + 1)});
+bool SpreadModel::addSpan(int col, int row, int colCount, int rowCount, QList<CellSpan>* removed,
+                          CellSpan* added) {
+    if (col < 1 || row < 1 || col > m_cols || row > m_rows || colCount < 1 || rowCount < 1) return false;
+    const CellSpan span{col, row, std::min(colCount, m_cols - col + 1), std::min(rowCount, m_rows - row + 1)};
+    const bool done = m_spans.add(span, removed);
+    if (done && added) *added = span;
+    ++m_spanEpoch;
     emit layoutSettingsChanged();
+    return done;
 }
 
 void SpreadModel::removeSpan(int col, int row) {
-    m_spans.removeIf([&](const CellSpan& s) { return s.col == col && s.row == row; });
+    if (!m_spans.remove(col, row)) return;
+    ++m_spanEpoch;
     emit layoutSettingsChanged();
 }
 
-const CellSpan* SpreadModel::spanAt(int col, int row) const {
-    for (const auto& s : m_spans)
-        if (s.contains(col, row)) return &s;
-    return nullptr;
+QList<CellSpan> SpreadModel::spansIn(int col, int row, int col2, int row2) const {
+    if (col > col2 || row > row2) return {};
+    return m_spans.overlapping({col, row, col2 - col + 1, row2 - row + 1});
 }
 
 void SpreadModel::addRowHeaderSpan(int index, int row, int colCount, int rowCount) {
     if (index < 0 || index >= m_rhCols || row < 1 || row > m_rows) return;
-    addTo(m_rhSpans,
-          {index, row, std::min(colCount, m_rhCols - index), std::min(rowCount, m_rows - row + 1)});
+    m_rhSpans.add({index, row, std::min(colCount, m_rhCols - index), std::min(rowCount, m_rows - row + 1)});
     emit layoutSettingsChanged();
 }
 
 void SpreadModel::addColHeaderSpan(int tier, int col, int colCount, int tierCount) {
     if (tier < 0 || tier >= colHeaderRows() || col < 1 || col > m_cols) return;
-    addTo(m_chSpans,
-          {col, tier, std::min(colCount, m_cols - col + 1), std::min(tierCount, colHeaderRows() - tier)});
+    m_chSpans.add(
+        {col, tier, std::min(colCount, m_cols - col + 1), std::min(tierCount, colHeaderRows() - tier)});
     emit layoutSettingsChanged();
 }
 
 const CellSpan* SpreadModel::rowHeaderSpanAt(int index, int row) const {
-    for (const auto& s : m_rhSpans)
-        if (s.contains(index, row)) return &s;
-    return nullptr;
+    return m_rhSpans.at(index, row);
 }
 
 const CellSpan* SpreadModel::colHeaderSpanAt(int tier, int col) const {
-    for (const auto& s : m_chSpans)
-        if (s.contains(col, tier)) return &s;
-    return nullptr;
+    return m_chSpans.at(col, tier);
 }
 
 void SpreadModel::clearRange(int col, int row, int col2, int row2, bool dataOnly) {
@@ -513,11 +546,15 @@ void SpreadModel::clearRange(int col, int row, int col2, int row2, bool dataOnly
     col2 = std::min(col2, m_cols), row2 = std::min(row2, m_rows);
     if (col > col2 || row > row2) return;
     for (int r = row; r <= row2; ++r)
-        for (int c = col; c <= col2; ++c) {
+        for (int c = col; c <= col2; ++c)
             m_text[size_t(slotOf(c, r))].clear();
-            if (!dataOnly) m_cellFmt.erase(key(c, r));
-        }
-    emit dataChanged(createIndex(row - 1, col - 1), createIndex(row2 - 1, col2 - 1));
+    if (!dataOnly) {
+        clearCellFormatsWhere(col, row, col2, row2, nullptr);
+        m_rangeFmt.erase(col, row, col2, row2);
+    }
+    if (row <= m_viewRows)
+        emit dataChanged(createIndex(row - 1, col - 1),
+                         createIndex(std::min(row2, m_viewRows) - 1, col2 - 1));
 }
 
 void SpreadModel::clearAll() {
@@ -530,6 +567,8 @@ void SpreadModel::clearAll() {
     m_colWidth.assign(1, -1);
     m_colHidden.assign(1, false);
     m_colFmt.assign(1, CellFormat());
+    m_rangeFmt.clear();
+    m_rangeFmt.setColumnCount(0);
     m_rhWidth.assign(1, -1);
     m_rhBold = 0;
     m_colHeader.assign(1, std::vector<QString>(1));
@@ -538,6 +577,8 @@ void SpreadModel::clearAll() {
     m_spans.clear();
     m_rhSpans.clear();
     m_chSpans.clear();
+    ++m_spanEpoch;
+    m_viewRows = 0;
     const CellFormat fresh = SpreadModel().m_sheetFmt;
     m_sheetFmt = fresh;
     m_defaultColWidth = 9;
@@ -547,12 +588,13 @@ void SpreadModel::clearAll() {
 }
 
 void SpreadModel::refreshAll() {
-    if (m_rows > 0 && m_cols > 0) emit dataChanged(createIndex(0, 0), createIndex(m_rows - 1, m_cols - 1));
+    if (m_viewRows > 0 && m_cols > 0)
+        emit dataChanged(createIndex(0, 0), createIndex(m_viewRows - 1, m_cols - 1));
     emit headerDataChanged(Qt::Horizontal, 0, std::max(0, m_cols - 1));
 }
 
 int SpreadModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_rows;
+    return parent.isValid() ? 0 : m_viewRows;
 }
 int SpreadModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_cols;

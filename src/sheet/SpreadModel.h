@@ -1,5 +1,9 @@
 #pragma once
 
+#include "sheet/CellFormat.h"
+#include "sheet/RangeFormats.h"
+#include "sheet/SpanIndex.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDate>
@@ -7,58 +11,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
-
-// What a cell accepts when the user types into it.
-struct CellKind {
-    enum Type { Text, Date, Number, ComboBox };
-    Type type = Text;
-    int maxLength = 0;              // text: 0 means no limit
-    QDate minDate, maxDate;         // date: a null date leaves that end open
-    int decimals = 2;               // number
-    double minValue = -99999999.99; // number
-    double maxValue = 99999999.99;
-    QStringList items; // drop-down list
-    bool operator==(const CellKind&) const = default;
-};
-
-enum BorderSide { BorderLeft = 1, BorderTop = 2, BorderRight = 4, BorderBottom = 8, BorderAll = 15 };
-
-// The look and behaviour of a cell. Every member is optional so that a narrower setting (one cell)
-// can override a wider one (a column, the whole sheet) member by member.
-struct CellFormat {
-    std::optional<bool> locked;
-    std::optional<int> hAlign; // Qt::AlignLeft, Qt::AlignHCenter or Qt::AlignRight
-    std::optional<int> vAlign; // Qt::AlignTop, Qt::AlignVCenter or Qt::AlignBottom
-    std::optional<QString> fontName;
-    std::optional<double> fontSize; // points
-    std::optional<bool> bold;
-    std::optional<bool> italic;
-    std::optional<bool> underline;
-    std::optional<QColor> backColor;
-    std::optional<QColor> foreColor;
-    std::optional<int> borders; // BorderSide mask, thin solid black
-    std::optional<bool> wrap;
-    std::optional<CellKind> kind;
-
-    // Takes every member that `over` sets.
-    void mergeFrom(const CellFormat& over);
-    // Drops every member that `mask` sets.
-    void clearWhere(const CellFormat& mask);
-    bool isEmpty() const;
-    bool operator==(const CellFormat&) const = default;
-};
-
-// A merged block; col/row is its top-left cell.
-struct CellSpan {
-    int col = 1, row = 1, colCount = 1, rowCount = 1;
-    bool contains(int c, int r) const {
-        return c >= col && c < col + colCount && r >= row && r < row + rowCount;
-    }
-    bool operator==(const CellSpan&) const = default;
-};
 
 // Print settings a sheet carries (margins in twips, 1440 an inch).
 struct PageSetup {
@@ -95,8 +51,10 @@ struct SheetContent {
 };
 
 // The cells of a grid: text stored densely (one QString per cell of the row-header columns and the
-// data columns), formats sparsely by cell, column and sheet. Rows and columns count from 1 here as
-// in the grid; the Qt model indexes are the same counts less one.
+// data columns), formats by range: the whole sheet, a column, runs of rows for blocks and rows, and
+// a cell's own format on top, each member taken from the narrowest setting that has it. Merged
+// blocks are indexed by cell. Rows and columns count from 1 here as in the grid; the Qt model
+// indexes are the same counts less one.
 class SpreadModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -119,6 +77,14 @@ public:
     void insertRowsFixed(int row, int count);
     void deleteRowsFixed(int row, int count);
 
+    // --- filling from a forward-only reader ---
+    // Adds an empty row at the end and answers its number (amortised constant time; the texts go in
+    // with setText(col, row, text, false)). Appended rows reach the views in one insert, at
+    // announceRows(); until then rowCount() leaves them out while maxRows() counts them.
+    int appendRow();
+    void reserveRows(int rows);
+    void announceRows();
+
     // --- text ---
     QString text(int col, int row) const;
     // Stores the text as code writes it: a number cell keeps two decimals, a date cell Y-M-D.
@@ -134,12 +100,19 @@ public:
     bool rowHeaderAutoNumbers = true;
 
     // --- formats ---
-    // col or row -1 stands for all. Setting a wider range drops what narrower ones said.
+    // col or row -1 stands for all. Setting a wider range drops what narrower ones said. A whole row
+    // is stored once, as a block across the columns.
     void setFormat(int col, int row, const CellFormat& format);
+    // A block (inclusive), stored once for the block whatever its size.
+    void setBlockFormat(int col, int row, int col2, int row2, const CellFormat& format);
+    // The one lookup of what a cell shows: sheet, column, block or row, then the cell's own format.
     CellFormat effectiveFormat(int col, int row) const;
     const CellFormat& sheetFormat() const { return m_sheetFmt; }
     const std::map<quint64, CellFormat>& cellFormats() const { return m_cellFmt; }
     const CellFormat& columnFormat(int col) const;
+    // What the blocks and rows set on the cell (no sheet, column or cell format).
+    const CellFormat& rangeFormat(int col, int row) const { return m_rangeFmt.at(col, row); }
+    const RangeFormats& rangeFormats() const { return m_rangeFmt; }
     QFont cellFont(int col, int row) const;
     QFont baseFont() const { return m_baseFont; }
 
@@ -166,16 +139,25 @@ public:
     bool colHidden(int col) const;
     void setColHidden(int col, bool hidden);
 
-    // --- spans ---
+    // --- spans: a span that overlaps others replaces them ---
     void addSpan(int col, int row, int colCount, int rowCount);
+    // The same, telling which spans it replaced (*removed) and which it added (*added, when it
+    // answers true; a block of one cell only removes).
+    bool addSpan(int col, int row, int colCount, int rowCount, QList<CellSpan>* removed, CellSpan* added);
     void removeSpan(int col, int row);
-    const QList<CellSpan>& spans() const { return m_spans; }
-    const CellSpan* spanAt(int col, int row) const;
+    // Every span by row, then column; built afresh after a change, so not for use per cell.
+    const QList<CellSpan>& spans() const { return m_spans.list(); }
+    bool hasSpans() const { return !m_spans.isEmpty(); }
+    // The spans that overlap the block (inclusive).
+    QList<CellSpan> spansIn(int col, int row, int col2, int row2) const;
+    const CellSpan* spanAt(int col, int row) const { return m_spans.at(col, row); }
+    // Counts every change of the spans, so that a view can tell whether it still shows them all.
+    quint64 spanEpoch() const { return m_spanEpoch; }
     // Row-header spans use index (0-based header column) as col; col-header spans use tier as row.
     void addRowHeaderSpan(int index, int row, int colCount, int rowCount);
     void addColHeaderSpan(int tier, int col, int colCount, int tierCount);
-    const QList<CellSpan>& rowHeaderSpans() const { return m_rhSpans; }
-    const QList<CellSpan>& colHeaderSpans() const { return m_chSpans; }
+    const QList<CellSpan>& rowHeaderSpans() const { return m_rhSpans.list(); }
+    const QList<CellSpan>& colHeaderSpans() const { return m_chSpans.list(); }
     const CellSpan* rowHeaderSpanAt(int index, int row) const;
     const CellSpan* colHeaderSpanAt(int tier, int col) const;
 
@@ -210,15 +192,20 @@ signals:
     // A cell changed through the user's edit (editor or paste), never through setText.
     void userChanged(int col, int row);
     void layoutSettingsChanged();
+    // A data row's height changed (row -1: every row went back to the default).
+    void rowHeightChanged(int row);
 
 private:
     static quint64 key(int col, int row) { return (quint64(quint32(row)) << 32) | quint32(col); }
     int slotOf(int col, int row) const { return (row - 1) * stride() + m_rhCols + col - 1; }
     int stride() const { return m_rhCols + m_cols; }
     void restride(int newRhCols, int newCols);
-    void shiftRows(int fromRow, int delta); // formats, heights, spans; rows pushed past the end drop
+    void shiftRows(int fromRow, int delta); // cell formats and spans; rows pushed past the end drop
+    void rebuildSpans(SpanIndex& index, const std::function<bool(CellSpan&)>& keep);
+    void clearCellFormatsWhere(int col, int row, int col2, int row2, const CellFormat* mask);
 
     int m_rows = 0, m_cols = 0, m_rhCols = 1;
+    int m_viewRows = 0; // the rows the views have been told of
     std::vector<QString> m_text;
     std::vector<float> m_rowHeight; // -1 for the default
     std::vector<double> m_colWidth; // index 1..m_cols; -1 default
@@ -230,8 +217,10 @@ private:
     std::vector<double> m_colHeaderHeight;
     CellFormat m_sheetFmt;
     std::vector<CellFormat> m_colFmt; // index 1..m_cols
+    RangeFormats m_rangeFmt;
     std::map<quint64, CellFormat> m_cellFmt;
-    QList<CellSpan> m_spans, m_rhSpans, m_chSpans;
+    SpanIndex m_spans, m_rhSpans, m_chSpans;
+    quint64 m_spanEpoch = 0;
     double m_defaultColWidth = 9;
     double m_defaultRowHeight = 12;
     QFont m_baseFont;

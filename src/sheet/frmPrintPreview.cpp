@@ -2,6 +2,7 @@
 
 #include "core/ModCommon.h"
 #include "core/Seams.h"
+#include "sheet/PagePreview.h"
 #include "sheet/Paginator.h"
 #include "sheet/SpreadGrid.h"
 #include "sheet/frmPrintSetup.h"
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,7 +93,7 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent) {
         strip->addWidget(w);
     strip->addStretch();
 
-    SP = new QPrintPreviewWidget(&Paginator::sharedPrinter(), this);
+    SP = new PagePreview(&Paginator::sharedPrinter(), this);
     SP->setObjectName(QStringLiteral("SP"));
 
     connect(btnClose, &QPushButton::clicked, this, &frmPrintPreview::btnClose_Click);
@@ -104,8 +104,7 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent) {
     connect(cmdPrintSetup, &QPushButton::clicked, this, &frmPrintPreview::cmdPrintSetup_Click);
     connect(cmbZoom, &QComboBox::activated, this, &frmPrintPreview::cmbZoom_Click);
     connect(group, &QButtonGroup::idClicked, this, &frmPrintPreview::Option1_Click);
-    connect(SP, &QPrintPreviewWidget::paintRequested, this, &frmPrintPreview::paintPages);
-    connect(SP, &QPrintPreviewWidget::previewChanged, this, [this] {
+    connect(SP, &PagePreview::previewChanged, this, [this] {
         // The user paged inside the control.
         if (m_moving || !m_loaded) return;
         const int page = SP->currentPage();
@@ -135,7 +134,9 @@ void frmPrintPreview::PrintMargin(double top, double left, double right, double 
 }
 
 int frmPrintPreview::pageCount() const {
-    return m_grid ? m_grid->printPageCount() : 0;
+    if (!m_grid) return 0;
+    // The pages the preview has laid out, once it shows this grid; counted afresh before that.
+    return SP->grid() == m_grid ? SP->pageCount() : m_grid->printPageCount();
 }
 
 void frmPrintPreview::UpdatePageCount() {
@@ -165,11 +166,11 @@ void frmPrintPreview::Form_Load() {
         m_grid->setPrintMarginRight(m_margins[2]);
         m_grid->setPrintMarginBottom(m_margins[3]);
     }
+    m_currentPage = 1;
+    bindPreview(); // counts the pages and paints none before the first is shown
     btnPreviousPage->setEnabled(false);
     btnNextPage->setEnabled(pageCount() != 1);
-    m_currentPage = 1;
-    bindPreview();
-    SP->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    SP->setZoomMode(PagePreview::CustomZoom);
     SP->setZoomFactor(1.0);
     m_zoomed = true;
     cmbZoom->setCurrentText(QStringLiteral("100%"));
@@ -180,15 +181,9 @@ void frmPrintPreview::Form_Load() {
 void frmPrintPreview::bindPreview() {
     if (m_grid) Paginator::applyOrientation(Paginator::sharedPrinter(), m_grid->printOrientation());
     m_moving = true;
-    SP->updatePreview();
+    SP->setGrid(m_grid);
     SP->setCurrentPage(m_currentPage);
     m_moving = false;
-}
-
-void frmPrintPreview::paintPages(QPrinter* printer) {
-    if (!m_grid) return;
-    Paginator p(m_grid->printSource());
-    p.print(*printer, 1, INT_MAX);
 }
 
 void frmPrintPreview::setCurrentPage(int page) {
@@ -202,8 +197,7 @@ void frmPrintPreview::setCurrentPage(int page) {
 void frmPrintPreview::setPagesShownAtOnce(int pages) {
     m_pagesShown = pages >= 2 ? 2 : 1;
     m_moving = true;
-    SP->setViewMode(m_pagesShown == 2 ? QPrintPreviewWidget::FacingPagesView
-                                      : QPrintPreviewWidget::SinglePageView);
+    SP->setViewMode(m_pagesShown == 2 ? PagePreview::FacingPagesView : PagePreview::SinglePageView);
     m_moving = false;
 }
 
@@ -232,7 +226,7 @@ void frmPrintPreview::btnPreviousPage_Click() {
 void frmPrintPreview::cmbZoom_Click(int index) {
     QString text = cmbZoom->itemText(index);
     text.chop(1);
-    SP->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    SP->setZoomMode(PagePreview::CustomZoom);
     SP->setZoomFactor(text.toDouble() / 100.0);
     m_zoomed = true;
 }
@@ -275,6 +269,16 @@ void frmPrintPreview::btnPrint_Click() {
         m_grid->setPrintPageStart(first);
         m_grid->setPrintPageEnd(last);
         m_grid->setPrintType(SpreadGrid::PrintRange);
+    }
+    // A range that holds none of the sheet's pages would print nothing; it is refused like an
+    // empty range rather than reported as printed.
+    if (m_grid->printType() == SpreadGrid::PrintRange) {
+        const int count = m_grid->printPageCount();
+        if (m_grid->printPageStart() > count || m_grid->printPageEnd() < 1) {
+            ModCommon::ShowMsg(QStringLiteral("打印范围超出总页数（共 %1 页）。").arg(count),
+                               Seams::IconExclamation);
+            return;
+        }
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool printed = m_grid->printSheet();

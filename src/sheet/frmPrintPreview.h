@@ -8,10 +8,10 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPrintPreviewWidget;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
+class PagePreview;
 class SpreadGrid;
 
 // "打印预览", the one print preview: pages through a grid's printout, zooms, opens the print setup
@@ -55,7 +55,7 @@ public:
     QGroupBox* Frame3;
     QRadioButton* Option1[3];
     QLineEdit* txtPage[2];
-    QPrintPreviewWidget* SP;
+    PagePreview* SP;
 
 public slots:
     void btnClose_Click();
@@ -75,7 +75,6 @@ private:
     void bindPreview();
     void refreshPageButtons();
     int pageCount() const;
-    void paintPages(QPrinter* printer);
 
     QPointer<SpreadGrid> m_grid;
     double m_margins[4] = {0, 0, 0, 0}; // top, left, right, bottom in twips

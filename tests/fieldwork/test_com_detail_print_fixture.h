@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LibreOffice.h"
+#include "PdfReader.h"
 
 // A program folder whose Dat holds the record sheet templates as the build packs them, an export
 // folder and a PDF printer of the test's own, and the print preview captured while it is "open".
@@ -95,31 +96,13 @@ inline void expectCells(const CellTexts& actual, const CellTexts& templ, const C
 }
 
 inline QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    // Compatibility forms folded (full-width colons and brackets); the CJK font also maps some
-    // glyphs to radicals, folded back here.
-    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    const std::pair<char16_t, char16_t> radicals[] = {{0x2EDA, 0x9875}, {0x2ED3, 0x957F}, {0x2EC5, 0x89C1},
-                                                      {0x2EE2, 0x9A6C}, {0x2ED4, 0x95E8}, {0x2EC9, 0x8D1D}};
-    for (const auto& [radical, ideograph] : radicals)
-        text.replace(QChar(radical), QChar(ideograph));
-    return text;
+    return PdfReader::text(path);
 }
-
-// A text as pdfText gives it back.
 inline QString asPdfText(const QString& text) {
-    return text.normalized(QString::NormalizationForm_KC);
+    return PdfReader::asText(text);
 }
-
 inline int pdfPages(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {path});
-    p.waitForFinished(20000);
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
-    return -1;
+    return PdfReader::pages(path);
 }
 
 class RecordPrintFixture : public ::testing::Test {

@@ -1,3 +1,4 @@
+#include "LibreOffice.h"
 #include "core/TextCodec.h"
 #include "office/SheetLoader.h"
 #include "office/Workbook.h"
@@ -8,7 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <zip.h>
 
 #ifndef ZOV_BUILT_DAT_DIR
@@ -278,9 +281,70 @@ TEST_F(WorkbookTest, WritesCellsFormatsMergesAndSheetSettingsThatReadBack) {
     // Text cells, no formulas, no password; the print area follows the new sheet name.
     const QByteArray xml = entry(saved, "xl/worksheets/sheet2.xml");
     EXPECT_FALSE(xml.contains("<f>"));
-    EXPECT_TRUE(xml.contains(R"(<c r="A10" t="inlineStr"><is><t>=1+1</t></is></c>)")) << xml.constData();
+    const int at = int(xml.indexOf(R"(<c r="A10" t="s"><v>)"));
+    ASSERT_GE(at, 0) << xml.constData();
+    const int index = xml.mid(at + 20, 8).split('<').first().toInt();
+    const QByteArray sst = entry(saved, "xl/sharedStrings.xml");
+    EXPECT_FALSE(sst.contains("<f>"));
+    EXPECT_EQ(sst.count("<si>"), sst.count("</si>"));
+    int from = 0;
+    for (int i = 0; i < index; ++i)
+        from = int(sst.indexOf("</si>", from)) + 5;
+    EXPECT_TRUE(sst.mid(from).startsWith("<si><t>=1+1</t></si>")) << sst.constData();
     EXPECT_FALSE(xml.contains("password"));
     EXPECT_TRUE(entry(saved, "xl/workbook.xml").contains("'会计交接单'!$A$1:$F$12"));
+}
+
+// The handover copy's scale: thousands of merges, a bordered block and texts that repeat, as the
+// spreadsheet program reads them back.
+TEST_F(WorkbookTest, ThousandsOfMergesAndRepeatedTextsReadBackByLibreOffice) {
+    if (!LibreOffice::available()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    Workbook book;
+    ASSERT_TRUE(book.open(builtTemplate()));
+    Worksheet* s = book.sheet(QStringLiteral("Sheet1"));
+    ASSERT_NE(s, nullptr);
+    const int before = int(s->merges().size());
+    constexpr int Merges = 3000;
+    for (int k = 0; k < Merges; ++k) {
+        const int row = 20 + 2 * k;
+        s->setText(row, 1, QStringLiteral("凭证%1").arg(k % 7));
+        s->setText(row + 1, 2, QStringLiteral("covered")); // a merge keeps only its top-left value
+        EXPECT_TRUE(s->merge({row, 1, row + 1, 3}));
+    }
+    EXPECT_TRUE(s->merge({21, 2, 22, 2})); // overlaps the first two merges: both dissolve
+    s->setBorders({20, 1, 20 + 2 * Merges, 3}, Sheet::BorderLine::Thin);
+    const int expected = before + Merges - 2 + 1;
+    EXPECT_EQ(int(s->merges().size()), expected);
+    const QString saved = file(QStringLiteral("merges.xlsx"));
+    ASSERT_TRUE(book.save(saved)) << book.errorString().toStdString();
+
+    // Seven texts, each stored once.
+    const QByteArray sst = entry(saved, "xl/sharedStrings.xml");
+    EXPECT_EQ(sst.count("凭证3"), 1);
+    EXPECT_EQ(sst.count("<si>"), sst.count("</si>"));
+
+    const QString back = LibreOffice::resaved(saved, dir.path());
+    ASSERT_FALSE(back.isEmpty());
+    Workbook reread;
+    ASSERT_TRUE(reread.open(back)) << reread.errorString().toStdString();
+    Worksheet* r = reread.sheet(QStringLiteral("Sheet1"));
+    ASSERT_NE(r, nullptr);
+    const std::vector<Sheet::Range> merges = r->merges();
+    EXPECT_EQ(int(merges.size()), expected);
+    const std::set<std::tuple<int, int, int, int>> read = [&] {
+        std::set<std::tuple<int, int, int, int>> out;
+        for (const Sheet::Range& m : merges)
+            out.emplace(m.firstRow, m.firstColumn, m.lastRow, m.lastColumn);
+        return out;
+    }();
+    EXPECT_TRUE(read.count({21, 2, 22, 2}));
+    EXPECT_FALSE(read.count({20, 1, 21, 3}));
+    EXPECT_TRUE(read.count({24, 1, 25, 3}));
+    EXPECT_TRUE(read.count({20 + 2 * (Merges - 1), 1, 21 + 2 * (Merges - 1), 3}));
+    EXPECT_EQ(r->text(24, 1), QStringLiteral("凭证2"));
+    EXPECT_EQ(r->text(25, 2), QString());
+    EXPECT_EQ(r->text(20 + 2 * 1000, 1), QStringLiteral("凭证%1").arg(1000 % 7));
+    EXPECT_EQ(r->format(30, 2).borders, Sheet::Borders::all(Sheet::BorderLine::Thin));
 }
 
 TEST_F(WorkbookTest, SheetNamesFollowTheSpreadsheetRules) {

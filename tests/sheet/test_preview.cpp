@@ -1,3 +1,4 @@
+#include "sheet/PagePreview.h"
 #include "sheet/Paginator.h"
 #include "sheet/SpreadGrid.h"
 #include "sheet/frmPrintPreview.h"
@@ -6,11 +7,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -133,12 +132,12 @@ TEST_F(PreviewTest, ZoomListAndZoomSwitch) {
     auto p = open();
     p->cmbZoom->setCurrentIndex(2);
     p->cmbZoom_Click(2); // "200%"
-    EXPECT_EQ(p->SP->zoomMode(), QPrintPreviewWidget::CustomZoom);
+    EXPECT_EQ(p->SP->zoomMode(), PagePreview::CustomZoom);
     EXPECT_DOUBLE_EQ(p->SP->zoomFactor(), 2.0);
     p->btnZoom->click();
-    EXPECT_EQ(p->SP->zoomMode(), QPrintPreviewWidget::FitInView);
+    EXPECT_EQ(p->SP->zoomMode(), PagePreview::FitInView);
     p->btnZoom->click();
-    EXPECT_EQ(p->SP->zoomMode(), QPrintPreviewWidget::CustomZoom);
+    EXPECT_EQ(p->SP->zoomMode(), PagePreview::CustomZoom);
     EXPECT_DOUBLE_EQ(p->SP->zoomFactor(), 2.0);
 }
 
@@ -252,9 +251,8 @@ TEST_F(PreviewTest, PagingInsideThePreviewMovesTheLabelAndButtons) {
     auto p = open();
     p->resize(600, 500);
     p->show();
-    auto* view = p->SP->findChild<QGraphicsView*>();
-    ASSERT_TRUE(view);
-    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QScrollBar* bar = p->SP->verticalScrollBar();
+    bar->setValue(bar->maximum());
     EXPECT_EQ(p->currentPage(), 3);
     EXPECT_EQ(p->lblPage->text(), QStringLiteral("3/3"));
     EXPECT_FALSE(p->btnNextPage->isEnabled());
@@ -301,6 +299,88 @@ TEST_F(PreviewTest, HandOverAppliesGridAndMarginsAndKeepsOnePreviewOpen) {
     open[0]->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(openPreviews().isEmpty());
+}
+
+// A long printout: the preview counts its pages and paints only those it shows.
+TEST_F(PreviewTest, TwoThousandPagesOpenWithoutPaintingEveryPage) {
+    sheetOf(2000);
+    auto p = open();
+    p->resize(800, 600);
+    p->show();
+    EXPECT_FALSE(p->SP->grab().isNull());
+    EXPECT_EQ(p->lblPage->text(), QStringLiteral("1/2000"));
+    EXPECT_EQ(p->SP->pageCount(), 2000);
+    EXPECT_GE(p->SP->paintedPages(), 1);
+    EXPECT_LE(p->SP->paintedPages(), 2);
+    for (int i = 0; i < 3; ++i) {
+        p->btnNextPage->click();
+        p->SP->grab();
+    }
+    EXPECT_EQ(p->lblPage->text(), QStringLiteral("4/2000"));
+    EXPECT_LE(p->SP->paintedPages(), 6);
+    p->btnPreviousPage->click(); // page 3 was painted on the way and is kept
+    const int painted = p->SP->paintedPages();
+    p->SP->grab();
+    EXPECT_EQ(p->SP->paintedPages(), painted);
+
+    // Back from the print setup: the pages are counted again, still without painting them all.
+    seams.dialogs->onExec = [](QDialog* d) {
+        auto* setup = qobject_cast<frmPrintSetup*>(d);
+        setup->Form_Load();
+        setup->cmdCancel->click();
+        return d->result();
+    };
+    p->cmdPrintSetup->click();
+    p->SP->grab();
+    EXPECT_EQ(p->lblPage->text(), QStringLiteral("1/2000"));
+    EXPECT_LE(p->SP->paintedPages(), 2);
+    EXPECT_LE(p->SP->keptPages(), 13);
+}
+
+// A printout the caller's window drops while the preview is left open paints nothing further.
+TEST_F(PreviewTest, AGridDroppedWhileThePreviewIsOpenLeavesItEmpty) {
+    auto dropped = std::make_unique<SpreadGrid>();
+    dropped->setMaxCols(2);
+    dropped->setMaxRows(300);
+    auto p = std::make_unique<frmPrintPreview>();
+    p->setSheetPrint(dropped.get());
+    p->Form_Load();
+    p->resize(600, 500);
+    p->show();
+    EXPECT_FALSE(p->SP->grab().isNull());
+    dropped.reset();
+    EXPECT_FALSE(p->SP->grab().isNull());
+    EXPECT_EQ(p->SP->pageCount(), 0);
+    p->btnNextPage->click(); // nothing to move to, and no fault
+}
+
+TEST_F(PreviewTest, ARangeBeyondThePagesIsRefusedNotReportedAsPrinted) {
+    sheetOf(3);
+    auto p = open();
+    p->Option1[2]->click();
+    struct Case {
+        const char* first;
+        const char* last;
+        bool prints;
+    };
+    for (const Case& c : {Case{"4", "6", false}, Case{"0", "0", false}, Case{"2", "9", true}}) {
+        seams.messages->shown.clear();
+        QFile::remove(pdf);
+        p->txtPage[0]->setText(QString::fromLatin1(c.first));
+        p->txtPage[1]->setText(QString::fromLatin1(c.last));
+        p->btnPrint->click();
+        ASSERT_EQ(seams.messages->shown.size(), 1) << c.first;
+        if (!c.prints) {
+            EXPECT_EQ(seams.messages->shown[0].text, QStringLiteral("打印范围超出总页数（共 3 页）。"));
+            EXPECT_FALSE(QFile::exists(pdf)) << c.first;
+            continue;
+        }
+        EXPECT_EQ(seams.messages->shown[0].text, QStringLiteral("打印结束。"));
+        const QString text = pdfText(pdf); // what there is of the range: pages 2 and 3
+        EXPECT_FALSE(text.contains(QStringLiteral("行2")));
+        EXPECT_TRUE(text.contains(QStringLiteral("行3")));
+        EXPECT_TRUE(text.contains(QStringLiteral("行6")));
+    }
 }
 
 TEST(PrintSetup, OpeningAndConfirmingRoundsToHundredthsOfAnInch) {

@@ -8,19 +8,23 @@
 
 namespace LibreOffice {
 
-bool available() { return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty(); }
+bool available() {
+    return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
+}
 
-QStringList convertToCsv(const QString& workbook, const QString& workFolder, bool allSheets) {
+namespace {
+
+QStringList convert(const QString& workbook, const QString& workFolder, const QString& filter,
+                    const QString& subfolder, const QString& suffix) {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) return {};
-    const QString out = workFolder + QStringLiteral("/csv");
-    QString filter = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false");
-    if (allSheets) filter += QStringLiteral(",-1");
+    const QString out = workFolder + QLatin1Char('/') + subfolder;
     QProcess lo;
     lo.setProgram(soffice);
-    lo.setArguments({QStringLiteral("-env:UserInstallation=file://") + workFolder + QStringLiteral("/lo-profile"),
-                     QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"),
-                     out, workbook});
+    lo.setArguments(
+        {QStringLiteral("-env:UserInstallation=file://") + workFolder + QStringLiteral("/lo-profile"),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"),
+         out, workbook});
     lo.start();
     if (!lo.waitForFinished(180000)) {
         ADD_FAILURE() << "LibreOffice did not finish";
@@ -28,10 +32,25 @@ QStringList convertToCsv(const QString& workbook, const QString& workFolder, boo
     }
     EXPECT_EQ(lo.exitCode(), 0) << lo.readAllStandardError().constData();
     QStringList files;
-    for (const QString& name : QDir(out).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name))
+    for (const QString& name : QDir(out).entryList({QStringLiteral("*.") + suffix}, QDir::Files, QDir::Name))
         files << out + QLatin1Char('/') + name;
     EXPECT_FALSE(files.isEmpty()) << QDir(out).entryList().join(QLatin1Char(' ')).toStdString();
     return files;
+}
+
+} // namespace
+
+QStringList convertToCsv(const QString& workbook, const QString& workFolder, bool allSheets) {
+    QString filter =
+        QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false");
+    if (allSheets) filter += QStringLiteral(",-1");
+    return convert(workbook, workFolder, filter, QStringLiteral("csv"), QStringLiteral("csv"));
+}
+
+QString resaved(const QString& workbook, const QString& workFolder) {
+    const QStringList files = convert(workbook, workFolder, QStringLiteral("xlsx:Calc MS Excel 2007 XML"),
+                                      QStringLiteral("resaved"), QStringLiteral("xlsx"));
+    return files.isEmpty() ? QString() : files.first();
 }
 
 QStringList firstSheetRows(const QString& workbook, const QString& workFolder) {

@@ -14,6 +14,10 @@ bool available();
 // A conversion that fails is reported as a test failure and gives no file.
 QStringList convertToCsv(const QString& workbook, const QString& workFolder, bool allSheets = false);
 
+// The workbook as LibreOffice reads it and writes it again (.xlsx below workFolder), for reading back
+// what a text export leaves out (merges); empty when the conversion failed.
+QString resaved(const QString& workbook, const QString& workFolder);
+
 // The first sheet's CSV, one line per row; empty when the conversion failed.
 QStringList firstSheetRows(const QString& workbook, const QString& workFolder);
 

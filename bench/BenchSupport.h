@@ -1,0 +1,73 @@
+// What the benchmark programs share: the texts of an operation-log row and the process's memory.
+#pragma once
+
+#include "sheet/SpreadGrid.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+namespace BenchSupport {
+
+// The texts of one log row, built the way a fill builds them.
+inline QString cellText(int row, int col) {
+    switch (col) {
+    case 1:
+        return QStringLiteral("2009-06-%1 14:%2:05")
+            .arg(row % 28 + 1, 2, 10, QLatin1Char('0'))
+            .arg(row % 60, 2, 10, QLatin1Char('0'));
+    case 2:
+        return QStringLiteral("会计%1号").arg(row % 97);
+    case 3:
+        return QStringLiteral("打开账套“北京某某商贸有限公司”第%1期凭证").arg(row % 12 + 1);
+    default:
+        return row % 3 ? QStringLiteral("成功") : QStringLiteral("失败");
+    }
+}
+
+// The rows of an operation log, four columns, written cell by cell as a list fills them.
+inline void fillLog(SpreadGrid& grid, int rows) {
+    grid.setMaxCols(4);
+    grid.setMaxRows(0);
+    grid.setMaxRows(rows);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= 4; ++c)
+            grid.setText(c, r, cellText(r, c));
+}
+
+// A line of /proc/self/status in MB ("VmHWM:" the peak resident memory, "VmRSS:" the current one).
+inline double statusMegabytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+inline double peakMegabytes() {
+    return statusMegabytes("VmHWM:");
+}
+inline double residentMegabytes() {
+    return statusMegabytes("VmRSS:");
+}
+// Starts the peak over from the memory in use now, so that a figure belongs to one benchmark.
+inline void resetPeak() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+// A benchmark program's main: the offscreen platform unless another is asked for, then every
+// benchmark the command line selects.
+inline int runBenchmarks(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace BenchSupport

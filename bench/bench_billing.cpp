@@ -1,0 +1,146 @@
+// The customer fee list over 10,000 customers with 36 receipts each (360,000 receipt rows), from the
+// click on "查询" to the filled list, beside the floor: one grouped query returning the same
+// customers and sums, read forward-only.
+#include "BenchDesk.h"
+#include "billing/FeeWindows.h"
+#include "billing/frmGatherManage.h"
+#include "frame/frmMain.h"
+#include "sheet/SpreadGrid.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int Customers = 10000;
+constexpr int ReceiptsEach = 36;
+
+bool storeCustomers(QSqlDatabase& db) {
+    bool ok = false;
+    QSqlQuery basic(db), detail(db);
+    ok =
+        basic.prepare(QStringLiteral("INSERT INTO TBL_Income_Basic (CUS_Id, CUS_Name, CUS_PayMethod, "
+                                     "CUS_MonthlyPay, CUS_ContractValidBegin, CUS_ContractValidEnd) "
+                                     "VALUES (?, ?, ?, ?, ?, ?)")) &&
+        detail.prepare(
+            QStringLiteral("INSERT INTO TBL_Income_Detail (DET_CusId, DET_Year, DET_Month, "
+                           "DET_Fare) VALUES (?, ?, ?, ?)"));
+    QRandomGenerator rng(20080620);
+    for (int id = 1; ok && id <= Customers; ++id) {
+        const QDate begin(2005 + int(rng.bounded(3)), 1 + int(rng.bounded(12)),
+                          1 + int(rng.bounded(28)));
+        const double fee = 100 + rng.bounded(20) * 50;
+        basic.addBindValue(id);
+        basic.addBindValue(QStringLiteral("客户%1代理记账有限公司").arg(id));
+        basic.addBindValue(1 + int(rng.bounded(4)));
+        basic.addBindValue(fee);
+        basic.addBindValue(begin.toString(QStringLiteral("yyyy-MM-dd")));
+        basic.addBindValue(begin.addYears(3).toString(QStringLiteral("yyyy-MM-dd")));
+        ok = basic.exec();
+        // Three years of receipts, a few short, so about half of the customers owe something.
+        for (int i = 0; ok && i < ReceiptsEach; ++i) {
+            const QDate month = begin.addMonths(i);
+            detail.addBindValue(id);
+            detail.addBindValue(month.year());
+            detail.addBindValue(month.month());
+            detail.addBindValue(rng.bounded(10) == 0 ? fee / 2 : fee);
+            ok = detail.exec();
+        }
+    }
+    return ok;
+}
+
+BenchDesk::Desk<frmGatherManage>& desk() {
+    static auto* d =
+        BenchDesk::Open<frmGatherManage>(storeCustomers, RegisterFeeWindows, &frmMain::lblRecieveMoney);
+    return *d;
+}
+
+void BM_FeeListEveryCustomer(benchmark::State& state) {
+    frmGatherManage* w = desk().window;
+    for (auto _ : state) {
+        w->btnSearch->click();
+        QCoreApplication::processEvents(); // the list painted
+    }
+    int arrears = 0;
+    for (int r = 1; r <= w->fpSpread1->maxRows(); ++r)
+        if (w->fpSpread1->text(10, r).startsWith(QLatin1Char('-'))) ++arrears;
+    state.counters["rows"] = w->fpSpread1->maxRows();
+    state.counters["negative"] = arrears;
+    state.counters["boxes"] = BenchDesk::CountedBoxes::shown;
+}
+BENCHMARK(BM_FeeListEveryCustomer)->Unit(benchmark::kMillisecond);
+
+// The floor: the customers and their receipt sums in one grouped query, every value read.
+void BM_FloorGroupedQuery(benchmark::State& state) {
+    const QString file = desk().adminFile();
+    double total = 0;
+    int rows = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-floor"));
+        db.setDatabaseName(file);
+        if (!db.open()) std::abort();
+        for (auto _ : state) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral(
+                    "SELECT b.CUS_Id, b.CUS_Name, b.CUS_PayMethod, b.CUS_MonthlyPay, "
+                    "b.CUS_ContractValidBegin, "
+                    "b.CUS_ContractValidEnd, s.received FROM TBL_Income_Basic b LEFT JOIN (SELECT DET_CusId, "
+                    "total(DET_Fare) AS received FROM TBL_Income_Detail GROUP BY DET_CusId) s "
+                    "ON s.DET_CusId = b.CUS_Id")))
+                std::abort();
+            rows = 0;
+            while (q.next()) {
+                for (int i = 0; i < 6; ++i)
+                    benchmark::DoNotOptimize(q.value(i));
+                total += q.value(6).toDouble();
+                ++rows;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-floor"));
+    benchmark::DoNotOptimize(total);
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_FloorGroupedQuery)->Unit(benchmark::kMillisecond);
+
+// The list's own statement alone, read the same way: what of the list's time is the database's.
+void BM_ListStatement(benchmark::State& state) {
+    const QString file = desk().adminFile();
+    double total = 0;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-floor2"));
+        db.setDatabaseName(file);
+        if (!db.open()) std::abort();
+        for (auto _ : state) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(CustomerFeeList::BuildSelectSql({}).text)) std::abort();
+            while (q.next()) {
+                for (int i = 0; i < 6; ++i)
+                    benchmark::DoNotOptimize(q.value(i));
+                total += q.value(6).toDouble();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-floor2"));
+}
+BENCHMARK(BM_ListStatement)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return BenchDesk::Run(argc, argv);
+}

@@ -1,0 +1,114 @@
+#include "billing/CustomerFeeList.h"
+
+#include "core/ModCommon.h"
+#include "core/Seams.h"
+
+#include <QSqlQuery>
+
+namespace CustomerFeeList {
+
+namespace {
+enum Field : int { IdField, NameField, CodeField, FeeField, BeginField, EndField, ReceivedField };
+constexpr const char* kIso = "yyyy-MM-dd";
+} // namespace
+
+Statement BuildSelectSql(const Search& search) {
+    // The receipts are summed by the same statement, through the index on the customer's key, so a
+    // list of any length is one pass over the customers.
+    Statement s{
+        QStringLiteral("SELECT CUS_Id, CUS_Name, CUS_PayMethod, CUS_MonthlyPay, CUS_ContractValidBegin, "
+                       "CUS_ContractValidEnd, (SELECT total(DET_Fare) FROM TBL_Income_Detail "
+                       "WHERE DET_CusId = TBL_Income_Basic.CUS_Id) FROM TBL_Income_Basic"),
+        {}};
+    QStringList conditions;
+    // Dates compare as their ISO text; strftime gives Null, which passes no condition, for a missing
+    // or unreadable date.
+    if (search.beginsOnOrAfter) {
+        conditions << QStringLiteral("strftime('%Y-%m-%d', CUS_ContractValidBegin) >= ?");
+        s.values << search.beginsOnOrAfter->toString(QLatin1String(kIso));
+    }
+    if (search.endsOnOrBefore) {
+        conditions << QStringLiteral("strftime('%Y-%m-%d', CUS_ContractValidEnd) <= ?");
+        s.values << search.endsOnOrBefore->toString(QLatin1String(kIso));
+    }
+    if (!search.name.isEmpty()) {
+        conditions << QStringLiteral("CUS_Name LIKE ?");
+        s.values << QStringLiteral("%") + search.name + QStringLiteral("%");
+    }
+    if (search.payCode != 0) {
+        conditions << QStringLiteral("CUS_PayMethod = ?");
+        s.values << search.payCode;
+    }
+    if (!conditions.isEmpty()) s.text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return s;
+}
+
+bool ForEachCustomer(const Search& search, const QDate& today, const ConnectionPtr& connection,
+                     const std::function<void(const Customer&)>& visit) {
+    const Statement s = BuildSelectSql(search);
+    Customer c;
+    return Database::ForEachRow(
+        s.text, s.values,
+        [&](const QSqlQuery& row) {
+            c.id = row.value(IdField).toString();
+            c.name = row.value(NameField);
+            c.monthlyFee = row.value(FeeField);
+            // The list reads the code as the text of what is stored.
+            c.terms.code = row.value(CodeField).toString();
+            c.terms.monthlyFee = c.monthlyFee.toDouble();
+            c.terms.begin = FeeModel::StoredDate(row.value(BeginField));
+            c.terms.end = FeeModel::StoredDate(row.value(EndField));
+            c.figures = FeeModel::CustomerFigures(c.terms, row.value(ReceivedField).toDouble(), today);
+            visit(c);
+            return true;
+        },
+        connection);
+}
+
+QString PeriodText(const QDate& begin, const QDate& end) {
+    if (!begin.isValid()) return QString();
+    const QString b = FeeModel::ShortDate(begin);
+    const QString blanks(std::max<qsizetype>(0, 11 - b.size()), QLatin1Char(' '));
+    return b + blanks + QStringLiteral("～") + blanks + FeeModel::ShortDate(end);
+}
+
+RowTexts Texts(const Customer& c) {
+    using FeeModel::NumberText;
+    const FeeModel::Figures& f = c.figures;
+    RowTexts t;
+    t[NameColumn - 1] = c.name.toString();
+    t[MethodColumn - 1] = FeeModel::PayMethod(c.terms.code);
+    t[FeeColumn - 1] = c.monthlyFee.isNull() ? QString() : NumberText(c.terms.monthlyFee);
+    t[TotalColumn - 1] = f.contractTotal ? NumberText(*f.contractTotal) : QString();
+    t[ReceivedColumn - 1] = NumberText(f.received);
+    t[BalanceColumn - 1] = NumberText(f.balance);
+    t[PeriodColumn - 1] = PeriodText(c.terms.begin, c.terms.end);
+    t[KeyColumn - 1] = c.id;
+    t[DueColumn - 1] = f.dueToDate ? NumberText(*f.dueToDate) : QString();
+    t[CurrentBalanceColumn - 1] = NumberText(f.currentBalance);
+    return t;
+}
+
+Statement BuildDeleteSql(int key) {
+    return {QStringLiteral("DELETE FROM TBL_Income_Basic WHERE CUS_Id = ?"), {key}};
+}
+
+RecordsetPtr OpenCustomer(const QString& id, const ConnectionPtr& connection) {
+    RecordsetPtr rs = Database::GetTemplateRecordSet(
+        QStringLiteral("SELECT CUS_Name, CUS_PayMethod, CUS_MonthlyPay, CUS_ContractValidBegin, "
+                       "CUS_ContractValidEnd FROM TBL_Income_Basic WHERE CUS_Id = ?"),
+        connection, {id.toLongLong()});
+    if (!rs)
+        ModCommon::ShowMsg(QStringLiteral("找不到指定的用户信息。"), Seams::OkOnly | Seams::IconExclamation);
+    return rs;
+}
+
+RecordsetPtr ReadCustomer(const QString& id) {
+    ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
+    if (!connection) return nullptr;
+    RecordsetPtr rs = OpenCustomer(id, connection);
+    Database::CloseConnect(connection);
+    return rs;
+}
+
+} // namespace CustomerFeeList

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "billing/FeeModel.h"
+#include "core/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <array>
+#include <functional>
+#include <optional>
+
+// What the customer fee list reads and shows, apart from drawing: the search over TBL_Income_Basic
+// with each customer's receipts summed in the same statement, and the texts of a list row.
+namespace CustomerFeeList {
+
+// Columns of the list grid.
+enum Column : int {
+    NameColumn = 1,
+    MethodColumn,
+    FeeColumn,
+    TotalColumn,
+    ReceivedColumn,
+    BalanceColumn,
+    PeriodColumn,
+    KeyColumn,
+    DueColumn,
+    CurrentBalanceColumn,
+    ColumnCount = CurrentBalanceColumn
+};
+
+struct Search {
+    QString name;                         // part of the name; "%" and "_" in it are wildcards
+    int payCode = 0;                      // 1 to 4, 0 for every method
+    std::optional<QDate> beginsOnOrAfter; // contracts beginning on or after the day
+    std::optional<QDate> endsOnOrBefore;  // contracts ending on or before the day
+};
+
+struct Statement {
+    QString text;
+    QVariantList values;
+};
+// The customers matching the search in the table's own order, each with its receipts of every
+// year summed. A customer without the date a condition needs is never found by it.
+Statement BuildSelectSql(const Search& search);
+
+struct Customer {
+    QString id;
+    QVariant name;         // as stored, Null included
+    QVariant monthlyFee;   // as stored
+    FeeModel::Terms terms; // a Null code is the empty text, a Null fee 0
+    FeeModel::Figures figures;
+};
+
+// Reads the matching customers forward-only on the connection and hands each one over as it
+// comes. False when the statement could not run (what was handed over stays handed over).
+bool ForEachCustomer(const Search& search, const QDate& today, const ConnectionPtr& connection,
+                     const std::function<void(const Customer&)>& visit);
+
+// "2008-1-5   ～   2009-1-5": the begin's short date, as many blanks as make it up to eleven
+// characters, "～", the same blanks and the end's short date; empty without a begin.
+QString PeriodText(const QDate& begin, const QDate& end);
+
+// The texts of one row of the grid, column 1 first. Number cells get two decimals from the grid.
+using RowTexts = std::array<QString, ColumnCount>;
+RowTexts Texts(const Customer& customer);
+
+// The statement that deletes one customer; the receipts stay.
+Statement BuildDeleteSql(int key);
+
+// One customer's fee terms as the dialogs read them: name, code, fee, begin and end, in this order.
+enum StoredField : int { StoredName, StoredCode, StoredFee, StoredBegin, StoredEnd };
+// The rows of the customer (one is expected) on the connection; nothing when they cannot be read,
+// after the box "找不到指定的用户信息。".
+RecordsetPtr OpenCustomer(const QString& id, const ConnectionPtr& connection);
+// The same on the shared connection, closed again afterwards; nothing after a connection failure too.
+RecordsetPtr ReadCustomer(const QString& id);
+
+} // namespace CustomerFeeList

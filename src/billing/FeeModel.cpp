@@ -1,0 +1,195 @@
+#include "billing/FeeModel.h"
+
+#include <cmath>
+
+namespace FeeModel {
+
+namespace {
+
+struct Method {
+    const char16_t* code;
+    const char16_t* text;
+    int step;
+};
+constexpr Method kMethods[] = {
+    {u"1", u"月付", 1},
+    {u"2", u"季付", 3},
+    {u"3", u"半年付", 6},
+    {u"4", u"一年付", 12},
+};
+
+int stepOfCode(const QString& codeText) {
+    for (const Method& m : kMethods)
+        if (codeText == QString::fromUtf16(m.code)) return m.step;
+    return 0;
+}
+
+} // namespace
+
+QString PayMethod(const QString& codeText) {
+    for (const Method& m : kMethods)
+        if (codeText == QString::fromUtf16(m.code)) return QString::fromUtf16(m.text);
+    return QString();
+}
+
+QString WholeCodeText(const QVariant& stored) {
+    if (stored.isNull()) return QString();
+    bool ok = false;
+    const double v = stored.toDouble(&ok);
+    return ok ? QString::number(RoundHalfEven(v)) : QString();
+}
+
+int StepMonths(const QString& methodText) {
+    for (const Method& m : kMethods)
+        if (methodText == QString::fromUtf16(m.text)) return m.step;
+    return 0;
+}
+
+QStringList EditorMethodItems() {
+    return {QStringLiteral("月付"), QStringLiteral("季付"), QStringLiteral("半年付"), QStringLiteral("年付")};
+}
+
+long long RoundHalfEven(double value) {
+    const double floor = std::floor(value);
+    const double fraction = value - floor;
+    double whole = floor;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) != 0.0)) whole = floor + 1;
+    return static_cast<long long>(whole);
+}
+
+QString NumberText(double value) {
+    // Whole amounts are the common case of a list and need no floating-point formatting.
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 15);
+}
+
+QString ShortDate(const QDate& date) {
+    if (!date.isValid()) return QString();
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    return QString::number(y) + QLatin1Char('-') + QString::number(m) + QLatin1Char('-') + QString::number(d);
+}
+
+QDate StoredDate(const QVariant& stored) {
+    if (stored.isNull()) return {};
+    if (stored.typeId() == QMetaType::QDate) return stored.toDate();
+    if (stored.typeId() == QMetaType::QDateTime) return stored.toDateTime().date();
+    // "yyyy-MM-dd", maybe followed by a time; read by hand, as a list reads two of them a row.
+    const QString text = stored.toString().trimmed();
+    if (text.size() < 10 ||
+        (text.size() > 10 && text.at(10) != QLatin1Char(' ') && text.at(10) != QLatin1Char('T')))
+        return {};
+    const auto digits = [&](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9') return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-')) return {};
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    if (y < 0 || m < 0 || d < 0) return {};
+    return QDate(y, m, d); // invalid for a month or day out of range
+}
+
+int GetMonth(const QDate& from, const QDate& to) {
+    return (to.year() - from.year()) * 12 + (to.month() - from.month());
+}
+
+namespace {
+// Whole instalments owed after n months: one at the start, then one more each time the next
+// instalment is more than half gone; the tie goes to the even count.
+long long instalmentsAfter(int months, int step) {
+    return RoundHalfEven(static_cast<double>(months) / step - 1);
+}
+} // namespace
+
+int MonthsDue(const QString& codeText, int months) {
+    const int step = stepOfCode(codeText);
+    if (step == 0) return 0;
+    if (step == 1) return months;
+    return static_cast<int>(instalmentsAfter(months, step) * step + step);
+}
+
+std::optional<double> ContractTotal(const Terms& terms) {
+    if (!terms.hasPeriod()) return std::nullopt;
+    return GetMonth(terms.begin, terms.end) * terms.monthlyFee;
+}
+
+std::optional<double> Receivable(const Terms& terms, const QDate& today) {
+    if (!terms.hasPeriod()) return std::nullopt;
+    // A contract still running is due up to today only.
+    const QDate end = GetMonth(today, terms.end) >= 0 ? today : terms.end;
+    const int n = GetMonth(terms.begin, end);
+    const int step = stepOfCode(terms.code);
+    if (step == 0) return 0.0;
+    if (step == 1) return n * terms.monthlyFee;
+    const double k = static_cast<double>(instalmentsAfter(n, step));
+    return k * step * terms.monthlyFee + step * terms.monthlyFee;
+}
+
+bool InArrears(double currentBalance) {
+    return std::round(currentBalance * 100.0) < 0;
+}
+
+Figures CustomerFigures(const Terms& terms, double received, const QDate& today) {
+    Figures f;
+    f.contractTotal = ContractTotal(terms);
+    f.dueToDate = Receivable(terms, today);
+    f.received = received;
+    f.balance = f.contractTotal.value_or(0) - received;
+    f.currentBalance = received - f.dueToDate.value_or(0);
+    f.inArrears = InArrears(f.currentBalance);
+    return f;
+}
+
+std::optional<MonthAmounts> Schedule(const ScheduleTerms& terms, int year) {
+    const int step = terms.step;
+    if (step != 1 && step != 3 && step != 6 && step != 12) return std::nullopt;
+    if (!terms.begin.isValid() || !terms.end.isValid()) return std::nullopt;
+    const bool monthly = step == 1;
+    const double fee = terms.monthlyFee;
+    const int sY = terms.begin.year(), sM = terms.begin.month(), sD = terms.begin.day();
+    const int eY = terms.end.year(), eM = terms.end.month();
+    // The first instalment month of a later year: the start month's place in the step, never 0
+    // (a quarterly contract from March keeps March, June, September and December).
+    const int laterStart = (sM - 1) % step + 1;
+    const bool lateStart = sD >= 10;
+
+    MonthAmounts months{};
+    const auto put = [&](int month, std::optional<double> amount) {
+        if (month >= 1 && month <= 12) months[size_t(month - 1)] = amount;
+    };
+    // The last instalment of the year is cut to the months left before the end month.
+    const auto amount = [&](int i) { return 12 - i < step ? (eM - i + 1) * fee : step * fee; };
+
+    if (eY - sY < 1) {
+        if (year != sY) return months;
+        for (int i = sM; i <= eM; i += step) {
+            put(i, amount(i));
+            if (monthly && lateStart && i == sM) put(i, std::nullopt);
+            if (!monthly && i == eM) put(i, std::nullopt);
+        }
+        return months;
+    }
+    if (year == sY) {
+        for (int i = sM; i <= 12; i += step) {
+            put(i, !monthly && lateStart && i == sM ? (step - 1) * fee : step * fee);
+            if (monthly && lateStart && i == sM) put(i, std::nullopt);
+        }
+    } else if (year == eY) {
+        for (int i = laterStart; i <= eM; i += step) {
+            put(i, amount(i));
+            if (!monthly && i == eM) put(i, std::nullopt);
+        }
+    } else if (year > sY && year < eY) {
+        for (int i = laterStart; i <= 12; i += step)
+            put(i, step * fee);
+    }
+    return months;
+}
+
+} // namespace FeeModel

@@ -1,0 +1,185 @@
+#include "billing/CheckedDatePicker.h"
+#include "billing/frmCusManage.h"
+#include "test_billing_fixture.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using namespace BillingTesting;
+
+class CusManageDialog : public BillingWindowFixture {
+protected:
+    std::unique_ptr<frmCusManage> editorOf(int id) { return dialogOf<frmCusManage>(id, 3); }
+};
+
+TEST_F(CusManageDialog, LoadsTheTermsAndTodayForMissingDates) {
+    customer(1, qs("甲公司"), 4, 33.5, qs("2008-01-05"), qs("2009-01-05"));
+    customer(2, QVariant(), 2, 500, QVariant(), QVariant());
+    auto editor = editorOf(1);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(editor->windowTitle(), qs("甲公司"));
+    EXPECT_EQ(editor->comMethod->currentText(), qs("年付"));
+    EXPECT_EQ(editor->txtMonthlyPay->text(), qs("33.5"));
+    EXPECT_EQ(editor->DTPickerStart->date(), QDate(2008, 1, 5));
+    EXPECT_EQ(editor->DTPickerEnd->date(), QDate(2009, 1, 5));
+    EXPECT_EQ(editor->cmdSave->text(), qs("保存(F3)"));
+    EXPECT_EQ(editor->cmdCancel->text(), qs("关闭(F12)"));
+
+    editor = editorOf(2);
+    EXPECT_EQ(editor->windowTitle(), QString());
+    EXPECT_EQ(editor->comMethod->currentText(), qs("季付"));
+    EXPECT_EQ(editor->DTPickerStart->date(), QDate(2008, 6, 20));
+    EXPECT_EQ(editor->DTPickerEnd->date(), QDate(2008, 6, 20));
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
+}
+
+TEST_F(CusManageDialog, AFieldThatCannotBeShownLeavesTheOthersLoaded) {
+    customer(1, qs("甲公司"), QVariant(), QVariant(), qs("2008-01-05"), qs("2009-01-05"));
+    customer(2, qs("乙公司"), 7, 500, qs("2008-01-05"), qs("2009-01-05"));
+    auto editor = editorOf(1);
+    EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
+    EXPECT_EQ(editor->comMethod->currentIndex(), -1);
+    EXPECT_EQ(editor->txtMonthlyPay->text(), qs("0.00"));
+    EXPECT_EQ(editor->DTPickerStart->date(), QDate(2008, 1, 5));
+    EXPECT_EQ(editor->DTPickerEnd->date(), QDate(2009, 1, 5));
+    editor = editorOf(2);
+    EXPECT_EQ(editor->comMethod->currentIndex(), -1);
+    EXPECT_EQ(editor->txtMonthlyPay->text(), qs("500"));
+}
+
+TEST_F(CusManageDialog, TheChecksInTheirOrder) {
+    customer(1, qs("甲公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+    auto editor = editorOf(1);
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    settle();
+    struct Case {
+        const char* what;
+        const char* fee;
+        QDate start, end;
+        bool passes;
+        const char* message; // "" none
+        QWidget* focus;
+    };
+    const QDate d5(2008, 1, 5);
+    const Case cases[] = {
+        {"blank", "   ", d5, d5, false, "月服务费不能为空。", nullptr},
+        {"negative", "-1", d5, d5, false, "月服务费输入不正确。", editor->txtMonthlyPay},
+        {"above the range", "100000000", d5, d5, false, "月服务费输入不正确。", editor->txtMonthlyPay},
+        {"the largest", "99999999.99", d5, d5, true, "", nullptr},
+        {"nought", "0", d5, d5, true, "", nullptr},
+        {"no number", ".", d5, d5, false, "程序发生内部错误！", nullptr},
+        {"two points", "1.2.", d5, d5, false, "程序发生内部错误！", nullptr},
+        {"end before start", "500", d5, QDate(2008, 1, 4), false, "合同日期输入不正确。",
+         editor->DTPickerStart},
+        {"same day", "500", d5, d5, true, "", nullptr},
+        {"different days", "500", d5, QDate(2009, 1, 4), true,
+         "合同开始日期和结束日期不在同一天，\n可能造成软件无法正确计算费用。", nullptr},
+    };
+    for (const Case& c : cases) {
+        seams->messages->shown.clear();
+        editor->cmdCancel->setFocus();
+        editor->txtMonthlyPay->setText(qs(c.fee));
+        editor->DTPickerStart->setDate(c.start);
+        editor->DTPickerEnd->setDate(c.end);
+        EXPECT_EQ(editor->chkData(), c.passes) << c.what;
+        EXPECT_EQ(shownTexts(), qs(c.message).isEmpty() ? QStringList() : QStringList{qs(c.message)})
+            << c.what;
+        for (const auto& box : seams->messages->shown)
+            if (box.text != qs("程序发生内部错误！")) {
+                EXPECT_EQ(box.icon(), Seams::IconExclamation) << c.what;
+                EXPECT_EQ(box.title, qs("提示信息")) << c.what;
+            }
+        if (c.focus) EXPECT_EQ(QApplication::focusWidget(), c.focus) << c.what;
+    }
+    // A refused input stays as typed.
+    editor->txtMonthlyPay->setText(qs("-1"));
+    editor->cmdSave_Click();
+    EXPECT_EQ(editor->txtMonthlyPay->text(), qs("-1"));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(refreshes, 0);
+}
+
+TEST_F(CusManageDialog, TheFeeBoxKeepsDigitsAndPoints) {
+    customer(1, qs("甲公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+    auto editor = editorOf(1);
+    editor->txtMonthlyPay->clear();
+    QTest::keyClicks(editor->txtMonthlyPay, qs("-5a 0.5x"));
+    EXPECT_EQ(editor->txtMonthlyPay->text(), qs("50.5"));
+}
+
+TEST_F(CusManageDialog, ASaveFromTheListIsStoredAsIsoDatesAndFoundByTheDateFilter) {
+    customer(1, qs("甲公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+    customer(2, qs("乙公司"), 1, 100, QVariant(), QVariant());
+    frmGatherManage* list = openList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(rowOf(list, 2), 2);
+    ASSERT_TRUE(list->cmdDetail->isEnabled());
+    seams->messages->shown.clear();
+
+    int execs = 0;
+    seams->dialogs->onExec = [&](QDialog* d) {
+        ++execs;
+        auto* editor = qobject_cast<frmCusManage*>(d);
+        EXPECT_TRUE(editor);
+        if (!editor) return 0;
+        EXPECT_EQ(editor->windowTitle(), qs("乙公司"));
+        editor->comMethod->setCurrentIndex(3); // "年付"
+        editor->txtMonthlyPay->setText(qs("1200.5"));
+        editor->DTPickerStart->setDate(QDate(2008, 3, 1));
+        editor->DTPickerEnd->setDate(QDate(2009, 3, 1));
+        QTest::keyClick(editor->txtMonthlyPay, Qt::Key_F3);
+        return editor->result();
+    };
+    list->fpSpread1->setActiveCell(1, 2);
+    list->cmdDetail->click();
+    EXPECT_EQ(execs, 1);
+    EXPECT_EQ(queryAdmin(qs(
+                  "SELECT CUS_PayMethod || '|' || CUS_MonthlyPay || '|' || CUS_ContractValidBegin || '|' || "
+                  "CUS_ContractValidEnd FROM TBL_Income_Basic WHERE CUS_Id = 2")),
+              QVariantList{qs("4|1200.5|2008-03-01|2009-03-01")});
+    EXPECT_EQ(queryAdmin(qs("SELECT typeof(CUS_MonthlyPay) FROM TBL_Income_Basic WHERE CUS_Id = 2")),
+              QVariantList{qs("real")});
+    // Saved, refilled, the customer's row active again, and no arrears notice.
+    ASSERT_EQ(seams->messages->shown.size(), 1);
+    EXPECT_EQ(seams->messages->shown[0].text, qs("用户信息保存成功。"));
+    EXPECT_EQ(seams->messages->shown[0].icon(), Seams::IconInformation);
+    EXPECT_EQ(list->fpSpread1->text(L::MethodColumn, 2), qs("一年付"));
+    EXPECT_EQ(list->fpSpread1->text(L::PeriodColumn, 2), qs("2008-3-1   ～   2009-3-1"));
+    EXPECT_EQ(list->fpSpread1->activeRow(), 2);
+    EXPECT_EQ(list->fpSpread1->activeCol(), 1);
+
+    list->dateStart->setChecked(true);
+    list->dateStart->setDate(QDate(2008, 3, 1));
+    list->btnSearch->click();
+    EXPECT_EQ(listed(list), QStringList{qs("乙公司")});
+}
+
+TEST_F(CusManageDialog, AnUpdateThatChangesNothingKeepsTheDialogOpen) {
+    customer(1, qs("甲公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+    auto editor = editorOf(1);
+    editor->show();
+    execAdmin(qs("DELETE FROM TBL_Income_Basic"));
+    seams->messages->shown.clear();
+    editor->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{qs("用户信息保存失败。")});
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(refreshes, 0);
+    // The list's cell goes back to the customer's row all the same.
+    EXPECT_EQ(shownRows, QList<int>{3});
+}
+
+TEST_F(CusManageDialog, FieldStaffCannotSave) {
+    customer(1, qs("甲公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+    logOn(ClsUser::FieldStaff);
+    auto editor = editorOf(1);
+    editor->txtMonthlyPay->setText(qs("800"));
+    editor->cmdSave_Click();
+    EXPECT_EQ(queryAdmin(qs("SELECT CUS_MonthlyPay FROM TBL_Income_Basic")), QVariantList{500.0});
+}
+
+} // namespace

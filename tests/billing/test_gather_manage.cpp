@@ -1,0 +1,319 @@
+#include "billing/CheckedDatePicker.h"
+#include "frame/frmLoading.h"
+#include "test_billing_fixture.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using namespace BillingTesting;
+
+class GatherManageWindow : public BillingWindowFixture {};
+
+TEST_F(GatherManageWindow, TheLabelOpensTheListFilledWithTheWorkedExample) {
+    customer(1, qs("甲公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+    receipt(1, 2008, 3, 1000);
+    customer(2, qs("乙公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+    receipt(2, 2008, 3, 1000);
+    receipt(2, 2008, 4, 1500);
+    // Receipts of every year count, also of years outside the contract.
+    customer(3, qs("丙公司"), 2, 200, qs("2008-02-05"), qs("2010-02-05"));
+    receipt(3, 2011, 1, 50);
+    receipt(3, 2007, 12, 350);
+
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), qs("收款管理"));
+    EXPECT_EQ(tabs(), QStringList{qs("收款管理")});
+    SpreadGrid* g = w->fpSpread1;
+    EXPECT_EQ(listed(w), (QStringList{qs("甲公司"), qs("乙公司"), qs("丙公司")}));
+    EXPECT_EQ(g->maxRows(), 30);
+
+    struct Cell {
+        int row, col;
+        const char* text;
+    };
+    const Cell cells[] = {
+        {1, L::MethodColumn, "月付"},
+        {1, L::FeeColumn, "500.00"},
+        {1, L::TotalColumn, "6000.00"},
+        {1, L::ReceivedColumn, "1000.00"},
+        {1, L::BalanceColumn, "5000.00"},
+        {1, L::PeriodColumn, "2008-1-5   ～   2009-1-5"},
+        {1, L::KeyColumn, "1"},
+        {1, L::DueColumn, "2500"},
+        {1, L::CurrentBalanceColumn, "-1500"},
+        {2, L::ReceivedColumn, "2500.00"},
+        {2, L::CurrentBalanceColumn, "0"},
+        {3, L::MethodColumn, "季付"},
+        {3, L::TotalColumn, "4800.00"},
+        {3, L::ReceivedColumn, "400.00"},
+        {3, L::BalanceColumn, "4400.00"},
+        {3, L::DueColumn, "600"},
+        {3, L::CurrentBalanceColumn, "-200"},
+    };
+    for (const Cell& c : cells)
+        EXPECT_EQ(g->text(c.col, c.row), qs(c.text)) << c.row << "," << c.col;
+
+    // One notice after the first fill, naming the customers in arrears in list order.
+    ASSERT_EQ(seams->messages->shown.size(), 1) << shownTexts().join(QLatin1Char('|')).toStdString();
+    const auto& box = seams->messages->shown.first();
+    EXPECT_EQ(box.text, qs("当前欠费客户：甲公司 丙公司 "));
+    EXPECT_EQ(box.title, qs("欠费客户提示信息"));
+    EXPECT_EQ(box.buttons(), Seams::OkOnly);
+    EXPECT_EQ(box.icon(), Seams::IconExclamation);
+    EXPECT_TRUE(w->ArrearsList().isEmpty());
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+}
+
+TEST_F(GatherManageWindow, ControlsHeadersAndColumns) {
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    QStringList items;
+    for (int i = 0; i < w->comType->count(); ++i)
+        items << w->comType->itemText(i);
+    EXPECT_EQ(items, (QStringList{qs("全部"), qs("月付"), qs("季付"), qs("半年付"), qs("一年付")}));
+    EXPECT_EQ(w->comType->currentIndex(), 0);
+    EXPECT_FALSE(w->dateStart->isChecked());
+    EXPECT_FALSE(w->dateEnd->isChecked());
+    EXPECT_EQ(w->btnSearch->text(), qs("查询"));
+    EXPECT_EQ(w->Frame1->title(), qs("查询结果"));
+    EXPECT_EQ(w->cmdDetail->text(), qs("客户管理(&R)"));
+    EXPECT_EQ(w->cmdDelete->text(), qs("删除客户(F2)"));
+    EXPECT_EQ(w->cmdCancel->text(), qs("关闭(F12)"));
+    EXPECT_EQ(w->Line1->x() + w->Line1->width(), w->width());
+
+    SpreadModel* m = w->fpSpread1->model();
+    ASSERT_EQ(m->colHeaderRows(), 2);
+    const char* tier0[] = {"客户名称", "收费 方式", "服务费   （元/月）", "收费（元）", "", "", "合同有效期"};
+    for (int c = 1; c <= 7; ++c)
+        EXPECT_EQ(m->colHeaderText(0, c), qs(tier0[c - 1])) << c;
+    const char* tier1[] = {"应收款", "已收款", "余额", "", "Cus_Id", "目前应收", "目前余额"};
+    for (int c = 4; c <= 10; ++c)
+        EXPECT_EQ(m->colHeaderText(1, c), qs(tier1[c - 4])) << c;
+    const CellSpan* money = m->colHeaderSpanAt(0, 5);
+    ASSERT_TRUE(money);
+    EXPECT_EQ(money->col, 4);
+    EXPECT_EQ(money->colCount, 3);
+    for (int c : {1, 2, 3, 7}) {
+        const CellSpan* s = m->colHeaderSpanAt(1, c);
+        ASSERT_TRUE(s) << c;
+        EXPECT_EQ(s->rowCount, 2) << c;
+    }
+    const double widths[] = {28.5, 5.37, 9, 10.87, 10.12, 9.87, 20.12};
+    for (int c = 1; c <= 7; ++c) {
+        EXPECT_DOUBLE_EQ(w->fpSpread1->colWidth(c), widths[c - 1]) << c;
+        EXPECT_FALSE(w->fpSpread1->colHidden(c)) << c;
+    }
+    for (int c = 8; c <= 10; ++c)
+        EXPECT_TRUE(w->fpSpread1->colHidden(c)) << c;
+    EXPECT_TRUE(w->fpSpread1->lock(1, 1));
+    EXPECT_DOUBLE_EQ(w->fpSpread1->rowHeight(1), 12);
+}
+
+TEST_F(GatherManageWindow, TheNoticeComesOnTheFirstActivationOnlyAndAfterEverySearch) {
+    customer(1, qs("甲公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(arrearsNotices().size(), 1);
+    // Another window in front and this one back: no second fill, no second notice.
+    open<ChildA>();
+    openList();
+    main->mdiArea()->setActiveSubWindow(w->frame());
+    settle();
+    EXPECT_EQ(arrearsNotices().size(), 1);
+    // A refresh as the dialogs run it shows nothing.
+    w->getInfo();
+    EXPECT_EQ(arrearsNotices().size(), 1);
+    EXPECT_EQ(w->ArrearsList(), qs("甲公司 "));
+    w->btnSearch->click();
+    EXPECT_EQ(arrearsNotices(), (QStringList{qs("当前欠费客户：甲公司 "), qs("当前欠费客户：甲公司 ")}));
+}
+
+TEST_F(GatherManageWindow, MissingDatesNullCodesAndCents) {
+    // No begin date: nothing due and no total; the balance is the receipts negated.
+    customer(1, qs("无期限"), 1, 500, QVariant(), qs("2009-01-05"));
+    receipt(1, 2008, 1, 300);
+    // A Null code and a Null fee in the middle do not end the fill.
+    customer(2, qs("空方式"), QVariant(), QVariant(), qs("2008-01-05"), qs("2009-01-05"));
+    receipt(2, 2008, 1, -5);
+    // Six receipts of 33.33 against six months of 33.33 are no arrears.
+    customer(3, qs("分毫"), 1, 33.33, qs("2007-12-01"), qs("2009-01-01"));
+    for (int month = 1; month <= 6; ++month)
+        receipt(3, 2008, month, 33.33);
+    customer(4, qs("欠费"), 2, 100, qs("2008-01-05"), QVariant());
+    customer(5, qs("最后"), 1, 100, qs("2008-01-05"), qs("2009-01-05"));
+
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    SpreadGrid* g = w->fpSpread1;
+    EXPECT_EQ(listed(w), (QStringList{qs("无期限"), qs("空方式"), qs("分毫"), qs("欠费"), qs("最后")}));
+    EXPECT_EQ(g->text(L::TotalColumn, 1), QString());
+    EXPECT_EQ(g->text(L::DueColumn, 1), QString());
+    EXPECT_EQ(g->text(L::BalanceColumn, 1), qs("-300.00"));
+    EXPECT_EQ(g->text(L::PeriodColumn, 1), QString());
+    EXPECT_EQ(g->text(L::CurrentBalanceColumn, 1), qs("300"));
+
+    EXPECT_EQ(g->text(L::MethodColumn, 2), QString());
+    EXPECT_EQ(g->text(L::FeeColumn, 2), QString());
+    EXPECT_EQ(g->text(L::TotalColumn, 2), qs("0.00"));
+    EXPECT_EQ(g->text(L::DueColumn, 2), qs("0"));
+    EXPECT_EQ(g->text(L::CurrentBalanceColumn, 2), qs("-5"));
+
+    EXPECT_EQ(g->text(L::DueColumn, 3), qs("199.98"));
+    // Without an end the period ends in blanks and nothing is due.
+    EXPECT_EQ(g->text(L::PeriodColumn, 4), qs("2008-1-5   ～   "));
+    EXPECT_EQ(g->text(L::DueColumn, 4), QString());
+    EXPECT_EQ(g->text(L::DueColumn, 5), qs("500"));
+
+    EXPECT_EQ(arrearsNotices(), QStringList{qs("当前欠费客户：空方式 最后 ")});
+}
+
+TEST_F(GatherManageWindow, SearchConditions) {
+    customer(1, qs("北京甲"), 1, 100, qs("2008-01-05"), qs("2009-01-05"));
+    customer(2, qs("北京乙"), 4, 100, qs("2008-03-01"), qs("2009-03-01"));
+    customer(3, qs("上海丙"), 2, 100, QVariant(), QVariant());
+    customer(4, qs("O'Neil 会计"), 3, 100, qs("2008-02-29"), qs("2008-12-31"));
+    customer(5, qs("百分%之"), 1, 100, qs("2008-04-01"), qs("2008-12-31"));
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+
+    struct Case {
+        const char* what;
+        const char* name;
+        int type;
+        QDate from, to;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"everything",
+         "",
+         0,
+         {},
+         {},
+         {qs("北京甲"), qs("北京乙"), qs("上海丙"), qs("O'Neil 会计"), qs("百分%之")}},
+        {"part of the name", "京", 0, {}, {}, {qs("北京甲"), qs("北京乙")}},
+        {"an apostrophe is itself", "'N", 0, {}, {}, {qs("O'Neil 会计")}},
+        {"a typed percent is a wildcard", "北%乙", 0, {}, {}, {qs("北京乙")}},
+        {"yearly is code 4", "", 4, {}, {}, {qs("北京乙")}},
+        {"half-yearly", "", 3, {}, {}, {qs("O'Neil 会计")}},
+        {"begins on or after, Null never", "", 0, QDate(2008, 3, 1), {}, {qs("北京乙"), qs("百分%之")}},
+        {"ends on or before", "", 0, {}, QDate(2009, 1, 5), {qs("北京甲"), qs("O'Neil 会计"), qs("百分%之")}},
+        {"both dates", "", 0, QDate(2008, 2, 1), QDate(2008, 12, 31), {qs("O'Neil 会计"), qs("百分%之")}},
+        {"all together", "北京", 1, QDate(2008, 1, 5), QDate(2009, 1, 5), {qs("北京甲")}},
+    };
+    for (const Case& c : cases) {
+        w->txtCutName->setText(qs(c.name));
+        w->comType->setCurrentIndex(c.type);
+        w->dateStart->setChecked(c.from.isValid());
+        if (c.from.isValid()) w->dateStart->setDate(c.from);
+        w->dateEnd->setChecked(c.to.isValid());
+        if (c.to.isValid()) w->dateEnd->setDate(c.to);
+        w->btnSearch->click();
+        EXPECT_EQ(listed(w), c.expected) << c.what;
+    }
+}
+
+TEST_F(GatherManageWindow, NoMatchLeavesThirtyEmptyRowsAndNoNotice) {
+    customer(1, qs("甲公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->cmdDelete->isEnabled());
+    seams->messages->shown.clear();
+    seams->clock->pauses.clear();
+
+    w->txtCutName->setText(qs("没有这家"));
+    w->btnSearch->click();
+    settle();
+    EXPECT_EQ(w->fpSpread1->maxRows(), 30);
+    for (int r = 1; r <= 30; ++r)
+        for (int c = 1; c <= L::ColumnCount; ++c)
+            ASSERT_EQ(w->fpSpread1->text(c, r), QString()) << r << "," << c;
+    EXPECT_EQ(seams->clock->pauses, QList<int>{2500});
+    EXPECT_FALSE(frmLoading::instance() && frmLoading::instance()->isVisible());
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+    EXPECT_FALSE(w->cmdDetail->isEnabled());
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
+    // A press on the emptied list offers nothing.
+    w->fpSpread1_MouseDown();
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+}
+
+TEST_F(GatherManageWindow, DeleteAsksAndKeepsTheReceipts) {
+    customer(1, qs("甲公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+    customer(2, qs("乙公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+    receipt(1, 2008, 1, 3000);
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    seams->messages->shown.clear();
+
+    w->fpSpread1->setActiveCell(1, 1);
+    seams->messages->answers = {Seams::AnswerNo};
+    w->cmdDelete->click();
+    ASSERT_EQ(seams->messages->shown.size(), 1);
+    const auto& ask = seams->messages->shown.first();
+    EXPECT_EQ(ask.text, qs("确定要删除该客户吗？"));
+    EXPECT_EQ(ask.title, qs("确认删除"));
+    EXPECT_EQ(ask.style, Seams::YesNo);
+    EXPECT_EQ(count("TBL_Income_Basic"), 2);
+    EXPECT_EQ(listed(w).size(), 2);
+
+    seams->messages->answers = {Seams::AnswerYes};
+    press(w->fpSpread1, Qt::Key_F2);
+    EXPECT_EQ(shownTexts().mid(1), (QStringList{qs("确定要删除该客户吗？"), qs("删除数据成功 ")}));
+    EXPECT_EQ(seams->messages->shown.last().title, QString());
+    EXPECT_EQ(seams->messages->shown.last().style, Seams::OkOnly);
+    EXPECT_EQ(listed(w), QStringList{qs("乙公司")});
+    EXPECT_EQ(w->fpSpread1->maxRows(), 29);
+    EXPECT_EQ(queryAdmin(qs("SELECT CUS_Id FROM TBL_Income_Basic")), QVariantList{2});
+    EXPECT_EQ(count("TBL_Income_Detail"), 1);
+
+    // An empty row asks nothing.
+    seams->messages->shown.clear();
+    w->fpSpread1->setActiveCell(1, 5);
+    w->cmdDelete->click();
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
+}
+
+TEST_F(GatherManageWindow, FieldStaffCannotDeleteEvenByTheHandler) {
+    customer(1, qs("甲公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+    logOn(ClsUser::FieldStaff);
+    frmGatherManage* w = open<frmGatherManage>();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(listed(w), QStringList{qs("甲公司")});
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+    w->fpSpread1_MouseDown();
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+    seams->messages->shown.clear();
+    w->fpSpread1->setActiveCell(1, 1);
+    w->cmdDelete_Click();
+    press(w->fpSpread1, Qt::Key_F2);
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
+    EXPECT_EQ(count("TBL_Income_Basic"), 1);
+}
+
+TEST_F(GatherManageWindow, KeysMoveOnAndClose) {
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    w->txtCutName->setFocus();
+    settle();
+    press(w->txtCutName, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), w->txtCutName);
+    press(w->comType, Qt::Key_F12);
+    EXPECT_FALSE(ChildForm::Instance<frmGatherManage>());
+    EXPECT_TRUE(tabs().isEmpty());
+}
+
+TEST_F(GatherManageWindow, AListThatCannotBeReadIsAnInternalErrorOfTheSearch) {
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    execAdmin(qs("DROP TABLE TBL_Income_Detail"));
+    seams->messages->shown.clear();
+    w->btnSearch->click();
+    EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
+}
+
+} // namespace
