@@ -182,6 +182,11 @@ std::string relsPartOf(const std::string& part) {
     return folder + "_rels/" + file + ".rels";
 }
 
+// The largest sheet a workbook can hold; cells and rows beyond it are not read.
+constexpr int MaxRows = 1048576;
+constexpr int MaxColumns = 16384;
+
+// The column of a cell reference; MaxColumns + 1 for any column beyond the last.
 int columnOfRef(const char* ref) {
     int column = 0;
     for (const char* p = ref; *p; ++p) {
@@ -193,6 +198,7 @@ int columnOfRef(const char* ref) {
             column = column * 26 + (ch - 'a' + 1);
         else
             break;
+        if (column > MaxColumns) return MaxColumns + 1;
     }
     return column;
 }
@@ -892,6 +898,7 @@ void SheetData::indexRows() {
             number = lastRow + 1;
             attr(r, "r") = number;
         }
+        if (number > MaxRows) continue;
         lastRow = number;
         // "spans" is only a hint, and a wrong hint is worse than none once cells are added.
         r.remove_attribute("spans");
@@ -1082,8 +1089,10 @@ Sheet::Range SheetData::usedRange() const {
     int lastColumn = 0;
     for (const auto& [number, r] : rows) {
         for (pugi::xml_node c : r.children("c")) {
+            const int column = columnOfRef(c.attribute("r").value());
+            if (column > MaxColumns) continue;
             lastRow = std::max(lastRow, number);
-            lastColumn = std::max(lastColumn, columnOfRef(c.attribute("r").value()));
+            lastColumn = std::max(lastColumn, column);
         }
         if (r.attribute("ht")) lastRow = std::max(lastRow, number);
     }
@@ -1466,6 +1475,7 @@ WorkbookSheet Worksheet::content() const {
     for (const auto& [number, r] : d->rows) {
         for (pugi::xml_node c : r.children("c")) {
             const int column = columnOfRef(c.attribute("r").value());
+            if (column < 1 || column > MaxColumns) continue;
             Sheet::Cell cell;
             cell.text = text(number, column);
             cell.format = d->book->formatOfXf(c.attribute("s").as_int());
