@@ -4,6 +4,7 @@
 // one transaction, boxes that answer themselves, the main window shown over the folder, and one
 // window opened by its navigation label, as a user reaches it.
 
+#include "BenchSupport.h"
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
 #include "core/ProgramFolder.h"
@@ -36,16 +37,7 @@ inline bool Store(const QString& file, const std::function<bool(QSqlDatabase&)>&
     return ok;
 }
 
-// No box may wait for a hand on the bench (the temporary folder has no pictures): every box is
-// answered with its first button and counted.
-class CountedBoxes : public Seams::MessageBoxes {
-public:
-    static inline int shown = 0;
-    int show(const QString&, int, const QString&) override {
-        ++shown;
-        return Seams::AnswerOk;
-    }
-};
+using BenchSupport::CountedBoxes;
 
 // A program folder whose business database `fill` has stored rows in, and the main window over it.
 // Made once per process; any failure ends the benchmark at once.
@@ -83,17 +75,6 @@ Desk<Window>* Open(const std::function<bool(QSqlDatabase&)>& fill, const std::fu
     desk->window = ChildForm::Instance<Window>();
     if (!desk->window) std::abort();
     return desk;
-}
-
-// The benchmark program's main: offscreen unless told otherwise.
-inline int Run(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Database::CloseDatabase();
-    return 0;
 }
 
 } // namespace BenchDesk

@@ -1,6 +1,9 @@
-// What the benchmark programs share: the texts of an operation-log row and the process's memory.
+// What the benchmark programs share: the texts of an operation-log row, the process's memory, boxes
+// that answer themselves and the programs' main.
 #pragma once
 
+#include "core/Database.h"
+#include "core/Seams.h"
 #include "sheet/SpreadGrid.h"
 
 #include <QApplication>
@@ -8,6 +11,7 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <functional>
 
 namespace BenchSupport {
 
@@ -58,15 +62,28 @@ inline void resetPeak() {
     if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
 
+// No box may wait for a hand on the bench (a temporary folder has no pictures): every box is
+// answered with its first button and counted.
+class CountedBoxes : public Seams::MessageBoxes {
+public:
+    static inline int shown = 0;
+    int show(const QString&, int, const QString&) override {
+        ++shown;
+        return Seams::AnswerOk;
+    }
+};
+
 // A benchmark program's main: the offscreen platform unless another is asked for, then every
-// benchmark the command line selects.
-inline int runBenchmarks(int argc, char** argv) {
+// benchmark the command line selects; `atEnd` runs before the shared connection closes.
+inline int runBenchmarks(int argc, char** argv, const std::function<void()>& atEnd = {}) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (atEnd) atEnd();
+    Database::CloseDatabase();
     return 0;
 }
 

@@ -142,5 +142,5 @@ BENCHMARK(BM_ListStatement)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return BenchDesk::Run(argc, argv);
+    return BenchSupport::runBenchmarks(argc, argv);
 }

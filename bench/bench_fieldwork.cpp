@@ -105,5 +105,5 @@ BENCHMARK(BM_Floor_ForwardOnlyQueryIntoQStringList)->Unit(benchmark::kMillisecon
 } // namespace
 
 int main(int argc, char** argv) {
-    return BenchDesk::Run(argc, argv);
+    return BenchSupport::runBenchmarks(argc, argv);
 }

@@ -150,5 +150,5 @@ BENCHMARK(BM_HandoverSuggestionsFloorRawSqlite)->Unit(benchmark::kMillisecond)->
 } // namespace
 
 int main(int argc, char** argv) {
-    return BenchDesk::Run(argc, argv);
+    return BenchSupport::runBenchmarks(argc, argv);
 }

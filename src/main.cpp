@@ -8,6 +8,7 @@
 #include "frame/StartupChecks.h"
 #include "frame/frmLogon.h"
 #include "reports/HandoverWindows.h"
+#include "reports/LogWindows.h"
 #include "reports/WorkloadWindows.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     RegisterFeeWindows();
     RegisterHandoverWindows();
     RegisterWorkloadWindows();
+    RegisterLogWindows();
 
     // The logon window, or the settings wizard first while the agency has no company name.
     ShowLogonWindow(outcome.autoUpdate);

@@ -414,6 +414,9 @@ CREATE TABLE TBL_Log (
     LOG_LogOp TEXT,
     LOG_LogState TEXT
 );
+-- The window lists by date and the filter narrows by date; each import replaces one client's rows.
+CREATE INDEX IX_Log_LogDate ON TBL_Log (LOG_LogDate);
+CREATE INDEX IX_Log_GuestName ON TBL_Log (LOG_GuestName);
 
 -- Monthly workload per accountant and account set, filled from outside the console.
 CREATE TABLE TBL_Accountant_Stat (

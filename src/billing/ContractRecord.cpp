@@ -1,7 +1,9 @@
 #include "billing/ContractRecord.h"
 
+#include "core/ProgramFolder.h"
 #include "core/Seams.h"
 
+#include <QFileInfo>
 #include <stdexcept>
 
 namespace ContractRecord {
@@ -69,6 +71,23 @@ bool ContractNoExists(const QString& number) {
     const RecordsetPtr rows = GetContractRecord(number);
     if (!rows) throw std::runtime_error("the contracts cannot be read");
     return rows->RecordCount() > 0;
+}
+
+std::optional<bool> CopyIsFiled(const QString& storedName) {
+    // On a connection of its own, which shows nothing: what lists or files contracts next reports a
+    // database that cannot be read.
+    QString path = ProgramFolder::path(QStringLiteral("DB/Admin.zov"));
+    int kind = 0;
+    const ConnectionPtr connection = Database::GetTemplateConnect(path, kind);
+    if (!connection) return std::nullopt;
+    const RecordsetPtr rs =
+        Database::GetTemplateRecordSet(listColumns() + QStringLiteral(" WHERE CON_NO = ?"), connection,
+                                       {QFileInfo(storedName).completeBaseName()});
+    if (!rs) return std::nullopt;
+    for (int row = 0; row < rs->RecordCount(); ++row)
+        if (QFileInfo(rs->Value(row, QStringLiteral("CON_Path")).toString()).fileName() == storedName)
+            return true;
+    return false;
 }
 
 int DeleteContract(const QString& number, bool* failed) {

@@ -29,6 +29,9 @@ bool AddContractRecord(const QString& number, const QString& customer, const QSt
 RecordsetPtr GetContractRecord(const QString& number);
 // True when the number is filed; throws std::runtime_error when the table cannot be read.
 bool ContractNoExists(const QString& number);
+// Whether a contract row names a stored copy of this file name (the number and its suffix, as
+// ContractStore gives it); nothing when the table cannot be read, which it logs but does not show.
+std::optional<bool> CopyIsFiled(const QString& storedName);
 // Deletes the rows of the number on the open shared connection: the rows deleted, 0 after a
 // failure, which the data layer has reported.
 int DeleteContract(const QString& number, bool* failed = nullptr);

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cstdio>
+#include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -21,6 +21,24 @@ QString canonicalFolder() {
 
 [[noreturn]] void fail(const char* what) {
     throw std::runtime_error(what);
+}
+
+// The folder's entries on disk, so that a name given or taken survives a power cut.
+void syncFolder() {
+    const int fd = ::open(QFile::encodeName(FolderPath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Renames a staged copy to its stored name inside the folder. rename() replaces an existing file in
+// one step, whatever its permissions, and never follows a link at the destination.
+bool takeName(const QString& staged, const QString& destination) {
+    if (!IsInsideFolder(destination)) return false;
+    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(destination).constData()) != 0)
+        return false;
+    syncFolder();
+    return true;
 }
 
 } // namespace
@@ -73,41 +91,75 @@ bool OpensInViewer(const QString& path) {
     return path.endsWith(QLatin1String(".jpg"), Qt::CaseSensitive);
 }
 
-StagedCopy::StagedCopy(const QString& source) {
+QString StagingPrefix() {
+    return QStringLiteral(".staged-");
+}
+
+StagedCopy::StagedCopy(const QString& source, const QString& destination)
+    : m_staged(FolderPath() + QLatin1Char('/') + StagingPrefix() + QFileInfo(destination).fileName()),
+      m_destination(destination) {
+    if (!IsInsideFolder(destination) || !IsInsideFolder(m_staged))
+        fail("the destination lies outside the Contracts folder");
     QFile in(source);
     if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) fail("the source cannot be read");
-    m_file = std::make_unique<QTemporaryFile>(FolderPath() + QStringLiteral("/.upload-XXXXXX"));
-    if (canonicalFolder().isEmpty() || !m_file->open()) fail("the copy cannot be written");
-    // Streamed, so a large scan never sits in memory whole.
-    QByteArray chunk;
-    while (!in.atEnd()) {
-        chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) fail("the source cannot be read");
-        if (m_file->write(chunk) != chunk.size()) fail("the copy cannot be written");
+    // A copy an earlier upload left is replaced; the new one is made afresh, never through a link.
+    QFile::remove(m_staged);
+    QFile out(m_staged);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) fail("the copy cannot be written");
+    try {
+        // Streamed, so a large scan never sits in memory whole.
+        QByteArray chunk;
+        while (!in.atEnd()) {
+            chunk = in.read(1 << 20);
+            if (chunk.isEmpty() && in.error() != QFileDevice::NoError) fail("the source cannot be read");
+            if (out.write(chunk) != chunk.size()) fail("the copy cannot be written");
+        }
+        if (in.error() != QFileDevice::NoError) fail("the source cannot be read");
+        // On disk, under its name, before its row is committed: the row then always finds its copy.
+        if (!out.flush() || ::fsync(out.handle()) != 0) fail("the copy cannot be written");
+        out.close();
+        const QFile::Permissions readOnly =
+            QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+        if (!QFile::setPermissions(m_staged, readOnly)) fail("the copy cannot be made read-only");
+    } catch (...) {
+        out.close();
+        QFile::remove(m_staged);
+        throw;
     }
-    if (in.error() != QFileDevice::NoError) fail("the source cannot be read");
-    // On disk before its row is committed, so a crash never leaves a row without its file.
-    if (!m_file->flush() || ::fsync(m_file->handle()) != 0) fail("the copy cannot be written");
-    m_file->close();
-    const QFile::Permissions readOnly =
-        QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
-    if (!QFile::setPermissions(m_file->fileName(), readOnly)) fail("the copy cannot be made read-only");
+    syncFolder();
 }
 
 StagedCopy::~StagedCopy() {
-    if (m_file && !m_moved) m_file->remove();
+    if (!m_moved && !m_kept) QFile::remove(m_staged);
 }
 
-void StagedCopy::moveTo(const QString& destination) {
+void StagedCopy::moveTo() {
     if (m_moved) fail("the copy has been moved already");
-    if (!IsInsideFolder(destination)) fail("the destination lies outside the Contracts folder");
-    // rename() replaces an existing file in one step, whatever its permissions, and never follows a
-    // link at the destination.
-    if (std::rename(QFile::encodeName(m_file->fileName()).constData(),
-                    QFile::encodeName(destination).constData()) != 0)
-        fail("the copy cannot take its name");
+    if (!takeName(m_staged, m_destination)) fail("the copy cannot take its name");
     m_moved = true;
-    m_file->setAutoRemove(false);
+}
+
+void FinishUploads(const FiledQuestion& filed) {
+    const QDir folder(FolderPath());
+    if (!folder.exists()) return;
+    const QString prefix = StagingPrefix();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString staged = folder.filePath(name);
+        // Copies of the earlier upload, which named them at random and never past their row.
+        if (name.startsWith(QLatin1String(".upload-"))) {
+            QFile::remove(staged);
+            continue;
+        }
+        if (!name.startsWith(prefix)) continue;
+        const QString storedName = name.mid(prefix.size());
+        const std::optional<bool> isFiled = filed(storedName);
+        if (!isFiled) continue;
+        // A copy that cannot take its name now stays for the next time.
+        if (*isFiled)
+            takeName(staged, folder.filePath(storedName));
+        else
+            QFile::remove(staged);
+    }
 }
 
 RemoveResult RemoveCopy(const QString& path) {

@@ -2,9 +2,8 @@
 
 #include <QSize>
 #include <QString>
-#include <memory>
-
-class QTemporaryFile;
+#include <functional>
+#include <optional>
 
 // The stored copies of the filed contracts: one read-only file per contract in the program folder's
 // Contracts folder, named by the contract number. Every file the console writes, overwrites or
@@ -34,24 +33,40 @@ bool IsInsideFolder(const QString& path);
 // default program.
 bool OpensInViewer(const QString& path);
 
-// A copy of a source file written under a temporary name inside the Contracts folder, read-only.
-// It takes its final name with moveTo; when that never happens the temporary file is removed.
+// A copy of a source file written under a staging name inside the Contracts folder, read-only and
+// on disk. It takes its stored name with moveTo once its row is committed; when that never happens
+// the staged copy is removed, unless it is kept for FinishUploads.
 class StagedCopy {
 public:
-    // Throws std::runtime_error when the source cannot be read or the copy cannot be written.
-    explicit StagedCopy(const QString& source);
+    // The staging name is the stored name behind StagingPrefix(), so that an upload a kill
+    // interrupts can be finished or undone from it. Throws std::runtime_error when the destination
+    // lies outside the folder, the source cannot be read or the copy cannot be written.
+    StagedCopy(const QString& source, const QString& destination);
     ~StagedCopy();
     StagedCopy(const StagedCopy&) = delete;
     StagedCopy& operator=(const StagedCopy&) = delete;
 
-    // Renames the copy to the destination in one step, replacing a file of that name; throws
+    // Renames the copy to its destination in one step, replacing a file of that name; throws
     // std::runtime_error when the destination is outside the folder or the rename fails.
-    void moveTo(const QString& destination);
+    void moveTo();
+    // Leaves the staged copy where it is, for FinishUploads.
+    void keep() { m_kept = true; }
 
 private:
-    std::unique_ptr<QTemporaryFile> m_file;
+    QString m_staged;
+    QString m_destination;
     bool m_moved = false;
+    bool m_kept = false;
 };
+
+QString StagingPrefix(); // ".staged-"
+
+// Finishes the uploads that ended between their staged copy and its stored name (a kill, a power
+// cut): a staged copy whose contract row was committed takes its stored name, any other is removed.
+// `filed` answers for a stored name whether a contract row names it, nothing when that cannot be
+// read; such copies wait for the next time. Run before contracts are listed or filed.
+using FiledQuestion = std::function<std::optional<bool>(const QString& storedName)>;
+void FinishUploads(const FiledQuestion& filed);
 
 // Removes a stored copy. A copy already gone is skipped; a path outside the folder keeps its file
 // (and is logged); throws std::runtime_error when the file cannot be removed.

@@ -9,7 +9,6 @@
 #include "core/ModCommon.h"
 #include "core/Seams.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -211,28 +210,19 @@ bool frmConInfo::upload() {
             return false;
     }
 
-    // The copy is written first under a name of its own; it takes the stored name together with its
-    // row, so a failing insert leaves neither the row nor the file.
-    ContractStore::StagedCopy copy(source);
-    const ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
-    if (!connection) return false;
-    bool ran = false;
-    bool named = false;
-    const bool stored = Database::InTransaction(connection, [&] {
-        ran = true;
-        if (!ContractRecord::AddContractRecord(number, customer, destination)) return false;
-        copy.moveTo(destination);
-        named = true;
-        return true;
-    });
-    if (!stored) {
-        if (named) {
-            QFile::remove(destination);
-            throw std::runtime_error("the contract could not be committed");
-        }
-        // A failed insert has been reported by the data layer.
-        if (ran) return false;
-        throw std::runtime_error("no transaction");
+    // The copy is written first, under its staging name, and takes its stored name once its row is
+    // committed. An upload that ends in between (a kill, a power cut) leaves the staged copy, which
+    // FinishUploads names or removes by the row; a failing insert leaves neither row nor file.
+    ContractStore::FinishUploads(ContractRecord::CopyIsFiled);
+    ContractStore::StagedCopy copy(source, destination);
+    if (!ContractRecord::AddContractRecord(number, customer, destination)) return false;
+    try {
+        copy.moveTo();
+    } catch (...) {
+        // Undone, as the failure the user is told of says; a row that stays keeps its staged copy.
+        bool failed = false;
+        if (ContractRecord::DeleteContract(number, &failed) == 0 || failed) copy.keep();
+        throw;
     }
 
     box(QStringLiteral("合同上传成功"), Seams::OkOnly | Seams::IconInformation,

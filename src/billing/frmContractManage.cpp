@@ -1,6 +1,7 @@
 #include "billing/frmContractManage.h"
 
 #include "billing/ContractControls.h"
+#include "billing/ContractRecord.h"
 #include "billing/ContractStore.h"
 #include "billing/frmConInfo.h"
 #include "billing/frmShowContract.h"
@@ -120,6 +121,8 @@ void frmContractManage::formLoad() {
     Skip([&] {
         if (!CurrentUser || CurrentUser->UserAuth() != ClsUser::Supervisor) cmdAdd->setEnabled(false);
     });
+    // The uploads a kill or a power cut interrupted are finished before the list shows them.
+    Skip([&] { ContractStore::FinishUploads(ContractRecord::CopyIsFiled); });
     Skip([&] { RefillAll(); });
 }
 

@@ -6,12 +6,14 @@
 #include "core/Seams.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <sqlite3.h>
 
 // ---- Connection ----
 
@@ -52,6 +54,10 @@ bool Connection::open(const QString& file, QString* description) {
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
             return fail(probe.lastError().text());
+        // With SQLite's rollback journal, every commit waits until the journal and then the file are
+        // on disk, whatever the library's build chose: a save that was reported survives a power cut,
+        // and one cut short is rolled back at the next open.
+        if (!probe.exec(QStringLiteral("PRAGMA synchronous = FULL"))) return fail(probe.lastError().text());
     }
     return true;
 }
@@ -64,6 +70,58 @@ void Connection::close() {
         if (db.isValid()) db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+}
+
+// ---- RepeatedStatement ----
+
+RepeatedStatement::RepeatedStatement(const ConnectionPtr& connection, const QString& statement)
+    : m_connection(connection) {
+    if (!connection || !connection->isOpen()) {
+        m_error = QStringLiteral("连接已关闭");
+        return;
+    }
+    // The Qt driver of SQLite hands out the connection it holds.
+    const QVariant handle = connection->database().driver()->handle();
+    sqlite3* db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3* const*>(handle.constData())
+                      : nullptr;
+    if (!db) {
+        m_error = QStringLiteral("不是 SQLite 连接");
+        return;
+    }
+    if (sqlite3_prepare16_v2(db, statement.utf16(), int(statement.size() * sizeof(char16_t)), &m_statement,
+                             nullptr) != SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
+}
+
+RepeatedStatement::~RepeatedStatement() {
+    sqlite3_finalize(m_statement);
+}
+
+bool RepeatedStatement::run(std::initializer_list<QUtf8StringView> texts, QString* why) {
+    if (!m_statement) {
+        if (why) *why = m_error;
+        return false;
+    }
+    int result = SQLITE_OK;
+    int index = 0;
+    for (const QUtf8StringView text : texts) {
+        ++index;
+        result = text.isNull()
+                     ? sqlite3_bind_null(m_statement, index)
+                     : sqlite3_bind_text(m_statement, index, text.data(), int(text.size()), SQLITE_STATIC);
+        if (result != SQLITE_OK) break;
+    }
+    if (result == SQLITE_OK) result = sqlite3_step(m_statement);
+    const bool ok = result == SQLITE_DONE || result == SQLITE_ROW;
+    if (!ok && why) *why = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement)));
+    sqlite3_reset(m_statement);
+    // The texts belong to the caller: nothing of them stays bound.
+    sqlite3_clear_bindings(m_statement);
+    return ok;
 }
 
 // ---- Recordset ----

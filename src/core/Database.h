@@ -4,10 +4,14 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+
+struct sqlite3_stmt;
 
 // A connection to one database file. The shared connection is one such object for the whole
 // process: made on first use, never replaced, opened and closed by whoever needs it.
@@ -32,6 +36,29 @@ private:
     bool m_open = false;
 };
 using ConnectionPtr = std::shared_ptr<Connection>;
+
+// A statement prepared once on a connection and run again and again with new texts, for imports
+// of many rows: the texts (UTF-8, as the database keeps them) are bound straight from the caller's
+// memory, nothing is copied or converted per row. It must go before its connection is closed.
+class RepeatedStatement {
+public:
+    RepeatedStatement(const ConnectionPtr& connection, const QString& statement);
+    ~RepeatedStatement();
+    RepeatedStatement(const RepeatedStatement&) = delete;
+    RepeatedStatement& operator=(const RepeatedStatement&) = delete;
+
+    // False when the statement could not be prepared; error() tells why.
+    bool isValid() const { return m_statement != nullptr; }
+    QString error() const { return m_error; }
+    // Binds the texts to the statement's placeholders in order (a null view binds Null) and runs it;
+    // false with the database's reason.
+    bool run(std::initializer_list<QUtf8StringView> texts, QString* why = nullptr);
+
+private:
+    ConnectionPtr m_connection;
+    sqlite3_stmt* m_statement = nullptr;
+    QString m_error;
+};
 
 // The rows of one statement, read completely: the count is exact and the rows can be walked.
 class Recordset {

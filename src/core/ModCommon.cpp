@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
@@ -49,6 +50,16 @@ int FilterAlnumKey(int keyAscii) {
 
 int FilterQuoteKey(int keyAscii) {
     return keyAscii == 39 ? 0 : keyAscii;
+}
+
+bool EnterMovesOn(QWidget* window, int key, const std::function<void()>& moveOn) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        button && button->window() == window)
+        button->click();
+    else
+        moveOn();
+    return true;
 }
 
 QString EscapeQuote(const QString& text) {

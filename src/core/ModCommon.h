@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class QColor;
 class QFrame;
@@ -25,6 +26,10 @@ void ShowInternalError(const QString& context = QString());
 void FilterDigitKey(QLineEdit* box, int& keyAscii);
 int FilterAlnumKey(int keyAscii);
 int FilterQuoteKey(int keyAscii);
+// Enter in a window whose fields are walked with it: a focused button of the window takes it as its
+// click, anywhere else the window moves on (its focusNextChild). False, doing nothing, for any
+// other key.
+bool EnterMovesOn(QWidget* window, int key, const std::function<void()>& moveOn);
 
 // Every apostrophe doubled, for a quoted literal.
 QString EscapeQuote(const QString& text);

@@ -5,7 +5,7 @@
 #include <iconv.h>
 
 namespace {
-QByteArray convert(const char* to, const char* from, const QByteArray& input) {
+QByteArray convert(const char* to, const char* from, QByteArrayView input) {
     if (input.isEmpty()) return {};
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return {};
@@ -43,6 +43,10 @@ QByteArray toAnsi(const QString& text) {
 
 QString fromAnsi(const QByteArray& bytes) {
     return QString::fromUtf8(convert("UTF-8", "GB18030", bytes));
+}
+
+QByteArray ansiToUtf8(QByteArrayView bytes) {
+    return convert("UTF-8", "GB18030", bytes);
 }
 
 QString readFirstAnsiLine(const QString& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // The "ANSI" text of the suite's files is GB18030, the Chinese Windows code page (a superset of GBK).
@@ -8,6 +9,8 @@ namespace TextCodec {
 
 QByteArray toAnsi(const QString& text);
 QString fromAnsi(const QByteArray& bytes);
+// The same text as UTF-8, for readers of long files that work on the bytes.
+QByteArray ansiToUtf8(QByteArrayView bytes);
 
 // The first line of an ANSI text file, without its line break; the empty text when the file is
 // missing, empty or unreadable.

@@ -235,16 +235,7 @@ bool frmLogon::eventFilter(QObject* watched, QEvent* event) {
             FailureTrap::Skip([] { HelpActions::OpenHelpFile(); });
             return true;
         }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // A focused button takes Enter as its click; elsewhere Enter moves on like Tab.
-            if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
-                button && button->window() == this) {
-                button->click();
-            } else {
-                focusNextChild();
-            }
-            return true;
-        }
+        if (ModCommon::EnterMovesOn(this, key->key(), [this] { focusNextChild(); })) return true;
     }
     return QWidget::eventFilter(watched, event);
 }

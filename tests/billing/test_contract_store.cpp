@@ -133,17 +133,76 @@ TEST_F(ContractFolder, RemovingACopyKeepsWhatLiesOutside) {
     EXPECT_EQ(ContractStore::RemoveCopy(contracts() + qs("/A1.doc")), ContractStore::RemoveResult::Missing);
 }
 
-TEST_F(ContractFolder, AStagedCopyLeavesNothingUnlessItIsMoved) {
+TEST_F(ContractFolder, AStagedCopyLeavesNothingUnlessItIsMovedOrKept) {
     ContractStore::EnsureFolder();
     writeFile(qs("scan.jpg"), "picture");
+    const QString destination = contracts() + qs("/A1.jpg");
+    const auto files = [&] { return QDir(contracts()).entryList(QDir::Files | QDir::Hidden); };
     {
-        ContractStore::StagedCopy copy(file(qs("scan.jpg")));
-        EXPECT_EQ(QDir(contracts()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        ContractStore::StagedCopy copy(file(qs("scan.jpg")), destination);
+        EXPECT_EQ(files(), QStringList{qs(".staged-A1.jpg")});
     }
-    EXPECT_TRUE(QDir(contracts()).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    EXPECT_THROW(ContractStore::StagedCopy(file(qs("missing.jpg"))), std::runtime_error);
-    EXPECT_THROW(ContractStore::StagedCopy(file(qs("Contracts"))), std::runtime_error);
-    EXPECT_TRUE(QDir(contracts()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(files().isEmpty());
+    {
+        ContractStore::StagedCopy copy(file(qs("scan.jpg")), destination);
+        copy.keep();
+    }
+    EXPECT_EQ(files(), QStringList{qs(".staged-A1.jpg")});
+    {
+        // A copy left before is replaced, even read-only.
+        writeFile(qs("new.jpg"), "new picture");
+        ContractStore::StagedCopy copy(file(qs("new.jpg")), destination);
+        copy.moveTo();
+    }
+    EXPECT_EQ(files(), QStringList{qs("A1.jpg")});
+    QFile moved(destination);
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), QByteArray("new picture"));
+    EXPECT_FALSE(QFile::permissions(destination) &
+                 (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+
+    EXPECT_THROW(ContractStore::StagedCopy(file(qs("missing.jpg")), contracts() + qs("/B2.jpg")),
+                 std::runtime_error);
+    EXPECT_THROW(ContractStore::StagedCopy(file(qs("Contracts")), contracts() + qs("/B2.jpg")),
+                 std::runtime_error);
+    EXPECT_THROW(ContractStore::StagedCopy(file(qs("scan.jpg")), file(qs("B2.jpg"))), std::runtime_error);
+    EXPECT_EQ(files(), QStringList{qs("A1.jpg")});
+}
+
+// What a kill between the staged copy and its stored name leaves, and what the next look at the
+// contracts makes of it.
+TEST_F(ContractFolder, FinishingUploadsNamesFiledCopiesAndRemovesTheRest) {
+    ContractStore::EnsureFolder();
+    const struct {
+        const char* name;
+        std::optional<bool> filed;
+        const char* after; // what the folder then holds of it
+    } cases[] = {
+        {".staged-A1.jpg", true, "A1.jpg"},                 // the row was committed
+        {".staged-B2.doc", false, nullptr},                 // it was not
+        {".staged-C3.jpg", std::nullopt, ".staged-C3.jpg"}, // the table cannot be read: it waits
+        {".upload-x7Yz9Q", true, nullptr},                  // a random name of the earlier upload
+        {"D4.doc", false, "D4.doc"},                        // stored copies are left alone
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        writeFile(qs("Contracts/") + qs(c.name), c.name);
+        if (c.after) expected << qs(c.after);
+    }
+    writeFile(qs("Contracts/A1.jpg"), "an older file of the name");
+    QStringList asked;
+    ContractStore::FinishUploads([&](const QString& storedName) -> std::optional<bool> {
+        asked << storedName;
+        for (const auto& c : cases)
+            if (qs(c.name) == ContractStore::StagingPrefix() + storedName) return c.filed;
+        return false;
+    });
+    EXPECT_EQ(asked, (QStringList{qs("A1.jpg"), qs("B2.doc"), qs("C3.jpg")}));
+    expected.sort();
+    EXPECT_EQ(QDir(contracts()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    QFile named(contracts() + qs("/A1.jpg"));
+    ASSERT_TRUE(named.open(QIODevice::ReadOnly));
+    EXPECT_EQ(named.readAll(), QByteArray(".staged-A1.jpg"));
 }
 
 } // namespace

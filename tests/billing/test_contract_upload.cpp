@@ -181,6 +181,45 @@ TEST_F(ContractUpload, AFailingInsertLeavesNoCopyAndKeepsAnOldFile) {
     EXPECT_TRUE(filedNumbers().isEmpty());
 }
 
+// A kill or power cut after the row was committed but before the copy took its name leaves the
+// staged copy; one before the commit leaves it without a row. Opening the archive sorts them out.
+TEST_F(ContractUpload, TheArchiveFinishesAnInterruptedUploadAndDropsAnUnfiledOne) {
+    writeFile(qs("Contracts/.staged-A1.jpg"), "scan of A1");
+    writeFile(qs("Contracts/.staged-B2.doc"), "never filed");
+    writeFile(qs("Contracts/.upload-Qx81ab"), "an older half-made copy");
+    fileRow(qs("A1"), qs("甲"), stored(qs("A1.jpg")));
+    frmContractManage* w = archive();
+    EXPECT_EQ(storedFiles(), QStringList{qs("A1.jpg")});
+    EXPECT_EQ(content(stored(qs("A1.jpg"))), QByteArray("scan of A1"));
+    EXPECT_EQ(listedNumbers(w), QStringList{qs("A1")});
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ContractUpload, AnUploadFinishesEarlierOnesAndReplacesItsOwnLeftover) {
+    archive();
+    writeFile(qs("Contracts/.staged-A1.jpg"), "scan of A1");
+    writeFile(qs("Contracts/.staged-B2.doc"), "left by a kill before its row");
+    fileRow(qs("A1"), qs("甲"), stored(qs("A1.jpg")));
+    filled(qs("B2"), qs("乙"), putFile(qs("b.doc"), "the new B2"));
+    confirm();
+    EXPECT_EQ(boxes(), QStringList{qs("提示|合同上传成功")});
+    EXPECT_EQ(storedFiles(), (QStringList{qs("A1.jpg"), qs("B2.doc")}));
+    EXPECT_EQ(content(stored(qs("A1.jpg"))), QByteArray("scan of A1"));
+    EXPECT_EQ(content(stored(qs("B2.doc"))), QByteArray("the new B2"));
+}
+
+TEST_F(ContractUpload, ACopyThatCannotTakeItsNameUndoesItsRow) {
+    // A folder of the stored name: the rename fails once the row is in.
+    ASSERT_TRUE(QDir().mkpath(stored(qs("A1.jpg"))));
+    filled(qs("A1"), qs("甲"), putFile(qs("a.jpg"), "scan"));
+    confirm();
+    EXPECT_EQ(boxes(), (QStringList{qs("提示|已经有一个同名的合同扫描,是否将其覆盖？"),
+                                    qs("提示信息|程序发生内部错误！")}));
+    EXPECT_TRUE(filedNumbers().isEmpty());
+    EXPECT_EQ(storedFiles(), QStringList{});
+    EXPECT_NE(frmConInfo::instance(), nullptr);
+}
+
 TEST_F(ContractUpload, AnUnreadableSourceIsAFailedCommand) {
     filled(qs("A1"), qs("甲"), file(qs("gone.jpg")));
     confirm();

@@ -92,6 +92,22 @@ TEST_F(DatabaseTest, FirstValueGivesTheNewKeyAfterAnInsert) {
     EXPECT_EQ(null.toString(), QString());
 }
 
+// A save survives a kill or a power cut only while commits wait for the disk: the rollback journal
+// and FULL synchronous writes, on the shared connection and on one of its own.
+TEST_F(DatabaseTest, EveryConnectionKeepsTheRollbackJournalAndWaitsForTheDisk) {
+    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("Admin")));
+    QString path = file(QStringLiteral("DB/Admin.zov"));
+    int kind = 0;
+    ConnectionPtr own = Database::GetTemplateConnect(path, kind);
+    ASSERT_TRUE(own);
+    for (const ConnectionPtr& c : {Database::SharedConnection(), own}) {
+        EXPECT_EQ(Database::GetFirstValue(QStringLiteral("PRAGMA journal_mode"), c),
+                  QStringLiteral("delete"));
+        EXPECT_EQ(Database::GetFirstValue(QStringLiteral("PRAGMA synchronous"), c), QStringLiteral("2"));
+    }
+    Database::CloseConnect(own);
+}
+
 TEST_F(DatabaseTest, TemplateConnectFillsInTheConfigurationDatabase) {
     QString path;
     int kind = 1;

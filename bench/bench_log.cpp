@@ -1,0 +1,562 @@
+// The operation log at a million rows: the import of the clients' upload files, the log window's
+// fill, the filter's rules and the print preview, each beside a floor measured in the same run.
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_log --benchmark_counters_tabular=true
+#include "BenchSupport.h"
+#include "core/Database.h"
+#include "core/DatabaseSetup.h"
+#include "core/ProgramFolder.h"
+#include "core/Seams.h"
+#include "core/TextCodec.h"
+#include "frame/frmMain.h"
+#include "reports/LogImport.h"
+#include "reports/LogList.h"
+#include "reports/LogWindows.h"
+#include "reports/frmLookLog.h"
+#include "reports/frmLookLogSelect.h"
+#include "sheet/Paginator.h"
+#include "sheet/SpreadGrid.h"
+#include "sheet/frmPrintPreview.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <malloc.h>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Clients = 50;
+constexpr int LinesPerClient = 20000; // a million lines in all
+constexpr int PrintRows = 100000;
+
+// ---- memory ----
+
+// Gives freed memory back and starts the peak afresh from what is resident now.
+void resetPeak() {
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// ---- the clients' lines ----
+
+const char* const Operations[] = {"结账",
+                                  "结账",
+                                  "结账",
+                                  "结账",
+                                  "反结账",
+                                  "删除账套",
+                                  "账套“北京某商贸”变更为“北京某科技”",
+                                  "登录系统",
+                                  "凭证录入",
+                                  "打开账套“北京某某商贸有限公司”第6期凭证"};
+
+struct Line {
+    int year, month, day, hour, minute, second;
+    int user, op;
+    bool ok;
+};
+
+Line lineOf(int client, int n) {
+    // Two years of a client's work, a line every hour or so, dates as the clients write them.
+    const qint64 seconds = qint64(n) * 3137 + client * 61;
+    const QDateTime when = QDateTime(QDate(2008, 1, 1), QTime(8, 0)).addSecs(seconds);
+    return {when.date().year(),     when.date().month(),   when.date().day(),
+            when.time().hour(),     when.time().minute(),  when.time().second(),
+            (client * 7 + n) % 200, (n * 7 + client) % 10, n % 17 != 0};
+}
+
+QString writtenLine(const Line& l, int n) {
+    const QChar sep = n % 2 ? u'/' : u'-';
+    return QStringLiteral("%1%2%3%2%4 %5:%6:%7,会计%8号,%9,%10\r\n")
+        .arg(l.year)
+        .arg(sep)
+        .arg(l.month)
+        .arg(l.day)
+        .arg(l.hour)
+        .arg(l.minute)
+        .arg(l.second)
+        .arg(l.user)
+        .arg(QString::fromUtf8(Operations[l.op]))
+        .arg(l.ok ? QStringLiteral("成功") : QStringLiteral("失败"));
+}
+
+QString clientName(int client) {
+    return QStringLiteral("客户%1").arg(client, 2, 10, QLatin1Char('0'));
+}
+
+// The rows the import stores, already in their stored form, for the floor.
+struct StoredRow {
+    std::string guest, date, user, op, state;
+};
+
+std::vector<StoredRow> storedRows() {
+    std::vector<StoredRow> rows;
+    rows.reserve(size_t(Clients) * LinesPerClient);
+    for (int c = 0; c < Clients; ++c) {
+        const std::string guest = clientName(c).toStdString();
+        for (int n = 0; n < LinesPerClient; ++n) {
+            const Line l = lineOf(c, n);
+            char date[20];
+            std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d:%02d", l.year, l.month, l.day, l.hour,
+                          l.minute, l.second);
+            rows.push_back({guest, date, QStringLiteral("会计%1号").arg(l.user).toStdString(),
+                            Operations[l.op], l.ok ? "成功" : "失败"});
+        }
+    }
+    return rows;
+}
+
+// ---- the program folder ----
+
+struct Setting {
+    QTemporaryDir dir;
+    QString admin() const { return dir.path() + QStringLiteral("/DB/Admin.zov"); }
+    QString saved(const char* name) const { return dir.path() + QStringLiteral("/") + QLatin1String(name); }
+    std::unique_ptr<frmMain> main;
+};
+
+using BenchSupport::CountedBoxes;
+using BenchSupport::peakMegabytes;
+
+// The preview "shown": its load, which lays the pages out and paints what the preview control asks
+// for, and the events that follow; then it is closed again.
+class TimedPreview : public Seams::Dialogs {
+public:
+    static inline double shownMs = 0;
+    static inline int pages = 0;
+    static inline QElapsedTimer* clock = nullptr;
+    int exec(QDialog* dialog) override {
+        auto* preview = qobject_cast<frmPrintPreview*>(dialog);
+        if (preview) {
+            preview->Form_Load();
+            preview->show();
+            QCoreApplication::processEvents();
+            shownMs = clock ? double(clock->nsecsElapsed()) / 1e6 : 0;
+            pages = preview->lblPage->text().section(u'/', 1).toInt();
+            preview->close();
+        }
+        return 1;
+    }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    bool printerDialog(QPrinter*, QWidget*) override { return false; }
+};
+
+void writeUploadFolder(const QString& root) {
+    QDir().mkpath(root + QStringLiteral("/upload"));
+    for (int c = 0; c < Clients; ++c) {
+        QString text;
+        for (int n = 0; n < LinesPerClient; ++n)
+            text += writtenLine(lineOf(c, n), n);
+        QFile f(root + QStringLiteral("/upload/") + clientName(c) + QStringLiteral(".dat"));
+        if (!f.open(QIODevice::WriteOnly) || f.write(TextCodec::toAnsi(text)) < 0) std::abort();
+    }
+}
+
+// Inserts the rows with the SQLite C API: one prepared statement, one transaction.
+bool insertRaw(sqlite3* db, const std::vector<StoredRow>& rows, size_t first, size_t count) {
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "INSERT INTO TBL_Log (LOG_GuestName, LOG_LogDate, LOG_LogUserName, LOG_LogOp, "
+                           "LOG_LogState) VALUES (?, ?, ?, ?, ?)",
+                           -1, &insert, nullptr) != SQLITE_OK)
+        return false;
+    bool ok = true;
+    for (size_t i = first; ok && i < first + count; ++i) {
+        const StoredRow& r = rows[i];
+        sqlite3_bind_text(insert, 1, r.guest.data(), int(r.guest.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, r.date.data(), int(r.date.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 3, r.user.data(), int(r.user.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 4, r.op.data(), int(r.op.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 5, r.state.data(), int(r.state.size()), SQLITE_STATIC);
+        ok = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    return ok;
+}
+
+bool exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// What DB/Admin.zov holds at the moment.
+enum class Rows { Other, Million, ForPrint };
+Rows& current() {
+    static Rows rows = Rows::Other;
+    return rows;
+}
+
+void copyOver(const QString& from, const QString& to) {
+    current() = Rows::Other;
+    Database::CloseDatabase();
+    QFile::remove(to);
+    if (!QFile::copy(from, to)) std::abort();
+}
+
+Setting& setting() {
+    static Setting* s = [] {
+        auto* s = new Setting;
+        if (!DatabaseSetup::createDatabases(s->dir.path())) std::abort();
+        // The empty database, kept aside, and the same with the million rows an import leaves.
+        if (!QFile::copy(s->admin(), s->saved("empty.zov"))) std::abort();
+        ProgramFolder::setRoot(s->dir.path());
+        Seams::setMessages(std::make_unique<CountedBoxes>());
+        Seams::setDialogs(std::make_unique<TimedPreview>());
+        writeUploadFolder(s->dir.path());
+        s->main = std::make_unique<frmMain>();
+        s->main->AskBeforeExit = false;
+        s->main->resize(1280, 900);
+        s->main->show();
+        RegisterLogWindows();
+        settle();
+        CountedBoxes::shown = 0; // the main window's own (the folder has no pictures)
+        return s;
+    }();
+    return *s;
+}
+
+// The rows of the floor, made once and dropped before the memory of the window is measured.
+std::unique_ptr<std::vector<StoredRow>>& floorRows() {
+    static std::unique_ptr<std::vector<StoredRow>> rows;
+    if (!rows) rows = std::make_unique<std::vector<StoredRow>>(storedRows());
+    return rows;
+}
+
+// A database holding the million rows, made with the C API and kept aside.
+QString millionDatabase() {
+    Setting& s = setting();
+    const QString file = s.saved("million.zov");
+    if (QFile::exists(file)) return file;
+    QFile::copy(s.saved("empty.zov"), file);
+    sqlite3* db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    const bool ok =
+        exec(db, "BEGIN") && insertRaw(db, *floorRows(), 0, floorRows()->size()) && exec(db, "COMMIT");
+    sqlite3_close(db);
+    if (!ok) std::abort();
+    return file;
+}
+
+// ---- the import ----
+
+void BM_ImportMillionLines_Floor(benchmark::State& state) {
+    Setting& s = setting();
+    const std::vector<StoredRow>& rows = *floorRows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        copyOver(s.saved("empty.zov"), s.admin());
+        sqlite3* db = nullptr;
+        sqlite3_open(s.admin().toUtf8().constData(), &db);
+        state.ResumeTiming();
+        const bool ok = exec(db, "BEGIN") && insertRaw(db, rows, 0, rows.size()) && exec(db, "COMMIT");
+        state.PauseTiming();
+        sqlite3_close(db);
+        if (!ok) state.SkipWithError("the floor's inserts failed");
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows.size());
+}
+BENCHMARK(BM_ImportMillionLines_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportMillionLines_IntoEmptyLog(benchmark::State& state) {
+    Setting& s = setting();
+    for (auto _ : state) {
+        state.PauseTiming();
+        copyOver(s.saved("empty.zov"), s.admin());
+        state.ResumeTiming();
+        LogImport::ImportUploadLogs();
+    }
+    state.counters["rows"] = Database::GetFirstValue(QStringLiteral("SELECT count(*) FROM TBL_Log"),
+                                                     Database::GetConnect(QStringLiteral("Admin")))
+                                 .toDouble();
+    state.counters["boxes"] = CountedBoxes::shown;
+    Database::CloseDatabase();
+}
+BENCHMARK(BM_ImportMillionLines_IntoEmptyLog)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What every later load of the log window does: each client's 20,000 rows replaced.
+void BM_ReimportMillionLines_Floor(benchmark::State& state) {
+    Setting& s = setting();
+    const std::vector<StoredRow>& rows = *floorRows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        copyOver(millionDatabase(), s.admin());
+        sqlite3* db = nullptr;
+        sqlite3_open(s.admin().toUtf8().constData(), &db);
+        sqlite3_stmt* del = nullptr;
+        sqlite3_prepare_v2(db, "DELETE FROM TBL_Log WHERE LOG_GuestName = ?", -1, &del, nullptr);
+        state.ResumeTiming();
+        bool ok = exec(db, "BEGIN");
+        for (int c = 0; ok && c < Clients; ++c) {
+            const StoredRow& first = rows[size_t(c) * LinesPerClient];
+            sqlite3_bind_text(del, 1, first.guest.data(), int(first.guest.size()), SQLITE_STATIC);
+            ok = sqlite3_step(del) == SQLITE_DONE;
+            sqlite3_reset(del);
+            ok = ok && insertRaw(db, rows, size_t(c) * LinesPerClient, LinesPerClient);
+        }
+        ok = ok && exec(db, "COMMIT");
+        state.PauseTiming();
+        sqlite3_finalize(del);
+        sqlite3_close(db);
+        if (!ok) state.SkipWithError("the floor's statements failed");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReimportMillionLines_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReimportMillionLines_OverTheSameRows(benchmark::State& state) {
+    Setting& s = setting();
+    for (auto _ : state) {
+        state.PauseTiming();
+        copyOver(millionDatabase(), s.admin());
+        state.ResumeTiming();
+        LogImport::ImportUploadLogs();
+    }
+    state.counters["boxes"] = CountedBoxes::shown;
+}
+BENCHMARK(BM_ReimportMillionLines_OverTheSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- the window ----
+
+// The window's load finds no upload files from here on.
+void removeUploads() {
+    QDir(setting().dir.path() + QStringLiteral("/upload")).removeRecursively();
+}
+
+// The million rows in place, no upload files, the floor's rows gone.
+void prepareMillionRows() {
+    Setting& s = setting();
+    if (current() == Rows::Million) return;
+    copyOver(millionDatabase(), s.admin());
+    current() = Rows::Million;
+    floorRows().reset();
+    removeUploads();
+}
+
+void closeLogWindow() {
+    if (frmLookLog* w = ChildForm::Instance<frmLookLog>()) w->Unload();
+    settle();
+}
+
+void BM_WindowFill_Floor(benchmark::State& state) {
+    prepareMillionRows();
+    double peak = 0;
+    qsizetype read = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeak();
+        state.ResumeTiming();
+        QStringList texts;
+        ConnectionPtr c = Database::GetConnect(QStringLiteral("Admin"));
+        QSqlQuery q(c->database());
+        q.setForwardOnly(true);
+        q.exec(LogList::AllRows().text);
+        while (q.next())
+            for (int col = 0; col < 4; ++col)
+                texts << q.value(col).toString();
+        state.PauseTiming();
+        peak = std::max(peak, peakMegabytes());
+        read = texts.size() / 4;
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(read);
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_WindowFill_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WindowFill_LoadToFilledGrid(benchmark::State& state) {
+    prepareMillionRows();
+    Setting& s = setting();
+    double peak = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        closeLogWindow();
+        resetPeak();
+        state.ResumeTiming();
+        s.main->navigationLabel_Click(s.main->lblUseLog);
+        QCoreApplication::processEvents(); // the list painted
+        state.PauseTiming();
+        peak = std::max(peak, peakMegabytes());
+        if (frmLookLog* w = ChildForm::Instance<frmLookLog>()) rows = w->fpSpread1->maxRows();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+    state.counters["peak_MB"] = peak;
+    state.counters["boxes"] = CountedBoxes::shown;
+}
+BENCHMARK(BM_WindowFill_LoadToFilledGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- the filter ----
+
+// The five operations over every row, then every operation of one month (the dialog's default).
+const char* const Rules[] = {"结账", "反结账", "删除账套", "账套变名", "全部", "全部"};
+QDate from(int rule) {
+    return rule < 5 ? QDate(2008, 1, 1) : QDate(2009, 6, 1);
+}
+QDate to(int rule) {
+    return rule < 5 ? QDate(2009, 12, 31) : QDate(2009, 6, 30);
+}
+
+void BM_Filter_Floor(benchmark::State& state) {
+    prepareMillionRows();
+    const QString operation = QString::fromUtf8(Rules[state.range(0)]);
+    const int rule = int(state.range(0));
+    const LogList::Query query =
+        LogList::Filtered(from(rule), to(rule), QString(), LogList::RuleOf(operation));
+    qsizetype read = 0;
+    for (auto _ : state) {
+        QStringList texts;
+        ConnectionPtr c = Database::GetConnect(QStringLiteral("Admin"));
+        QSqlQuery q(c->database());
+        q.setForwardOnly(true);
+        q.prepare(query.text);
+        for (const QVariant& v : query.values)
+            q.addBindValue(v);
+        q.exec();
+        while (q.next())
+            for (int col = 0; col < 4; ++col)
+                texts << q.value(col).toString();
+        read = texts.size() / 4;
+    }
+    state.SetLabel(operation.toStdString() + (rule < 5 ? "" : " (one month)"));
+    state.counters["rows"] = double(read);
+}
+
+void BM_Filter_Dialog(benchmark::State& state) {
+    Setting& s = setting();
+    if (current() != Rows::Million || !ChildForm::Instance<frmLookLog>()) {
+        closeLogWindow();
+        prepareMillionRows();
+        s.main->navigationLabel_Click(s.main->lblUseLog);
+        settle();
+    }
+    const QString operation = QString::fromUtf8(Rules[state.range(0)]);
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ChildForm::Instance<frmLookLog>()->cmdSel->click();
+        frmLookLogSelect* d = frmLookLogSelect::instance();
+        d->CmbTimeBegin->setDate(from(int(state.range(0))));
+        d->CmbTimeEnd->setDate(to(int(state.range(0))));
+        d->CmbOperate->setCurrentText(operation);
+        state.ResumeTiming();
+        d->btnSelect->click();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        settle();
+        rows = ChildForm::Instance<frmLookLog>()->fpSpread1->maxRows();
+        state.ResumeTiming();
+    }
+    state.SetLabel(operation.toStdString() + (state.range(0) < 5 ? "" : " (one month)"));
+    state.counters["rows"] = rows;
+    state.counters["boxes"] = CountedBoxes::shown;
+}
+
+BENCHMARK(BM_Filter_Floor)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Filter_Dialog)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- the printout ----
+
+void preparePrintRows() {
+    Setting& s = setting();
+    closeLogWindow();
+    copyOver(millionDatabase(), s.admin());
+    sqlite3* db = nullptr;
+    sqlite3_open(s.admin().toUtf8().constData(), &db);
+    const std::string keep = "DELETE FROM TBL_Log WHERE log_logid > " + std::to_string(PrintRows);
+    if (!exec(db, keep.c_str())) std::abort();
+    sqlite3_close(db);
+    removeUploads();
+    current() = Rows::ForPrint;
+    s.main->navigationLabel_Click(s.main->lblUseLog);
+    settle();
+}
+
+void BM_Print_OnePagePainted_Floor(benchmark::State& state) {
+    if (current() != Rows::ForPrint || !ChildForm::Instance<frmLookLog>()) preparePrintRows();
+    frmLookLog* w = ChildForm::Instance<frmLookLog>();
+    SpreadGrid* grid = w->fpSpread1;
+    grid->setPrintColHeaders(false);
+    grid->setPrintRowHeaders(false);
+    grid->setPrintHeader(QStringLiteral("/fn\"Arial\"/fz\"27\"/fb1/fi0/fu0/fk0/fs1/f1/c上机日志/n/n"));
+    grid->setPrintFooter(QStringLiteral("/c第 /p 页，共 /pc 页"));
+    // The margins the preview gives the list, in twips.
+    grid->setPrintMarginTop(0.5 * 1440);
+    grid->setPrintMarginLeft(0.3 * 1440);
+    grid->setPrintMarginRight(0.2 * 1440);
+    grid->setPrintMarginBottom(0.5 * 1440);
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    QImage page(QSize(794, 1123), QImage::Format_RGB32);
+    int pages = 0;
+    for (auto _ : state) {
+        Paginator p(grid->printSource());
+        p.layout(a4);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        p.paintPage(painter, 1);
+        pages = p.pageCount();
+    }
+    state.counters["rows"] = grid->maxRows();
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_Print_OnePagePainted_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Print_ClickToFirstPageShown(benchmark::State& state) {
+    frmLookLog* w = ChildForm::Instance<frmLookLog>();
+    if (current() != Rows::ForPrint || !w) {
+        preparePrintRows();
+        w = ChildForm::Instance<frmLookLog>();
+    }
+    QPrinter& printer = Paginator::sharedPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(setting().saved("preview.pdf"));
+    QElapsedTimer clock;
+    TimedPreview::clock = &clock;
+    double shown = 0;
+    for (auto _ : state) {
+        clock.start();
+        w->cmdPrint->click();
+        state.PauseTiming();
+        shown = TimedPreview::shownMs;
+        settle();
+        state.ResumeTiming();
+    }
+    TimedPreview::clock = nullptr;
+    state.counters["rows"] = w->fpSpread1->maxRows();
+    state.counters["pages"] = TimedPreview::pages;
+    state.counters["first_page_ms"] = shown;
+}
+BENCHMARK(BM_Print_ClickToFirstPageShown)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return BenchSupport::runBenchmarks(argc, argv, closeLogWindow);
+}

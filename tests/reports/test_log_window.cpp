@@ -1,0 +1,223 @@
+#include "PdfReader.h"
+#include "core/ModCommon.h"
+#include "frame/frmLoading.h"
+#include "frame/test_main_fixture.h"
+#include "reports/LogWindows.h"
+#include "reports/frmLookLog.h"
+#include "sheet/Paginator.h"
+#include "sheet/SpreadGrid.h"
+#include "sheet/frmPrintPreview.h"
+#include "test_log_fixture.h"
+
+#include <QGroupBox>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace {
+
+using namespace LogTesting;
+
+class LogWindowTest : public LogFixture<MainWindowFixture> {
+protected:
+    void SetUp() override {
+        LogFixture::SetUp();
+        shipProgramFiles({qs("DB/Config/ManagerPictureConfig.xml"), qs("Pictures/ManagerTop.png"),
+                          qs("Pictures/Left.png")});
+        openMain();
+        RegisterLogWindows();
+        // Only the boxes of the log window count.
+        seams->messages->shown.clear();
+    }
+
+    frmLookLog* openByLabel() {
+        main->navigationLabel_Click(main->lblUseLog);
+        settle();
+        return ChildForm::Instance<frmLookLog>();
+    }
+    // Column `col` of every listed row up to the last one with a date.
+    static QStringList listed(frmLookLog* w, int col = 1) {
+        QStringList out;
+        for (int r = 1; r <= w->fpSpread1->maxRows() && !w->fpSpread1->text(1, r).isEmpty(); ++r)
+            out << w->fpSpread1->text(col, r);
+        return out;
+    }
+    static int borders(frmLookLog* w, int col, int row) {
+        return w->fpSpread1->model()->effectiveFormat(col, row).borders.value_or(0);
+    }
+    // The load is over: no notice, no hourglass.
+    static void expectLoadOver() {
+        EXPECT_EQ(frmLoading::instance(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+};
+
+TEST_F(LogWindowTest, TheLabelOpensTheLogWithItsColumnsAndThirtyThreeBorderedRows) {
+    frmLookLog* w = openByLabel();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), qs("上机日志"));
+    EXPECT_EQ(tabs(), QStringList{qs("上机日志")});
+    EXPECT_EQ(w->Frame1->title(), qs("日志信息"));
+    EXPECT_EQ(w->cmdSel->text(), qs("过滤(&S)"));
+    EXPECT_EQ(w->cmdPrint->text(), qs("打印预览(&P)"));
+    EXPECT_EQ(w->btnExit->text(), qs("关闭(F12)"));
+
+    SpreadGrid* grid = w->fpSpread1;
+    ASSERT_EQ(grid->maxCols(), 4);
+    const char* headers[] = {"日期/时间", "用户名称", "操作", "状态"};
+    const double widths[] = {16.12, 14.87, 45.85, 5.87};
+    for (int c = 1; c <= 4; ++c) {
+        EXPECT_EQ(grid->text(c, 0), qs(headers[c - 1]));
+        EXPECT_DOUBLE_EQ(grid->colWidth(c), widths[c - 1]);
+    }
+    EXPECT_EQ(grid->maxRows(), 33);
+    EXPECT_TRUE(listed(w).isEmpty());
+    for (auto [col, row] : {std::pair{1, 1}, {4, 1}, {2, 17}, {1, 33}, {4, 33}})
+        EXPECT_EQ(borders(w, col, row), BorderAll) << col << "," << row;
+    EXPECT_TRUE(w->FilterBeginDate.isEmpty() && w->FilterEndDate.isEmpty() && w->FilterUserName.isEmpty() &&
+                w->FilterOperation.isEmpty());
+    EXPECT_TRUE(seams->messages->shown.isEmpty()) << shownTexts().join(u'|').toStdString();
+    expectLoadOver();
+}
+
+TEST_F(LogWindowTest, FortyRowsAreListedOldestFirstAndTheSameTimeKeepsTheStoredOrder) {
+    QStringList expected;
+    // Stored newest first, with three rows of the same second stored in the order 甲, 乙, 丙.
+    for (int i = 40; i >= 4; --i)
+        store(qs("c"),
+              QDateTime(QDate(2009, 1, 1), QTime(0, 0)).addSecs(i * 60).toString(qs("yyyy-MM-dd HH:mm:ss")),
+              qs("用户%1").arg(i), qs("操作%1").arg(i));
+    for (const char* user : {"甲", "乙", "丙"})
+        store(qs("c"), qs("2009-01-01 00:01:30"), qs(user), qs("同一时刻"));
+    frmLookLog* w = openByLabel();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->fpSpread1->maxRows(), 40);
+    const QStringList users = listed(w, 2);
+    ASSERT_EQ(users.size(), 40);
+    EXPECT_EQ(users.mid(0, 3), (QStringList{qs("甲"), qs("乙"), qs("丙")}));
+    for (int i = 4; i <= 40; ++i)
+        EXPECT_EQ(users[i - 1], qs("用户%1").arg(i));
+    EXPECT_EQ(w->fpSpread1->text(1, 4), qs("2009-01-01 00:04:00"));
+    EXPECT_EQ(w->fpSpread1->text(3, 40), qs("操作40"));
+    EXPECT_EQ(w->fpSpread1->text(4, 40), qs("成功"));
+    EXPECT_EQ(borders(w, 4, 40), BorderAll);
+}
+
+TEST_F(LogWindowTest, TheLoadImportsTheUploadFolderUnderThePleaseWaitNotice) {
+    store(qs("abc"), qs("2001-01-01 00:00:00"), qs("旧"), qs("旧的操作"));
+    upload(qs("abc.dat"), qs("2008-4-10 10:05:12,张三,结账,成功\r\n无效的日期,张三,结账,成功\r\n"));
+    bool noticeUp = false;
+    seams->messages->onShow = [&](const TestSeams::ShownBox&) {
+        noticeUp = frmLoading::instance() && frmLoading::instance()->isVisible() &&
+                   frmLoading::instance()->Label1->text() == qs("正在生成日志.........");
+    };
+    frmLookLog* w = openByLabel();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(shownTexts(), QStringList{qs("更新数据库失败。程序发生内部错误！")});
+    EXPECT_TRUE(noticeUp);
+    EXPECT_EQ(listed(w), QStringList{qs("2008-04-10 10:05:12")});
+    expectLoadOver();
+}
+
+TEST_F(LogWindowTest, EveryRowOfALongLogIsListedAndBordered) {
+    storeMany(qs("c"), 40000);
+    frmLookLog* w = openByLabel();
+    ASSERT_TRUE(w);
+    SpreadGrid* grid = w->fpSpread1;
+    EXPECT_EQ(grid->maxRows(), 40000);
+    EXPECT_EQ(grid->text(1, 32768), qs("2009-01-01 09:06:07"));
+    EXPECT_EQ(grid->text(3, 40000), qs("操作40000"));
+    EXPECT_EQ(borders(w, 4, 40000), BorderAll);
+    EXPECT_TRUE(seams->messages->shown.isEmpty()) << shownTexts().join(u'|').toStdString();
+}
+
+TEST_F(LogWindowTest, ALogThatCannotBeReadIsReportedAndLeftWithoutBorders) {
+    execAdmin(qs("DROP TABLE TBL_Log"));
+    frmLookLog* w = openByLabel();
+    ASSERT_TRUE(w) << "the window stays open";
+    ASSERT_EQ(seams->messages->shown.size(), 1);
+    EXPECT_EQ(seams->messages->shown[0].title, ModCommon::AppTitle());
+    EXPECT_EQ(seams->messages->shown[0].buttons(), Seams::OkOnly);
+    EXPECT_EQ(w->fpSpread1->maxRows(), 33);
+    EXPECT_EQ(borders(w, 1, 1), 0);
+    expectLoadOver();
+}
+
+TEST_F(LogWindowTest, ShrinkingSnapsBackAndTheFrameAndButtonsFollowTheWindow) {
+    frmLookLog* w = openByLabel();
+    ASSERT_TRUE(w);
+    w->frame()->showNormal();
+    w->frame()->resize(300, 200);
+    settle();
+    EXPECT_EQ(w->frame()->size(), QSize(8000 / 15, 6000 / 15));
+    w->frame()->resize(900, 700);
+    settle();
+    EXPECT_EQ(w->Frame1->width(), 900 - 300 / 15);
+    EXPECT_EQ(w->Frame1->height(), 700 - w->cmdPrint->height() - 1000 / 15);
+    EXPECT_EQ(w->fpSpread1->width(), w->Frame1->width() - 2 * w->fpSpread1->x());
+    EXPECT_EQ(w->fpSpread1->height(), w->Frame1->height() - 2 * w->fpSpread1->y());
+    for (QPushButton* b : {w->cmdSel, w->cmdPrint, w->btnExit})
+        EXPECT_EQ(b->y(), w->Frame1->y() + w->Frame1->height() + 100 / 15) << b->objectName().toStdString();
+    EXPECT_TRUE(w->fpSpread1->reDraw());
+}
+
+TEST_F(LogWindowTest, F12ClosesTheWindow) {
+    frmLookLog* w = openByLabel();
+    ASSERT_TRUE(w);
+    QTest::keyClick(w->fpSpread1, Qt::Key_F12);
+    settle();
+    EXPECT_EQ(ChildForm::Instance<frmLookLog>(), nullptr);
+    EXPECT_TRUE(tabs().isEmpty());
+}
+
+TEST_F(LogWindowTest, ThePrintoutTitlesEveryPageAndCountsThePagesAtTheFoot) {
+    storeMany(qs("c"), 150);
+    frmLookLog* w = openByLabel();
+    ASSERT_TRUE(w);
+
+    const QString pdf = file(qs("log.pdf"));
+    QPrinter& printer = Paginator::sharedPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setOutputFileName(pdf);
+    PageSetup handed;
+    int previews = 0;
+    seams->dialogs->onExec = [&](QDialog* dialog) {
+        auto* preview = qobject_cast<frmPrintPreview*>(dialog);
+        if (!preview || preview->SheetPrint() != w->fpSpread1) return 0;
+        ++previews;
+        preview->Form_Load();
+        handed = preview->SheetPrint()->pageSetup();
+        preview->btnPrint_Click();
+        preview->close();
+        return 1;
+    };
+    w->cmdPrint->click();
+    settle();
+    printer.setOutputFileName(QString());
+
+    ASSERT_EQ(previews, 1);
+    EXPECT_EQ(handed.header, qs("/fn\"Arial\"/fz\"27\"/fb1/fi0/fu0/fk0/fs1/f1/c上机日志/n/n"));
+    EXPECT_EQ(handed.footer, qs("/c第 /p 页，共 /pc 页"));
+    EXPECT_EQ(handed.marginTop, 0.5 * 1440);
+    EXPECT_EQ(handed.marginLeft, 0.3 * 1440);
+    EXPECT_EQ(handed.marginRight, 0.2 * 1440);
+    EXPECT_EQ(handed.marginBottom, 0.5 * 1440);
+    EXPECT_FALSE(handed.printBorder);
+    EXPECT_FALSE(handed.printColHeaders);
+    EXPECT_FALSE(handed.printRowHeaders);
+    EXPECT_TRUE(handed.printColor);
+
+    const int pages = PdfReader::pages(pdf);
+    ASSERT_GE(pages, 3);
+    const QString text = PdfReader::text(pdf);
+    EXPECT_EQ(text.count(PdfReader::asText(qs("上机日志"))), pages);
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_TRUE(text.contains(PdfReader::asText(qs("第 %1 页，共 %2 页").arg(page).arg(pages))))
+            << "page " << page;
+    EXPECT_TRUE(text.contains(qs("操作150")));
+    EXPECT_FALSE(text.contains(qs("用户名称"))) << "no column headers";
+}
+
+} // namespace
