@@ -26,9 +26,28 @@ bool LoadSavedSheet(const QString& path, WorkbookSheet& content, QString* error)
     return true;
 }
 
+namespace {
+
+// The grid keeps a text for every cell of its size, so a sheet whose used range reaches far out (one
+// stray cell at the sheet's last row and column is enough) would ask for billions of them. Layouts and
+// templates are a few pages; anything beyond this many cells is not one.
+constexpr qint64 MaxGridCells = qint64(1) << 22;
+
+bool fitsTheGrid(const WorkbookSheet& sheet, QString* error) {
+    if (qint64(sheet.rowCount) * qint64(sheet.columnCount + 1) <= MaxGridCells) return true;
+    if (error)
+        *error = QStringLiteral("工作表“%1”过大（%2 行 %3 列）。")
+                     .arg(sheet.name)
+                     .arg(sheet.rowCount)
+                     .arg(sheet.columnCount);
+    return false;
+}
+
+} // namespace
+
 bool LoadSavedSheet(SpreadGrid& grid, const QString& path, QString* error) {
     WorkbookSheet sheet;
-    if (!LoadSavedSheet(path, sheet, error)) return false;
+    if (!LoadSavedSheet(path, sheet, error) || !fitsTheGrid(sheet, error)) return false;
     grid.loadSheet(SheetTransfer::ToGridContent(sheet));
     return true;
 }
@@ -91,6 +110,10 @@ bool ExcelImport::importSheet(int index, WorkbookSheet& content) {
 bool ExcelImport::importSheet(int index, SpreadGrid& grid) {
     WorkbookSheet sheet;
     if (!importSheet(index, sheet)) return false;
+    if (!fitsTheGrid(sheet, &error_)) {
+        log(QStringLiteral("导入工作表失败：") + error_);
+        return false;
+    }
     grid.loadSheet(SheetTransfer::ToGridContent(sheet));
     return true;
 }

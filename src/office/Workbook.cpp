@@ -182,6 +182,11 @@ std::string relsPartOf(const std::string& part) {
     return folder + "_rels/" + file + ".rels";
 }
 
+// The largest sheet a workbook can hold; cells and rows beyond it are not read.
+constexpr int MaxRows = 1048576;
+constexpr int MaxColumns = 16384;
+
+// The column of a cell reference; MaxColumns + 1 for any column beyond the last.
 int columnOfRef(const char* ref) {
     int column = 0;
     for (const char* p = ref; *p; ++p) {
@@ -193,6 +198,7 @@ int columnOfRef(const char* ref) {
             column = column * 26 + (ch - 'a' + 1);
         else
             break;
+        if (column > MaxColumns) return MaxColumns + 1;
     }
     return column;
 }
@@ -892,6 +898,7 @@ void SheetData::indexRows() {
             number = lastRow + 1;
             attr(r, "r") = number;
         }
+        if (number > MaxRows) continue;
         lastRow = number;
         // "spans" is only a hint, and a wrong hint is worse than none once cells are added.
         r.remove_attribute("spans");
@@ -1082,8 +1089,10 @@ Sheet::Range SheetData::usedRange() const {
     int lastColumn = 0;
     for (const auto& [number, r] : rows) {
         for (pugi::xml_node c : r.children("c")) {
+            const int column = columnOfRef(c.attribute("r").value());
+            if (column > MaxColumns) continue;
             lastRow = std::max(lastRow, number);
-            lastColumn = std::max(lastColumn, columnOfRef(c.attribute("r").value()));
+            lastColumn = std::max(lastColumn, column);
         }
         if (r.attribute("ht")) lastRow = std::max(lastRow, number);
     }
@@ -1466,6 +1475,7 @@ WorkbookSheet Worksheet::content() const {
     for (const auto& [number, r] : d->rows) {
         for (pugi::xml_node c : r.children("c")) {
             const int column = columnOfRef(c.attribute("r").value());
+            if (column < 1 || column > MaxColumns) continue;
             Sheet::Cell cell;
             cell.text = text(number, column);
             cell.format = d->book->formatOfXf(c.attribute("s").as_int());
@@ -1547,7 +1557,11 @@ bool Workbook::open(const QString& path) {
     }
     const QByteArray bytes = file.readAll();
     file.close();
+    return openBytes(bytes, path);
+}
 
+bool Workbook::openBytes(const QByteArray& bytes, const QString& path) {
+    d = std::make_unique<BookData>();
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
@@ -1558,19 +1572,40 @@ bool Workbook::open(const QString& path) {
         d->fail(QStringLiteral("文件“%1”不是有效的工作簿。").arg(path));
         return false;
     }
+    // The sizes an archive declares are not trusted: a part is read in chunks, and parts or a book
+    // far beyond what any sheet of the console holds make the file a damaged one.
+    constexpr qsizetype MaxPartBytes = qsizetype(256) << 20;
+    constexpr qsizetype MaxBookBytes = qsizetype(512) << 20;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     bool ok = true;
+    qsizetype total = 0;
     for (zip_int64_t i = 0; i < count && ok; ++i) {
         zip_stat_t st;
         if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
         std::string name = st.name;
         if (name.empty() || name.back() == '/') continue;
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+        if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(MaxPartBytes)) {
+            ok = false;
+            break;
+        }
+        QByteArray data;
         zip_file_t* f = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        ok = f && zip_fread(f, data.data(), st.size) == zip_int64_t(st.size);
+        ok = f != nullptr;
+        char chunk[65536];
+        while (ok) {
+            const zip_int64_t n = zip_fread(f, chunk, sizeof chunk);
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            data.append(chunk, qsizetype(n));
+            total += n;
+            ok = data.size() <= MaxPartBytes && total <= MaxBookBytes;
+        }
         if (f) zip_fclose(f);
+        if (ok && (st.valid & ZIP_STAT_SIZE)) ok = zip_uint64_t(data.size()) == st.size;
         if (!name.empty() && name[0] == '/') name.erase(0, 1);
-        d->setPart(name, data);
+        if (ok) d->setPart(name, data);
     }
     zip_discard(archive);
     if (!ok) {

@@ -2,6 +2,7 @@
 
 #include "sheet/WorkbookSheet.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -86,6 +87,8 @@ public:
     Workbook& operator=(const Workbook&) = delete;
 
     bool open(const QString& path);
+    // The same from the bytes of a workbook file; path only names it in the error text.
+    bool openBytes(const QByteArray& bytes, const QString& path);
     // Writes the workbook to the path through a temporary file that then replaces it.
     bool save(const QString& path);
     bool isOpen() const;
