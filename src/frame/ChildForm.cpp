@@ -20,13 +20,15 @@ namespace {
 // control that last had it, or to the window's first control that takes it.
 class FrameFocus : public QObject {
 public:
-    FrameFocus(QMdiSubWindow* frame, QWidget* form) : QObject(form), m_frame(frame), m_form(form) {
+    FrameFocus(QMdiSubWindow* frame, QWidget* form)
+        : QObject(form), m_watched(frame), m_frame(frame), m_form(form) {
         frame->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_frame &&
+        // Compared as plain objects: the frame may be half destroyed when its last events come.
+        if (watched == m_watched &&
             (event->type() == QEvent::FocusIn || event->type() == QEvent::WindowStateChange))
             Skip([&] { passOn(); });
         return false;
@@ -50,6 +52,7 @@ private:
         if (target) target->setFocus(Qt::OtherFocusReason);
     }
 
+    const QObject* m_watched;
     QPointer<QMdiSubWindow> m_frame;
     QPointer<QWidget> m_form;
 };

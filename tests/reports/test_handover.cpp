@@ -5,6 +5,7 @@
 #include "test_handover_fixture.h"
 
 #include <QGroupBox>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -425,11 +426,12 @@ TEST_F(HandoverSheetWindow, EnterMovesOnOutsideTheSheetAndF12ReleasedHereCloses)
     // F12 closing the preview: its release comes to the sheet, which stays.
     w->cmdPrint_Click();
     settle();
-    frmPrintPreview* preview = main->findChild<frmPrintPreview*>();
+    // Closing deletes the preview, so it is held by a guarded pointer.
+    QPointer<frmPrintPreview> preview = main->findChild<frmPrintPreview*>();
     ASSERT_TRUE(preview);
     QTest::keyPress(preview, Qt::Key_F12);
     settle();
-    EXPECT_FALSE(preview->isVisible());
+    EXPECT_TRUE(!preview || !preview->isVisible());
     QTest::keyRelease(w->Worksheet->view(), Qt::Key_F12);
     settle();
     EXPECT_TRUE(ChildForm::Instance<frmPrintAssociateLst>());
