@@ -120,6 +120,11 @@ void frmContractManage::formLoad() {
     Skip([&] {
         if (!CurrentUser || CurrentUser->UserAuth() != ClsUser::Supervisor) cmdAdd->setEnabled(false);
     });
+    // Field staff never reach this window; should it be open under them all the same, it deletes
+    // nothing.
+    Skip([&] {
+        if (!MayUse()) cmdDel->setEnabled(false);
+    });
     Skip([&] { RefillAll(); });
 }
 
@@ -191,7 +196,12 @@ void frmContractManage::cmdDel_Click() {
     RunCommand([&] { deleteSelected(); }, QStringLiteral("删除合同时"));
 }
 
+bool frmContractManage::MayUse() {
+    return CurrentUser && CurrentUser->UserAuth() != ClsUser::FieldStaff;
+}
+
 void frmContractManage::deleteSelected() {
+    if (!MayUse()) return;
     const int row = fpSpreadContr->activeRow();
     if (row < 1) return;
     const QString number = fpSpreadContr->text(NumberColumn, row);
