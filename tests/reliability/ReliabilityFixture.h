@@ -174,34 +174,8 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    // A user row as the user administration writes it; its key.
-    int addUser(const QString& name, int auth, const QString& password = QStringLiteral("pw"),
-                bool isDefault = false) {
-        execAdmin(qs("INSERT INTO TBL_Admin_User (USR_Name, USR_Pwd, USR_Auth, USR_Desc, USR_Default, "
-                     "USR_Display) VALUES (?, ?, ?, '', ?, 1)"),
-                  {name, PasswordHash::hash(password), auth, isDefault ? 1 : 0});
-        return queryAdmin(qs("SELECT max(USR_Id) FROM TBL_Admin_User")).value(0).toInt();
-    }
-
-    // A real user of the authority signs on through the logon window, which opens the main window.
-    int signOn(const QString& name, int auth) {
-        const int id = addUser(name, auth, QStringLiteral("pw"), true);
-        auto* logon = new frmLogon();
-        logon->setAttribute(Qt::WA_DeleteOnClose);
-        logon->txtUserPwd->setText(QStringLiteral("pw"));
-        logon->cmdConfirm->click();
-        settle();
-        main.reset(frmMain::instance());
-        EXPECT_TRUE(main);
-        EXPECT_TRUE(CurrentUser);
-        if (CurrentUser) EXPECT_EQ(CurrentUser->UserAuth(), auth);
-        if (main) {
-            QApplication::setActiveWindow(main.get());
-            settle();
-        }
-        seams->messages->shown.clear(); // the pictures the logon and the main window did not find
-        return id;
-    }
+    int addUser(const QString& name, int auth) { return addUserRow(name, auth, QStringLiteral("pw")); }
+    int signOn(const QString& name, int auth) { return signOnThroughLogon(name, auth); }
 
     DatabaseState adminState() const { return databaseState(file(QStringLiteral("DB/Admin.zov"))); }
     DatabaseState configState() const { return databaseState(file(QStringLiteral("DB/Config/Config.zov"))); }

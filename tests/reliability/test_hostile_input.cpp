@@ -18,6 +18,7 @@
 #include "fieldwork/ComFlowRecord.h"
 #include "fieldwork/frmComDetail.h"
 #include "fieldwork/frmComFlow.h"
+#include "office/Workbook.h"
 #include "sheet/SpreadGrid.h"
 #include "sheet/WorkbookSheet.h"
 
@@ -114,30 +115,10 @@ QByteArray zipEntry(zip_t* z, const char* name) {
     return n == zip_int64_t(st.size) ? data : QByteArray();
 }
 
-// The characters XML cannot carry, written as _xHHHH_, read back.
-QString decodeEscapes(const QString& text) {
-    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
-    QString out;
-    qsizetype last = 0;
-    auto it = escape.globalMatch(text);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out += text.mid(last, m.capturedStart() - last);
-        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
-        last = m.capturedEnd();
-    }
-    return out + text.mid(last);
-}
-
-struct CopyCell {
-    QString type; // the cell's t attribute
-    QString text;
-};
-
 struct WorkbookCopy {
     bool read = false;
-    int formulas = 0;              // <f> elements in every worksheet
-    QMap<QString, CopyCell> cells; // the first sheet's, by reference
+    int formulas = 0;             // <f> elements in every worksheet, as the XML says
+    QMap<QString, QString> types; // the t attribute of the first sheet's cells, by reference
 };
 
 WorkbookCopy readCopy(const QString& path) {
@@ -152,24 +133,13 @@ WorkbookCopy readCopy(const QString& path) {
             continue;
         const bool first = name == QLatin1String("xl/worksheets/sheet1.xml");
         QXmlStreamReader xml(zipEntry(z, name.toUtf8().constData()));
-        QString ref, type, text;
-        bool inText = false;
         while (!xml.atEnd()) {
             xml.readNext();
-            if (xml.isStartElement()) {
-                if (xml.name() == QLatin1String("f")) ++copy.formulas;
-                if (xml.name() == QLatin1String("c")) {
-                    ref = xml.attributes().value(QLatin1String("r")).toString();
-                    type = xml.attributes().value(QLatin1String("t")).toString();
-                    text.clear();
-                }
-                if (xml.name() == QLatin1String("t") || xml.name() == QLatin1String("v")) inText = true;
-            } else if (xml.isEndElement()) {
-                if (xml.name() == QLatin1String("t") || xml.name() == QLatin1String("v")) inText = false;
-                if (xml.name() == QLatin1String("c") && first) copy.cells[ref] = {type, decodeEscapes(text)};
-            } else if (xml.isCharacters() && inText) {
-                text += xml.text();
-            }
+            if (!xml.isStartElement()) continue;
+            if (xml.name() == QLatin1String("f")) ++copy.formulas;
+            if (xml.name() == QLatin1String("c") && first)
+                copy.types[xml.attributes().value(QLatin1String("r")).toString()] =
+                    xml.attributes().value(QLatin1String("t")).toString();
         }
         if (xml.hasError()) {
             zip_close(z);
@@ -452,9 +422,13 @@ BoxRow recordValue(const char* id, const RecordKind& k, std::function<Target(Edi
         for (const RecordSheet::Cell& c : t.copyExpected)
             if (c.row == at.row && c.col == at.col) expected = c.text;
         EXPECT_EQ(expected, at.text + value) << "the copy takes the value the record stores";
-        const CopyCell cell = copy.cells.value(ref);
-        EXPECT_EQ(cell.text, expected) << "copy cell " << ref.toStdString() << ": " << describe(expected);
-        if (!expected.isEmpty()) EXPECT_EQ(cell.type, QStringLiteral("inlineStr")) << ref.toStdString();
+        Workbook book;
+        ASSERT_TRUE(book.open(copies.front()));
+        ASSERT_TRUE(book.sheet(QStringLiteral("Sheet1")));
+        EXPECT_EQ(book.sheet(QStringLiteral("Sheet1"))->text(at.row, at.col), expected)
+            << "copy cell " << ref.toStdString() << ": " << describe(expected);
+        if (!expected.isEmpty())
+            EXPECT_EQ(copy.types.value(ref), QStringLiteral("inlineStr")) << ref.toStdString();
     };
     row.change = [k](HostileInput&) {
         return TableChange{k.table, TableChange::Row, HostileInput::TargetKey};
@@ -581,7 +555,8 @@ void expectFiled(HostileInput& t, const QString& number, const QString& customer
 
 // The user editor, opened by the list's command (a new user, or the signed-on user's own account)
 // with ordinary values in its other fields.
-BoxRow userEditor(const char* id, bool ownAccount, QLineEdit* frmUserEdit::*box, int limit) {
+BoxRow userEditor(const char* id, bool ownAccount, QLineEdit* frmUserEdit::*box, int limit,
+                  const char* column) {
     BoxRow row;
     row.id = id;
     row.show = [ownAccount, box](HostileInput& t, const QString&, const std::function<void()>& drive) {
@@ -629,13 +604,21 @@ BoxRow userEditor(const char* id, bool ownAccount, QLineEdit* frmUserEdit::*box,
         return ownAccount ? TableChange{qs("TBL_Admin_User"), TableChange::Row, t.me}
                           : TableChange{qs("TBL_Admin_User"), TableChange::NewRow};
     };
+    // The user saved (the new one, or one's own) stores the box trimmed; a password as its hash.
+    row.verify = [ownAccount, column](HostileInput& t, const QString& held) {
+        const QString stored =
+            t.queryAdmin(
+                 qs("SELECT ") + qs(column) + qs(" FROM TBL_Admin_User WHERE USR_Id = ") +
+                 (ownAccount ? QString::number(t.me) : qs("(SELECT max(USR_Id) FROM TBL_Admin_User)")))
+                .value(0)
+                .toString();
+        if (qstrcmp(column, "USR_Pwd") == 0)
+            EXPECT_TRUE(PasswordHash::verify(stored, held.trimmed())) << describe(held);
+        else
+            EXPECT_EQ(stored, held.trimmed()) << describe(held);
+        if (ownAccount) EXPECT_EQ(CurrentUser->UserName(), stored) << "the signed-on user";
+    };
     return row;
-}
-
-QString newestUser(HostileInput& t, const char* column) {
-    return t.queryAdmin(qs("SELECT ") + qs(column) + qs(" FROM TBL_Admin_User ORDER BY USR_Id DESC LIMIT 1"))
-        .value(0)
-        .toString();
 }
 
 // ---------------------------------------------------------------- the settings wizard
@@ -897,35 +880,10 @@ const QList<BoxRow>& Rows() {
             };
             r << row;
         }
-        {
-            BoxRow row = userEditor("UserNewName", false, &frmUserEdit::txtUsrName, 20);
-            row.verify = [](HostileInput& t, const QString& held) {
-                EXPECT_EQ(newestUser(t, "USR_Name"), held.trimmed()) << describe(held);
-            };
-            r << row;
-        }
-        {
-            BoxRow row = userEditor("UserNewPassword", false, &frmUserEdit::txtUsrPwd, 20);
-            row.verify = [](HostileInput& t, const QString& held) {
-                EXPECT_TRUE(PasswordHash::verify(newestUser(t, "USR_Pwd"), held.trimmed())) << describe(held);
-            };
-            r << row;
-        }
-        {
-            BoxRow row = userEditor("UserNewDescription", false, &frmUserEdit::txtUsrDesc, 50);
-            row.verify = [](HostileInput& t, const QString& held) {
-                EXPECT_EQ(newestUser(t, "USR_Desc"), held.trimmed()) << describe(held);
-            };
-            r << row;
-        }
-        {
-            BoxRow row = userEditor("UserOwnName", true, &frmUserEdit::txtUsrName, 20);
-            row.verify = [](HostileInput& t, const QString& held) {
-                EXPECT_EQ(t.stored(qs("TBL_Admin_User"), qs("USR_Name"), qs("USR_Id"), t.me), held.trimmed());
-                EXPECT_EQ(CurrentUser->UserName(), held.trimmed());
-            };
-            r << row;
-        }
+        r << userEditor("UserNewName", false, &frmUserEdit::txtUsrName, 20, "USR_Name");
+        r << userEditor("UserNewPassword", false, &frmUserEdit::txtUsrPwd, 20, "USR_Pwd");
+        r << userEditor("UserNewDescription", false, &frmUserEdit::txtUsrDesc, 50, "USR_Desc");
+        r << userEditor("UserOwnName", true, &frmUserEdit::txtUsrName, 20, "USR_Name");
 
         // 系统设置向导: each of the seven boxes.
         namespace CI = CompanyInfo;

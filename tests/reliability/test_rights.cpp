@@ -304,6 +304,30 @@ TEST_P(Rights, TheSameWaysReachTheCommandForTheSupervisor) {
 
 // ---------------------------------------------------------------- the table
 
+// The user editor's save, given by its handler, F3 and its button, in an editor `prepare` opens.
+CommandRow editorSave(const char* id, std::function<void(Rights&, const std::function<void()>&)> prepare,
+                      QStringList messages = {}, std::function<void(Rights&)> check = {}) {
+    return {id,
+            std::move(prepare),
+            [](Rights& t) { t.editor->cmdSave_Click(); },
+            [](Rights& t) { Rights::press(t.editor->txtUsrName, Qt::Key_F3); },
+            [](Rights& t) { t.editor->cmdSave->click(); },
+            std::move(messages),
+            std::move(check)};
+}
+
+// An item of the hidden menu "系统管理(&M)": its action triggered, or chosen in the menu by its
+// access key. The hidden menu takes no key of its own.
+CommandRow systemMenuItem(const char* id, QAction* frmMain::*item, Qt::Key accessKey) {
+    return {id,
+            [](Rights&, const std::function<void()>& invoke) { invoke(); },
+            [item](Rights& t) { (t.main.get()->*item)->trigger(); },
+            {},
+            [accessKey](Rights& t) { t.chooseSystemMenuItem(accessKey); },
+            {},
+            {}};
+}
+
 CommandRow navigation(const char* id, QLabel* frmMain::*label, bool live = true) {
     return {id,
             [](Rights&, const std::function<void()>& invoke) { invoke(); },
@@ -339,51 +363,35 @@ const QList<CommandRow>& Rows() {
          {},
          {}},
         // A new user saved from an editor that was opened, however, in the new-user mode.
-        {"UserAddSave",
-         [](Rights& t, const std::function<void()>& invoke) {
-             frmUserEdit editor(t.userList(), t.userList());
-             editor.setMode(QStringLiteral("NEW"));
-             editor.InitForm();
-             editor.show();
-             Rights::settle();
-             editor.txtUsrName->setText(qs("新人"));
-             editor.txtUsrPwd->setText(qs("pw"));
-             editor.cmbUsrAuth->setCurrentIndex(ClsUser::Supervisor);
-             t.editor = &editor;
-             invoke();
-         },
-         [](Rights& t) { t.editor->cmdSave_Click(); },
-         [](Rights& t) { Rights::press(t.editor->txtUsrName, Qt::Key_F3); },
-         [](Rights& t) { t.editor->cmdSave->click(); },
-         {},
-         {}},
+        editorSave("UserAddSave",
+                   [](Rights& t, const std::function<void()>& invoke) {
+                       frmUserEdit editor(t.userList(), t.userList());
+                       editor.setMode(QStringLiteral("NEW"));
+                       editor.InitForm();
+                       editor.show();
+                       Rights::settle();
+                       editor.txtUsrName->setText(qs("新人"));
+                       editor.txtUsrPwd->setText(qs("pw"));
+                       editor.cmbUsrAuth->setCurrentIndex(ClsUser::Supervisor);
+                       t.editor = &editor;
+                       invoke();
+                   }),
         // Another user's account: field staff only look at it.
-        {"UserEditAnother",
-         [](Rights& t, const std::function<void()>& invoke) { t.editUser(t.colleague, true, invoke); },
-         [](Rights& t) { t.editor->cmdSave_Click(); },
-         [](Rights& t) { Rights::press(t.editor->txtUsrName, Qt::Key_F3); },
-         [](Rights& t) { t.editor->cmdSave->click(); },
-         {},
-         {}},
-        {"UserEditSupervisor",
-         [](Rights& t, const std::function<void()>& invoke) { t.editUser(t.boss, true, invoke); },
-         [](Rights& t) { t.editor->cmdSave_Click(); },
-         [](Rights& t) { Rights::press(t.editor->txtUsrName, Qt::Key_F3); },
-         [](Rights& t) { t.editor->cmdSave->click(); },
-         {},
-         {}},
+        editorSave(
+            "UserEditAnother",
+            [](Rights& t, const std::function<void()>& invoke) { t.editUser(t.colleague, true, invoke); }),
+        editorSave("UserEditSupervisor",
+                   [](Rights& t, const std::function<void()>& invoke) { t.editUser(t.boss, true, invoke); }),
         // One's own account: the name, password and description are one's own, the authority not.
-        {"UserEditOwnAuthority",
-         [](Rights& t, const std::function<void()>& invoke) { t.editUser(t.me, false, invoke); },
-         [](Rights& t) { t.editor->cmdSave_Click(); },
-         [](Rights& t) { Rights::press(t.editor->txtUsrName, Qt::Key_F3); },
-         [](Rights& t) { t.editor->cmdSave->click(); },
-         {qs("用户修改成功！")},
-         [](Rights& t) {
-             EXPECT_EQ(
-                 t.queryAdmin(qs("SELECT USR_Auth FROM TBL_Admin_User WHERE USR_Id = ?"), {t.me}).value(0),
-                 QVariant(int(ClsUser::FieldStaff)));
-         }},
+        editorSave(
+            "UserEditOwnAuthority",
+            [](Rights& t, const std::function<void()>& invoke) { t.editUser(t.me, false, invoke); },
+            {qs("用户修改成功！")},
+            [](Rights& t) {
+                EXPECT_EQ(
+                    t.queryAdmin(qs("SELECT USR_Auth FROM TBL_Admin_User WHERE USR_Id = ?"), {t.me}).value(0),
+                    QVariant(int(ClsUser::FieldStaff)));
+            }),
 
         // 合同管理: the archive itself, filing a contract and deleting one.
         navigation("ContractArchive", &frmMain::lblContractManagement),
@@ -437,13 +445,7 @@ const QList<CommandRow>& Rows() {
          {}},
 
         // 系统管理(&M): the update mode and the online update, from the menu and from their windows.
-        {"UpdateModeOpen",
-         [](Rights&, const std::function<void()>& invoke) { invoke(); },
-         [](Rights& t) { t.main->Menu_UpdateMethod->trigger(); },
-         {}, // the hidden menu takes no access key
-         [](Rights& t) { t.chooseSystemMenuItem(Qt::Key_P); },
-         {},
-         {}},
+        systemMenuItem("UpdateModeOpen", &frmMain::Menu_UpdateMethod, Qt::Key_P),
         {"UpdateModeSave",
          [](Rights& t, const std::function<void()>& invoke) {
              frmUpdateMethod dialog(t.main.get());
@@ -459,13 +461,7 @@ const QList<CommandRow>& Rows() {
          [](Rights& t) { t.updateDialog->cmdSave->click(); },
          {},
          {}},
-        {"OnlineUpdateOpen",
-         [](Rights&, const std::function<void()>& invoke) { invoke(); },
-         [](Rights& t) { t.main->Menu_SystemUpdate->trigger(); },
-         {}, // the hidden menu takes no access key
-         [](Rights& t) { t.chooseSystemMenuItem(Qt::Key_D); },
-         {},
-         {}},
+        systemMenuItem("OnlineUpdateOpen", &frmMain::Menu_SystemUpdate, Qt::Key_D),
         // The window, opened all the same, starts its run when it is first activated.
         {"OnlineUpdateRun",
          [](Rights&, const std::function<void()>& invoke) { invoke(); },
