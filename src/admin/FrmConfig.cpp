@@ -78,7 +78,7 @@ void FrmConfig::buildControls() {
         labels[f] =
             make<QLabel>(FrameInfo, rows[f].label, 300, top, 1200, 330, QString::fromUtf16(rows[f].caption));
         m_boxes[f] = make<QLineEdit>(FrameInfo, rows[f].box, 1560, top, 4860, 330);
-        m_boxes[f]->setMaxLength(CI::MaxLength(CI::Field(f)));
+        ModCommon::SetMaxLength(m_boxes[f], CI::MaxLength(CI::Field(f)));
     }
     lblOrgName = labels[CI::Name];
     lblJuridicalPerson = labels[CI::Corporation];

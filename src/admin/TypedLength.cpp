@@ -1,5 +1,7 @@
 #include "admin/TypedLength.h"
 
+#include "core/ModCommon.h"
+
 #include <QLineEdit>
 #include <QObject>
 #include <algorithm>
@@ -32,7 +34,7 @@ private:
             ++suffix;
         const qsizetype kept = prefix + suffix;
         const qsizetype room = std::max<qsizetype>(0, m_limit - kept);
-        const QString inserted = now.mid(prefix, now.size() - kept).left(room);
+        const QString inserted = ModCommon::LeftWhole(now.mid(prefix, now.size() - kept), room);
         m_box->setText(now.left(prefix) + inserted + now.right(suffix));
         m_box->setCursorPosition(int(prefix + inserted.size()));
         m_last = m_box->text();
@@ -48,5 +50,6 @@ private:
 void LimitTypedLength(QLineEdit* box, int limit) {
     if (!box) return;
     box->setMaxLength(32767);
+    ModCommon::KeepCharactersWhole(box);
     new TypedLengthGuard(box, limit);
 }

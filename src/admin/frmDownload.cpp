@@ -1,6 +1,7 @@
 #include "admin/frmDownload.h"
 
 #include "admin/EscapeKey.h"
+#include "admin/UserRules.h"
 #include "core/Database.h"
 #include "core/FailureTrap.h"
 #include "core/ModCommon.h"
@@ -222,6 +223,8 @@ void frmDownload::RefreshStepLabels() {
 }
 
 void frmDownload::CheckAndDownloadUpdate() {
+    // However the window was opened, only a supervisor's run asks the service anything.
+    if (!UserRules::IsSupervisor(CurrentUser)) return unload();
     m_resumedDownload = false;
     lblUpdateInfoICO->setText(QStringLiteral("√"));
     setTextColour(lblUpdateInfoICO, kInProgress);

@@ -1,6 +1,7 @@
 #include "admin/frmUpdateMethod.h"
 
 #include "admin/EscapeKey.h"
+#include "admin/UserRules.h"
 #include "core/FailureTrap.h"
 #include "core/ModCommon.h"
 #include "core/ModSoap.h"
@@ -90,6 +91,7 @@ void frmUpdateMethod::InitUpdateMethodForm() {
             break;
         }
     });
+    Skip([&] { cmdSave->setEnabled(UserRules::IsSupervisor(CurrentUser)); });
     Skip([&] { ModCommon::CenterForm(this); });
 }
 
@@ -117,6 +119,8 @@ void frmUpdateMethod::SaveUpdateMethod(const QString& value) {
 }
 
 void frmUpdateMethod::cmdSave_Click() {
+    // The right is the handler's own, not only the button's.
+    if (!UserRules::IsSupervisor(CurrentUser)) return;
     QString value = QStringLiteral("0");
     if (optManual->isChecked())
         value = QStringLiteral("0");

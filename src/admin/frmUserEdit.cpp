@@ -57,7 +57,7 @@ void frmUserEdit::buildControls() {
     // whole, so that the check on save sees it rather than a silently shortened one.
     LimitTypedLength(txtUsrName, 20);
     LimitTypedLength(txtUsrDesc, 50);
-    txtUsrPwd->setMaxLength(20);
+    ModCommon::SetMaxLength(txtUsrPwd, 20);
     txtUsrPwd->setEchoMode(QLineEdit::Password);
     txtUsrPwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     txtUsrPwd->setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -2,7 +2,6 @@
 
 #include "billing/frmConInfo.h"
 #include "billing/frmContractManage.h"
-#include "core/ClsUser.h"
 #include "frame/frmMain.h"
 
 void RegisterContractWindows() {
@@ -12,7 +11,7 @@ void RegisterContractWindows() {
     });
     frmMain::registerNavigation(QStringLiteral("lblContractManagement"), [] {
         // Field staff find the label disabled; the command itself refuses them as well.
-        if (!CurrentUser || CurrentUser->UserAuth() == ClsUser::FieldStaff) return;
+        if (!frmContractManage::MayUse()) return;
         ChildForm::ShowForm<frmContractManage>();
     });
 }

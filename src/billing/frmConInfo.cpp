@@ -99,10 +99,10 @@ void frmConInfo::buildControls() {
     };
     Label1 = label(u"编号：", "Label1", 390);
     txtConNO = make<QLineEdit>(frameInfo, "txtConNO", 1140, 375, 1800, 330);
-    txtConNO->setMaxLength(ContractStore::NumberMaxLength);
+    ModCommon::SetMaxLength(txtConNO, ContractStore::NumberMaxLength);
     Label2 = label(u"客户名：", "Label2", 840);
     txtCusName = make<QLineEdit>(frameInfo, "txtCusName", 1140, 825, 4020, 330);
-    txtCusName->setMaxLength(30);
+    ModCommon::SetMaxLength(txtCusName, 30);
     Label3 = label(u"路径：", "Label3", 1290);
     txtPath = make<QLineEdit>(frameInfo, "txtPath", 1140, 1275, 3060, 330);
     txtPath->setEnabled(false);

@@ -71,10 +71,10 @@ void frmContractManage::buildControls() {
     framSearch = make<QGroupBox>(this, "framSearch", 120, 720, 9360, 4800, QStringLiteral("检索"));
     Label1 = make<QLabel>(framSearch, "Label1", 240, 375, 1000, 300, QStringLiteral("合同编号："));
     txtCode = make<QLineEdit>(framSearch, "txtCode", 1260, 330, 6000, 330);
-    txtCode->setMaxLength(SearchBoxLength);
+    ModCommon::SetMaxLength(txtCode, SearchBoxLength);
     Label2 = make<QLabel>(framSearch, "Label2", 240, 795, 1000, 300, QStringLiteral("客户名称："));
     txtCusmName = make<QLineEdit>(framSearch, "txtCusmName", 1260, 750, 6000, 330);
-    txtCusmName->setMaxLength(SearchBoxLength);
+    ModCommon::SetMaxLength(txtCusmName, SearchBoxLength);
     cmdSearch = make<QPushButton>(framSearch, "cmdSearch", 7660, 300, 1300, 390, QStringLiteral("查询(&F)"));
     cmdCancelSel =
         make<QPushButton>(framSearch, "cmdCancelSel", 7660, 720, 1300, 390, QStringLiteral("取消查询(&C)"));
@@ -123,6 +123,11 @@ void frmContractManage::formLoad() {
     });
     // The uploads a kill or a power cut interrupted are finished before the list shows them.
     Skip([&] { ContractStore::FinishUploads(ContractRecord::CopyIsFiled); });
+    // Field staff never reach this window; should it be open under them all the same, it deletes
+    // nothing.
+    Skip([&] {
+        if (!MayUse()) cmdDel->setEnabled(false);
+    });
     Skip([&] { RefillAll(); });
 }
 
@@ -163,6 +168,14 @@ void frmContractManage::RefillAll() {
 
 void frmContractManage::cmdSearch_Click() {
     RunCommand([&] {
+        // The database's LIKE reads a pattern only up to a NUL: such a condition would list contracts
+        // that do not match it.
+        if (ModCommon::HasControlCharacter(txtCode->text()) ||
+            ModCommon::HasControlCharacter(txtCusmName->text())) {
+            Seams::messages().show(QStringLiteral("检索条件不能有不可见的控制字符！"),
+                                   Seams::OkOnly | Seams::IconExclamation, ContractControls::WarningTitle());
+            return;
+        }
         const std::optional<ContractRecord::Query> query =
             ContractRecord::Search(txtCode->text(), txtCusmName->text());
         if (!query) {
@@ -186,7 +199,12 @@ void frmContractManage::cmdDel_Click() {
     RunCommand([&] { deleteSelected(); }, QStringLiteral("删除合同时"));
 }
 
+bool frmContractManage::MayUse() {
+    return CurrentUser && CurrentUser->UserAuth() != ClsUser::FieldStaff;
+}
+
 void frmContractManage::deleteSelected() {
+    if (!MayUse()) return;
     const int row = fpSpreadContr->activeRow();
     if (row < 1) return;
     const QString number = fpSpreadContr->text(NumberColumn, row);

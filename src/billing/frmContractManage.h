@@ -29,6 +29,9 @@ public:
     void RefillAll();
     // Opens the standard contract template's address in the browser.
     void openFile();
+    // The archive is refused to field staff (and when nobody is signed on): its navigation and its
+    // delete check it, whatever enabled them.
+    static bool MayUse();
 
     void cmdSearch_Click();
     void cmdCancelSel_Click();

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QValidator>
 #include <QWidget>
 #include <stdexcept>
 
@@ -60,6 +61,54 @@ bool EnterMovesOn(QWidget* window, int key, const std::function<void()>& moveOn)
     else
         moveOn();
     return true;
+}
+
+QString LeftWhole(const QString& text, qsizetype limit) {
+    if (limit < 0 || text.size() <= limit) return text;
+    QString out = text.left(limit);
+    if (!out.isEmpty() && out.back().isHighSurrogate()) out.chop(1);
+    return out;
+}
+
+namespace {
+
+// Takes every unpaired surrogate out of the text, keeping the cursor on the same character.
+class WholeCharacters : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        for (qsizetype i = 0; i < input.size();) {
+            const QChar c = input.at(i);
+            const bool paired = c.isHighSurrogate() ? i + 1 < input.size() && input.at(i + 1).isLowSurrogate()
+                                : c.isLowSurrogate() ? i > 0 && input.at(i - 1).isHighSurrogate()
+                                                     : true;
+            if (paired) {
+                ++i;
+                continue;
+            }
+            input.remove(i, 1);
+            if (pos > i) --pos;
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+void KeepCharactersWhole(QLineEdit* box) {
+    if (box) box->setValidator(new WholeCharacters(box));
+}
+
+void SetMaxLength(QLineEdit* box, int limit) {
+    if (!box) return;
+    box->setMaxLength(limit);
+    KeepCharactersWhole(box);
+}
+
+bool HasControlCharacter(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() < 0x20) return true;
+    return false;
 }
 
 QString EscapeQuote(const QString& text) {

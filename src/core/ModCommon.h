@@ -31,6 +31,19 @@ int FilterQuoteKey(int keyAscii);
 // other key.
 bool EnterMovesOn(QWidget* window, int key, const std::function<void()>& moveOn);
 
+// Typing limits count UTF-16 units, as the boxes always did, but never keep half a character: a
+// character outside the BMP that a limit would cut in two is left out whole.
+QString LeftWhole(const QString& text, qsizetype limit);
+// Makes the box drop half a character wherever a cut leaves one (its own length limit cuts pasted
+// and typed text by UTF-16 units). The box must have no validator of its own.
+void KeepCharactersWhole(QLineEdit* box);
+// The box's length limit, never cutting a character in two.
+void SetMaxLength(QLineEdit* box, int limit);
+
+// True when the text holds a C0 control character (U+0000 to U+001F). No key types one, and the
+// database's LIKE stops reading a pattern at a NUL, so searches refuse them.
+bool HasControlCharacter(const QString& text);
+
 // Every apostrophe doubled, for a quoted literal.
 QString EscapeQuote(const QString& text);
 

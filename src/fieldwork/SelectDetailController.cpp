@@ -82,6 +82,11 @@ SelectDetailController::SearchResult SelectDetailController::SearchClicked(const
         ModCommon::ShowMsg(QStringLiteral("查询条件不能有单引号"), Seams::OkOnly | Seams::IconExclamation);
         return SearchResult::Refused;
     }
+    if (ModCommon::HasControlCharacter(typed)) {
+        ModCommon::ShowMsg(QStringLiteral("查询条件不能有不可见的控制字符"),
+                           Seams::OkOnly | Seams::IconExclamation);
+        return SearchResult::Refused;
+    }
     return Search(typed, kind);
 }
 
@@ -89,6 +94,7 @@ SelectDetailController::SearchResult SelectDetailController::Search(const QStrin
     const SqlStatement s = BuildSelectSql(SearchName(typed, kind), kind);
     Clear();
     m_listKind = kind == ProcessKind ? ProcessKind : ErrandKind;
+    if (ModCommon::HasControlCharacter(typed)) return SearchResult::NotFound;
     if (!Database::OpenDatabase(QStringLiteral("admin"))) return SearchResult::NoDatabase;
     // Read forward only, straight into the list; the grid then shares these texts.
     const bool read = Database::ForEachRow(s.text, s.values, [this](const QSqlQuery& record) {

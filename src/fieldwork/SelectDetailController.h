@@ -45,10 +45,12 @@ public:
     enum class SearchResult { Refused, Found, NotFound, NoDatabase };
     enum class DeleteResult { NoSelection, Cancelled, Invalid, NoDatabase, Deleted, NothingDeleted };
 
-    // The search button: refuses an apostrophe ("查询条件不能有单引号"), else searches.
+    // The search button: refuses an apostrophe ("查询条件不能有单引号") and a control character
+    // ("查询条件不能有不可见的控制字符"), else searches.
     SearchResult SearchClicked(const QString& typed, int kind);
     // The search itself (btnSelect_Click_Action): the list then holds the rows of that kind, the
-    // first row selected. Without the business database the list is left empty.
+    // first row selected. Without the business database the list is left empty; a name with a
+    // control character finds nothing (the database's LIKE would read it only up to a NUL).
     SearchResult Search(const QString& typed, int kind);
     // Empties the list and the selection.
     void Clear();

@@ -95,7 +95,7 @@ int typingLimit(const QLineEdit* box) {
 
 void LimitTyping(QLineEdit* box, int limit) {
     box->setProperty(TypingLimitProperty, limit);
-    box->setMaxLength(limit);
+    ModCommon::SetMaxLength(box, limit);
     // What the box holds now is the most typing may reach: deleting from a long text lowers it again.
     QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
         box->setMaxLength(std::max(typingLimit(box), static_cast<int>(text.size())));

@@ -82,7 +82,7 @@ void frmLogon::buildControls() {
     txtUserPwd->setObjectName(QStringLiteral("txtUserPwd"));
     txtUserPwd->setEchoMode(QLineEdit::Password);
     txtUserPwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    txtUserPwd->setMaxLength(20);
+    ModCommon::SetMaxLength(txtUserPwd, 20);
     txtUserPwd->setGeometry(px(2040), px(2220) - 4, px(3375), 22);
 
     cmdConfirm = new QPushButton(QStringLiteral("确 定(&N)"), this);

@@ -1,5 +1,6 @@
 #include "sheet/SpreadGrid.h"
 
+#include "core/ModCommon.h"
 #include "sheet/Paginator.h"
 #include "sheet/SheetTransfer.h"
 
@@ -316,7 +317,8 @@ public:
         } else {
             auto* line = new QLineEdit(parent);
             line->setFrame(false);
-            if (kind.type == CellKind::Text && kind.maxLength > 0) line->setMaxLength(kind.maxLength);
+            if (kind.type == CellKind::Text && kind.maxLength > 0)
+                ModCommon::SetMaxLength(line, kind.maxLength);
             if (kind.type == CellKind::Number) {
                 auto* v = new QDoubleValidator(kind.minValue, kind.maxValue, kind.decimals, line);
                 v->setNotation(QDoubleValidator::StandardNotation);

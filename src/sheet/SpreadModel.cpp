@@ -1,5 +1,6 @@
 #include "sheet/SpreadModel.h"
 
+#include "core/ModCommon.h"
 #include "sheet/WorkbookSheet.h"
 
 #include <QApplication>
@@ -690,7 +691,7 @@ QString SpreadModel::normalise(const CellKind& kind, const QString& text) {
 std::optional<QString> SpreadModel::acceptInput(const CellKind& kind, const QString& text) {
     switch (kind.type) {
     case CellKind::Text:
-        return kind.maxLength > 0 ? text.left(kind.maxLength) : text;
+        return kind.maxLength > 0 ? ModCommon::LeftWhole(text, kind.maxLength) : text;
     case CellKind::Number: {
         if (text.trimmed().isEmpty()) return QString();
         bool ok = false;

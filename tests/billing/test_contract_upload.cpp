@@ -310,11 +310,12 @@ TEST_F(ContractUpload, FieldStaffCannotFileAContract) {
     w->Unload();
     settle();
 
-    // Loaded for field staff, the button is off and its handler refuses as well.
+    // Loaded for field staff, the button is off and its handler refuses as well. Deleting is
+    // refused to them too, as the archive is; the other commands stay.
     w = ChildForm::ShowForm<frmContractManage>();
     settle();
     EXPECT_FALSE(w->cmdAdd->isEnabled());
-    EXPECT_TRUE(w->cmdDel->isEnabled());
+    EXPECT_FALSE(w->cmdDel->isEnabled());
     EXPECT_TRUE(w->cmdDown->isEnabled());
     w->cmdAdd_Click();
     settle();

@@ -25,19 +25,9 @@ protected:
     }
 
     void signOn(int auth) {
-        execAdmin(qs("INSERT INTO TBL_Admin_User (USR_Name, USR_Pwd, USR_Auth, USR_Desc, USR_Default, "
-                     "USR_Display) VALUES (?, ?, ?, '', 1, 1)"),
-                  {qs("王五"), PasswordHash::hash(qs("pw")), auth});
-        auto* logon = new frmLogon();
-        logon->setAttribute(Qt::WA_DeleteOnClose);
-        logon->txtUserPwd->setText(qs("pw"));
-        logon->cmdConfirm->click();
-        settle();
-        main.reset(frmMain::instance());
+        signOnThroughLogon(qs("王五"), auth);
         ASSERT_TRUE(main);
         ASSERT_TRUE(CurrentUser);
-        ASSERT_EQ(CurrentUser->UserAuth(), auth);
-        seams->messages->shown.clear(); // the logon's and the main window's picture boxes
     }
 
     // The stored company name of the record of the kind.

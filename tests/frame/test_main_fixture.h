@@ -2,10 +2,12 @@
 
 #include "ProgramFolderFixture.h"
 #include "core/ClsUser.h"
+#include "core/PasswordHash.h"
 #include "core/TextCodec.h"
 #include "frame/ChildForm.h"
 #include "frame/ModMenuFocus.h"
 #include "frame/ModTabManager.h"
+#include "frame/frmLogon.h"
 #include "frame/frmMain.h"
 
 #include <QApplication>
@@ -69,6 +71,34 @@ protected:
         CurrentUser = std::make_shared<ClsUser>();
         CurrentUser->setUserName(QStringLiteral("张三"));
         CurrentUser->setUserAuth(auth);
+    }
+
+    // A user row as the user administration writes it, the password hashed; its key.
+    int addUserRow(const QString& name, int auth, const QString& password, bool isDefault = false) {
+        execAdmin(QStringLiteral("INSERT INTO TBL_Admin_User (USR_Name, USR_Pwd, USR_Auth, USR_Desc, "
+                                 "USR_Default, USR_Display) VALUES (?, ?, ?, '', ?, 1)"),
+                  {name, PasswordHash::hash(password), auth, isDefault ? 1 : 0});
+        return queryAdmin(QStringLiteral("SELECT max(USR_Id) FROM TBL_Admin_User")).value(0).toInt();
+    }
+
+    // A real user of the authority, stored in the user table, signs on through the logon window,
+    // which opens the main window; the user's key. The boxes about pictures the folder lacks are
+    // forgotten.
+    int signOnThroughLogon(const QString& name, int auth) {
+        const int id = addUserRow(name, auth, QStringLiteral("pw"), true);
+        auto* logon = new frmLogon();
+        logon->setAttribute(Qt::WA_DeleteOnClose);
+        logon->txtUserPwd->setText(QStringLiteral("pw"));
+        logon->cmdConfirm->click();
+        settle();
+        main.reset(frmMain::instance());
+        EXPECT_TRUE(main);
+        EXPECT_TRUE(CurrentUser);
+        if (CurrentUser) EXPECT_EQ(CurrentUser->UserAuth(), auth);
+        if (main) QApplication::setActiveWindow(main.get());
+        settle();
+        seams->messages->shown.clear();
+        return id;
     }
 
     void writeSetting(const QString& relative, const QString& firstLine) {

@@ -13,9 +13,10 @@
 
 void ProgramFolderFixture::SetUp() {
     ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir().mkpath(programRoot()));
     QString why;
-    ASSERT_TRUE(DatabaseSetup::createDatabases(dir.path(), &why)) << why.toStdString();
-    ProgramFolder::setRoot(dir.path());
+    ASSERT_TRUE(DatabaseSetup::createDatabases(programRoot(), &why)) << why.toStdString();
+    ProgramFolder::setRoot(programRoot());
     seams = std::make_unique<TestSeams::Installed>();
 }
 
@@ -56,8 +57,13 @@ void ProgramFolderFixture::shipWindowPictures() {
                       QStringLiteral("Pictures/Login.png"), QStringLiteral("Pictures/About.png")});
 }
 
+QString ProgramFolderFixture::programRoot() const {
+    const QString below = programSubfolder();
+    return below.isEmpty() ? dir.path() : dir.path() + QLatin1Char('/') + below;
+}
+
 QString ProgramFolderFixture::file(const QString& relative) const {
-    return dir.path() + QLatin1Char('/') + relative;
+    return programRoot() + QLatin1Char('/') + relative;
 }
 
 namespace {

@@ -13,6 +13,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Where the program folder lies below the temporary folder; empty for the temporary folder
+    // itself. A test that watches what is written around the program folder nests it.
+    virtual QString programSubfolder() const { return QString(); }
+    // The program folder.
+    QString programRoot() const;
     // A path below the temporary program folder.
     QString file(const QString& relative) const;
     // Runs a statement on the business database through a connection of the test's own.
