@@ -243,10 +243,13 @@ bool frmCusManage::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
         }
-        // The fee box keeps digits and points only.
-        if (watched == txtMonthlyPay && !key->text().isEmpty()) {
+        // The fee box keeps digits and points only: every other character typed, a direction mark or
+        // a character outside the BMP included, is taken back; editing keys and shortcuts pass.
+        if (watched == txtMonthlyPay && !key->text().isEmpty() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
             const QChar c = key->text().at(0);
-            if (c.isPrint() && !(c >= u'0' && c <= u'9') && c != u'.') return true;
+            const bool control = c.unicode() < 0x20 || c.unicode() == 0x7F;
+            if (!control && !(c >= u'0' && c <= u'9') && c != u'.') return true;
         }
     }
     return QDialog::eventFilter(watched, event);
