@@ -248,13 +248,14 @@ public:
     // The files a user picks come from here.
     QString sourceFolder() const { return dir.path() + QStringLiteral("/p/q/source"); }
 
-    // The query window, opened by its navigation label when it is not loaded.
-    frmSelectDetail* query() {
-        if (auto* w = ChildForm::Instance<frmSelectDetail>()) return w;
-        main->navigationLabel_Click(main->lblOutWork);
+    // The window of the class, opened by its navigation label when it is not loaded.
+    template <class Window> Window* byLabel(QLabel* frmMain::*label) {
+        if (auto* w = ChildForm::Instance<Window>()) return w;
+        main->navigationLabel_Click(main.get()->*label);
         settle();
-        return ChildForm::Instance<frmSelectDetail>();
+        return ChildForm::Instance<Window>();
     }
+    frmSelectDetail* query() { return byLabel<frmSelectDetail>(&frmMain::lblOutWork); }
     // The stored record of the kind, opened from the query window's list.
     template <class Editor> Editor* openRecord(int kind, int key) {
         frmSelectDetail* q = query();
@@ -754,10 +755,7 @@ void removeCustomers(HostileInput& t) {
 
 // The fee list, opened by its navigation label when it is not loaded.
 frmGatherManage* feeList(HostileInput& t) {
-    if (auto* w = ChildForm::Instance<frmGatherManage>()) return w;
-    t.main->navigationLabel_Click(t.main->lblRecieveMoney);
-    HostileInput::settle();
-    return ChildForm::Instance<frmGatherManage>();
+    return t.byLabel<frmGatherManage>(&frmMain::lblRecieveMoney);
 }
 // The fee list filled with every customer, its active cell on the customer's row; the row.
 int listCustomer(HostileInput& t, int id) {
@@ -988,10 +986,7 @@ BoxRow receiptAmount(const char* id, int month) {
 // ---------------------------------------------------------------- the log filter
 
 frmLookLog* logWindow(HostileInput& t) {
-    if (auto* w = ChildForm::Instance<frmLookLog>()) return w;
-    t.main->navigationLabel_Click(t.main->lblUseLog);
-    HostileInput::settle();
-    return ChildForm::Instance<frmLookLog>();
+    return t.byLabel<frmLookLog>(&frmMain::lblUseLog);
 }
 
 // The filter dialog, opened from the log window, on the rows of this month (the dialog's default
@@ -1061,10 +1056,7 @@ BoxRow logFilter(const char* id, bool userBox) {
 // ---------------------------------------------------------------- the handover sheet
 
 frmPrintAssociateLst* handover(HostileInput& t) {
-    if (auto* w = ChildForm::Instance<frmPrintAssociateLst>()) return w;
-    t.main->navigationLabel_Click(t.main->lblAccountTransOther);
-    HostileInput::settle();
-    return ChildForm::Instance<frmPrintAssociateLst>();
+    return t.byLabel<frmPrintAssociateLst>(&frmMain::lblAccountTransOther);
 }
 // Nothing of the sheet is kept: a new one starts from the form.
 void closeHandover() {
@@ -1190,9 +1182,7 @@ BoxRow workloadYear() {
         t.execAdmin(qs("INSERT INTO TBL_Accountant_Stat (ACC_Name, ACC_AccountWrapName, ACC_Year, ACC_Month, "
                        "ACC_BillCount, ACC_ReceiptCount, ACC_Industry, ACC_Location, ACC_ReceiptFlag) "
                        "VALUES ('会计甲', '账套甲', 2009, 6, 3, 4, 1, '北京', 1)"));
-        t.main->navigationLabel_Click(t.main->lblWorkAmount);
-        HostileInput::settle();
-        frmWorkView* w = ChildForm::Instance<frmWorkView>();
+        frmWorkView* w = t.byLabel<frmWorkView>(&frmMain::lblWorkAmount);
         ASSERT_TRUE(w);
         ASSERT_EQ(w->fpSpreadAcc->text(1, 1), qs("会计甲"));
         drive();

@@ -400,6 +400,31 @@ CommandRow feeListCommand(const char* id, void (frmGatherManage::*handler)(),
             {}};
 }
 
+// The save of a fee dialog on the customer, given by its handler, F3 and its button; `fill` changes
+// what the save writes.
+template <class Dialog>
+CommandRow feeDialogSave(const char* id, QPointer<Dialog> Rights::*open, std::function<void(Dialog*)> fill,
+                         std::function<QWidget*(Dialog*)> keyTarget) {
+    return {id,
+            [open, fill](Rights& t, const std::function<void()>& invoke) {
+                t.storeCustomer();
+                Dialog dialog(FeeListLink{}, t.main.get());
+                dialog.CusId = qs("1");
+                ASSERT_TRUE(dialog.Form_Load());
+                dialog.show();
+                QApplication::setActiveWindow(&dialog);
+                Rights::settle();
+                fill(&dialog);
+                t.*open = &dialog;
+                invoke();
+            },
+            [open](Rights& t) { (t.*open)->cmdSave_Click(); },
+            [open, keyTarget](Rights& t) { Rights::press(keyTarget(t.*open), Qt::Key_F3); },
+            [open](Rights& t) { Rights::clickButton((t.*open)->cmdSave); },
+            {},
+            {}};
+}
+
 const QList<CommandRow>& Rows() {
     static const QList<CommandRow> rows = {
         // 用户管理: adding and deleting users.
@@ -548,44 +573,15 @@ const QList<CommandRow>& Rows() {
         feeListCommand(
             "FeeCustomerTerms", &frmGatherManage::cmdDetail_Click, &frmGatherManage::cmdDetail,
             [](frmGatherManage* list) { Rights::pressAccessKey(list, Qt::Key_R, list->cmdDetail); }),
-        // 客户维护: the terms saved from an editor opened, however, on the customer.
-        {"FeeTermsSave",
-         [](Rights& t, const std::function<void()>& invoke) {
-             t.storeCustomer();
-             frmCusManage editor(FeeListLink{}, t.main.get());
-             editor.CusId = qs("1");
-             ASSERT_TRUE(editor.Form_Load());
-             editor.show();
-             QApplication::setActiveWindow(&editor);
-             Rights::settle();
-             editor.txtMonthlyPay->setText(qs("250"));
-             t.terms = &editor;
-             invoke();
-         },
-         [](Rights& t) { t.terms->cmdSave_Click(); },
-         [](Rights& t) { Rights::press(t.terms->txtMonthlyPay, Qt::Key_F3); },
-         [](Rights& t) { Rights::clickButton(t.terms->cmdSave); },
-         {},
-         {}},
-        // 收款明细: a month's amount saved from a ledger opened, however, on the customer.
-        {"ReceiptsSave",
-         [](Rights& t, const std::function<void()>& invoke) {
-             t.storeCustomer();
-             frmGatherDetailed ledger(FeeListLink{}, t.main.get());
-             ledger.CusId = qs("1");
-             ASSERT_TRUE(ledger.Form_Load());
-             ledger.show();
-             QApplication::setActiveWindow(&ledger);
-             Rights::settle();
-             ledger.fpSpread1->setText(3, 2, qs("600.00"));
-             t.ledger = &ledger;
-             invoke();
-         },
-         [](Rights& t) { t.ledger->cmdSave_Click(); },
-         [](Rights& t) { Rights::press(t.ledger->fpSpread1->view(), Qt::Key_F3); },
-         [](Rights& t) { Rights::clickButton(t.ledger->cmdSave); },
-         {},
-         {}},
+        // 客户维护 and 收款明细: the terms and a month's amount saved from a dialog opened, however, on the
+        // customer.
+        feeDialogSave<frmCusManage>(
+            "FeeTermsSave", &Rights::terms, [](frmCusManage* d) { d->txtMonthlyPay->setText(qs("250")); },
+            [](frmCusManage* d) { return d->txtMonthlyPay; }),
+        feeDialogSave<frmGatherDetailed>(
+            "ReceiptsSave", &Rights::ledger,
+            [](frmGatherDetailed* d) { d->fpSpread1->setText(3, 2, qs("600.00")); },
+            [](frmGatherDetailed* d) { return d->fpSpread1->view(); }),
     };
     return rows;
 }
