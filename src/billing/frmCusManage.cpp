@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,6 +228,19 @@ void frmCusManage::cmdCancel_Click() {
 }
 
 bool frmCusManage::eventFilter(QObject* watched, QEvent* event) {
+    // An input method's text reaches the fee box without a key: it keeps its digits and points only.
+    if (event->type() == QEvent::InputMethod && watched == txtMonthlyPay) {
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        QString kept;
+        for (const QChar c : input->commitString())
+            if ((c >= u'0' && c <= u'9') || c == u'.') kept += c;
+        if (kept != input->commitString()) {
+            QInputMethodEvent plain;
+            plain.setCommitString(kept);
+            QCoreApplication::sendEvent(txtMonthlyPay, &plain);
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
