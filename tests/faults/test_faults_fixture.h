@@ -248,7 +248,7 @@ protected:
         int opened = 0;
         seams->dialogs->onExec = [&](QDialog* d) {
             auto* dialog = qobject_cast<Dialog*>(d);
-            if (!dialog) return 0;
+            if (!dialog) return otherDialog ? otherDialog(d) : 0;
             ++opened;
             dialog->show();
             settle();
@@ -262,6 +262,9 @@ protected:
         seams->dialogs->onExec = [](QDialog*) { return 0; };
         EXPECT_EQ(opened, 1);
     }
+
+    // What answers the dialogs that a dialog run by whileDialogOpen runs in turn (a preview).
+    std::function<int(QDialog*)> otherDialog;
 
     // Opens the user editor from the list (a new user, or the listed user of the key) and runs the
     // script while the modal dialog is "open".
