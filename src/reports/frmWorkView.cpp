@@ -290,8 +290,11 @@ namespace {
 
 // The period of the texts, opened on the shared connection; nothing (and a log line, as a query
 // that cannot run gives one) when a text is not a number or the database cannot be opened.
+// Nothing either, without a log line, while a month box is still empty: the load chooses the
+// months one after the other, and a choice not made yet is no failure.
 std::optional<WorkloadStats::Period> openPeriod(const QString& view, const QString& year,
                                                 const QString& first, const QString& last) {
+    if (first.trimmed().isEmpty() || last.trimmed().isEmpty()) return std::nullopt;
     const std::optional<WorkloadStats::Period> period = WorkloadStats::ParsePeriod(year, first, last);
     if (!period) {
         ModLog::WriteLog(ModLog::GeneralNow() + QStringLiteral("   ") + view + QStringLiteral("    ") +
