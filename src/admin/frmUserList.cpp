@@ -118,9 +118,7 @@ void frmUserList::buildControls() {
             [this](int col, int row) { fpSpreadUser_DblClick(col, row); });
 
     // The window sees its keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    ModCommon::PreviewKeys(this);
 }
 
 void frmUserList::formLoad() {

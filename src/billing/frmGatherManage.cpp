@@ -164,9 +164,7 @@ void frmGatherManage::buildControls() {
     connect(fpSpread1, &SpreadGrid::MouseDown, this, [this] { fpSpread1_MouseDown(); });
 
     // The window sees its keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    ModCommon::PreviewKeys(this);
 }
 
 void frmGatherManage::formLoad() {

@@ -63,6 +63,13 @@ bool EnterMovesOn(QWidget* window, int key, const std::function<void()>& moveOn)
     return true;
 }
 
+void PreviewKeys(QWidget* window) {
+    if (!window) return;
+    window->installEventFilter(window);
+    for (QWidget* w : window->findChildren<QWidget*>())
+        w->installEventFilter(window);
+}
+
 QString LeftWhole(const QString& text, qsizetype limit) {
     if (limit < 0 || text.size() <= limit) return text;
     QString out = text.left(limit);

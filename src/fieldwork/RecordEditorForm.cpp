@@ -74,9 +74,8 @@ void RecordEditorForm::finishControls(const QList<QLineEdit*>& boxes) {
     for (QLineEdit* box : boxes)
         RecordEditorInput::GuardBox(box, hooks);
 
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    // The window sees its keys before its controls.
+    ModCommon::PreviewKeys(this);
 }
 
 void RecordEditorForm::formLoad() {

@@ -115,9 +115,7 @@ void frmSelectDetail::buildControls() {
             [this](int col, int row) { fpSpread1_DblClick(col, row); });
 
     // The window sees its keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    ModCommon::PreviewKeys(this);
 }
 
 void frmSelectDetail::formLoad() {

@@ -77,9 +77,7 @@ frmLookLog::frmLookLog() : ChildForm(QStringLiteral("frmLookLog"), QStringLitera
     connect(btnExit, &QPushButton::clicked, this, [this] { btnExit_Click(); });
 
     // The window sees its keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    ModCommon::PreviewKeys(this);
 }
 
 void frmLookLog::formLoad() {

@@ -111,10 +111,8 @@ frmLookLogSelect::frmLookLogSelect(QWidget* parent, LogWindowFilter logWindow)
     connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelect_Click(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { btnExit_Click(); });
 
-    // The dialog sees its keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    // The window sees its keys before its controls.
+    ModCommon::PreviewKeys(this);
 }
 
 void frmLookLogSelect::Form_Load() {

@@ -132,9 +132,7 @@ void frmPrintAssociateLst::buildControls() {
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 
     // The window sees its keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    ModCommon::PreviewKeys(this);
 }
 
 void frmPrintAssociateLst::formLoad() {

@@ -183,9 +183,7 @@ void frmWorkView::buildControls() {
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
     // The window sees its keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    ModCommon::PreviewKeys(this);
 }
 
 void frmWorkView::InitMonthList() {
