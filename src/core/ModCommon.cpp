@@ -70,6 +70,10 @@ void PreviewKeys(QWidget* window) {
         w->installEventFilter(window);
 }
 
+void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel);
+}
+
 QString LeftWhole(const QString& text, qsizetype limit) {
     if (limit < 0 || text.size() <= limit) return text;
     QString out = text.left(limit);
