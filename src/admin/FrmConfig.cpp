@@ -121,10 +121,8 @@ void FrmConfig::buildControls() {
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(txtPostNo, &QLineEdit::textChanged, this, [this] { txtPostNo_Change(); });
 
-    // The window sees key presses before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    // The window sees its keys before its controls.
+    ModCommon::PreviewKeys(this);
 }
 
 CI::Field FrmConfig::fieldOf(QObject* widget) const {

@@ -158,10 +158,8 @@ frmDownload::frmDownload(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     rows->addLayout(buttons);
     resize(480, 360);
 
-    // The window sees key presses before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    // The window sees its keys before its controls.
+    ModCommon::PreviewKeys(this);
 
     Form_Load();
 }

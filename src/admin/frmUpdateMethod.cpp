@@ -67,10 +67,8 @@ frmUpdateMethod::frmUpdateMethod(QWidget* parent) : QDialog(parent) {
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
-    // The dialog sees key presses before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    // The window sees its keys before its controls.
+    ModCommon::PreviewKeys(this);
 
     InitUpdateMethodForm();
 }

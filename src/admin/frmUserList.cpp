@@ -118,9 +118,7 @@ void frmUserList::buildControls() {
             [this](int col, int row) { fpSpreadUser_DblClick(col, row); });
 
     // The window sees its keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    ModCommon::PreviewKeys(this);
 }
 
 void frmUserList::formLoad() {
@@ -346,13 +344,7 @@ void frmUserList::formResize() {
     if (ModCommon::IsOtherChildMaximized(objectName())) return;
 
     Skip([&] { ModCommon::EnforceMinFormSize(this, Line1, false); });
-    Skip([&] {
-        if (outer->isMaximized()) return;
-        QSize size = outer->size();
-        size.setWidth(std::max(size.width(), 8000 / Tw));
-        size.setHeight(std::max(size.height(), 6000 / Tw));
-        if (size != outer->size()) outer->resize(size);
-    });
+    Skip([&] { keepMinimumSize(8000, 6000); });
     // In twips, as the rule was written.
     Skip([&] { Picture2->resize(width() - 2 * Picture2->x(), height() - Picture2->y() - 100 / Tw); });
     Skip([&] {

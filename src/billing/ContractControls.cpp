@@ -7,8 +7,7 @@
 namespace ContractControls {
 
 void place(QWidget* w, int left, int top, int width, int height) {
-    constexpr int Tw = ModCommon::TwipsPerPixel;
-    w->setGeometry(left / Tw, top / Tw, width / Tw, height / Tw);
+    ModCommon::PlaceTwips(w, left, top, width, height);
 }
 
 QLabel* makeTitle(QWidget* parent, const QString& text, int left, int top, int width, int height) {

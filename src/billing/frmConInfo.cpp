@@ -124,9 +124,8 @@ void frmConInfo::buildControls() {
     connect(cmdBrose, &QPushButton::clicked, this, [this] { cmdBrose_Click(); });
     connect(cmdYes, &QPushButton::clicked, this, [this] { cmdYes_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    // The window sees its keys before its controls.
+    ModCommon::PreviewKeys(this);
 }
 
 bool frmConInfo::eventFilter(QObject* watched, QEvent* event) {

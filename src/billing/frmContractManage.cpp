@@ -110,9 +110,7 @@ void frmContractManage::buildControls() {
             [this](int col, int row) { fpSpreadContr_DblClick(col, row); });
 
     // The window sees its keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    ModCommon::PreviewKeys(this);
 }
 
 void frmContractManage::formLoad() {

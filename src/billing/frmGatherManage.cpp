@@ -34,10 +34,6 @@ constexpr int Tw = ModCommon::TwipsPerPixel;
 constexpr int ShownRows = 30;
 constexpr int ButtonHeight = 375;
 
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / Tw, top / Tw, width / Tw, height / Tw);
-}
-
 // Switches the grid's redrawing off for a fill and on again whatever happens.
 class NoRedraw {
 public:
@@ -63,7 +59,7 @@ void frmGatherManage::buildControls() {
     // The search conditions in one row; the labels take the width their text needs.
     auto* search = new QWidget(this);
     search->setObjectName(QStringLiteral("fraSearch"));
-    place(search, 150, 150, 12750, 420);
+    ModCommon::PlaceTwips(search, 150, 150, 12750, 420);
     auto* row = new QHBoxLayout(search);
     row->setContentsMargins(0, 0, 0, 0);
     const auto label = [&](QLabel*& l, const char* name, const QString& text) {
@@ -101,15 +97,15 @@ void frmGatherManage::buildControls() {
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
-    place(Line1, 0, 660, 13050, 30);
+    ModCommon::PlaceTwips(Line1, 0, 660, 13050, 30);
 
     Frame1 = new QGroupBox(QStringLiteral("查询结果"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    place(Frame1, 150, 750, 12750, 5300);
+    ModCommon::PlaceTwips(Frame1, 150, 750, 12750, 5300);
     // The list lies on the window itself, over its frame.
     fpSpread1 = new SpreadGrid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    place(fpSpread1, 270, 1050, 12440, 4900);
+    ModCommon::PlaceTwips(fpSpread1, 270, 1050, 12440, 4900);
     fpSpread1->raise();
     fpSpread1->setMaxCols(L::ColumnCount);
     fpSpread1->setMaxRows(0);
@@ -145,13 +141,13 @@ void frmGatherManage::buildControls() {
 
     cmdDetail = new QPushButton(QStringLiteral("客户管理(&R)"), this);
     cmdDetail->setObjectName(QStringLiteral("cmdDetail"));
-    place(cmdDetail, 150, 6250, 1400, ButtonHeight);
+    ModCommon::PlaceTwips(cmdDetail, 150, 6250, 1400, ButtonHeight);
     cmdDelete = new QPushButton(QStringLiteral("删除客户(F2)"), this);
     cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
-    place(cmdDelete, 1650, 6250, 1400, ButtonHeight);
+    ModCommon::PlaceTwips(cmdDelete, 1650, 6250, 1400, ButtonHeight);
     cmdCancel = new QPushButton(QStringLiteral("关闭(F12)"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    place(cmdCancel, 3150, 6250, 1200, ButtonHeight);
+    ModCommon::PlaceTwips(cmdCancel, 3150, 6250, 1200, ButtonHeight);
     cmdDetail->setEnabled(false);
     cmdDelete->setEnabled(false);
 
@@ -164,9 +160,7 @@ void frmGatherManage::buildControls() {
     connect(fpSpread1, &SpreadGrid::MouseDown, this, [this] { fpSpread1_MouseDown(); });
 
     // The window sees its keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    ModCommon::PreviewKeys(this);
 }
 
 void frmGatherManage::formLoad() {
@@ -384,10 +378,11 @@ void frmGatherManage::layoutControls() {
     const int frameTop = Frame1->y() * Tw;
     const int frameWidth = width - 300;
     const int frameHeight = height - frameTop - ButtonHeight - 1000;
-    Skip([&] { place(Frame1, Frame1->x() * Tw, frameTop, frameWidth, frameHeight); });
+    Skip([&] { ModCommon::PlaceTwips(Frame1, Frame1->x() * Tw, frameTop, frameWidth, frameHeight); });
     Skip([&] {
         const int left = fpSpread1->x() * Tw;
-        place(fpSpread1, left, fpSpread1->y() * Tw, frameWidth - 2 * left + 230, frameHeight - 400);
+        ModCommon::PlaceTwips(fpSpread1, left, fpSpread1->y() * Tw, frameWidth - 2 * left + 230,
+                              frameHeight - 400);
     });
     Skip([&] {
         const int top = frameTop + frameHeight + 200;

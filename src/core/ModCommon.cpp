@@ -63,6 +63,17 @@ bool EnterMovesOn(QWidget* window, int key, const std::function<void()>& moveOn)
     return true;
 }
 
+void PreviewKeys(QWidget* window) {
+    if (!window) return;
+    window->installEventFilter(window);
+    for (QWidget* w : window->findChildren<QWidget*>())
+        w->installEventFilter(window);
+}
+
+void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel);
+}
+
 QString LeftWhole(const QString& text, qsizetype limit) {
     if (limit < 0 || text.size() <= limit) return text;
     QString out = text.left(limit);

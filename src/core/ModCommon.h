@@ -30,6 +30,11 @@ int FilterQuoteKey(int keyAscii);
 // click, anywhere else the window moves on (its focusNextChild). False, doing nothing, for any
 // other key.
 bool EnterMovesOn(QWidget* window, int key, const std::function<void()>& moveOn);
+// Key preview: the window's own event filter sees the events of the window and of every control it
+// holds now, before those controls do.
+void PreviewKeys(QWidget* window);
+// Places a control by a geometry given in twips, as window layouts are written.
+void PlaceTwips(QWidget* w, int left, int top, int width, int height);
 
 // Typing limits count UTF-16 units, as the boxes always did, but never keep half a character: a
 // character outside the BMP that a limit would cut in two is left out whole.

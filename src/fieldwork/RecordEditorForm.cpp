@@ -50,7 +50,7 @@ void RecordEditorForm::registerEditor(int kind, const std::function<RecordEditor
 }
 
 void RecordEditorForm::place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / Tw, top / Tw, width / Tw, height / Tw);
+    ModCommon::PlaceTwips(w, left, top, width, height);
 }
 
 SpreadGrid* RecordEditorForm::newGrid(QWidget* parent, const char* name, int cols, int rows) {
@@ -74,9 +74,8 @@ void RecordEditorForm::finishControls(const QList<QLineEdit*>& boxes) {
     for (QLineEdit* box : boxes)
         RecordEditorInput::GuardBox(box, hooks);
 
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    // The window sees its keys before its controls.
+    ModCommon::PreviewKeys(this);
 }
 
 void RecordEditorForm::formLoad() {

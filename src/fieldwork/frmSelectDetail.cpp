@@ -33,11 +33,6 @@ QMap<int, frmSelectDetail::RecordEditor>& editors() {
     return map;
 }
 
-// Geometry given in twips.
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / Tw, top / Tw, width / Tw, height / Tw);
-}
-
 } // namespace
 
 frmSelectDetail::frmSelectDetail()
@@ -54,34 +49,34 @@ void frmSelectDetail::buildControls() {
 
     Frame2 = new QGroupBox(QStringLiteral("查询条件"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    place(Frame2, 120, 180, 6405, 765);
+    ModCommon::PlaceTwips(Frame2, 120, 180, 6405, 765);
     Label1 = new QLabel(QStringLiteral("单位名称："), Frame2);
     Label1->setObjectName(QStringLiteral("Label1"));
-    place(Label1, 150, 360, 900, 180);
+    ModCommon::PlaceTwips(Label1, 150, 360, 900, 180);
     Label1->resize(std::max(Label1->width(), Label1->sizeHint().width()), Label1->sizeHint().height());
     txtCompanyName = new QLineEdit(Frame2);
     txtCompanyName->setObjectName(QStringLiteral("txtCompanyName"));
-    place(txtCompanyName, 1110, 247, 2145, 300);
+    ModCommon::PlaceTwips(txtCompanyName, 1110, 247, 2145, 300);
     Label2 = new QLabel(QStringLiteral("外勤："), Frame2);
     Label2->setObjectName(QStringLiteral("Label2"));
-    place(Label2, 3480, 360, 800, 180);
+    ModCommon::PlaceTwips(Label2, 3480, 360, 800, 180);
     Label2->resize(Label2->width(), Label2->sizeHint().height());
     CmbComFlow = new QComboBox(Frame2);
     CmbComFlow->setObjectName(QStringLiteral("CmbComFlow"));
     CmbComFlow->addItems(C::KindItems());
     CmbComFlow->setCurrentIndex(-1);
-    place(CmbComFlow, 4080, 247, 975, 300);
+    ModCommon::PlaceTwips(CmbComFlow, 4080, 247, 975, 300);
     btnSelect = new QPushButton(QStringLiteral("查询(&N)"), Frame2);
     btnSelect->setObjectName(QStringLiteral("btnSelect"));
-    place(btnSelect, 5370, 210, 885, 375);
+    ModCommon::PlaceTwips(btnSelect, 5370, 210, 885, 375);
 
     Frame1 = new QGroupBox(QStringLiteral("查询结果"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    place(Frame1, 90, 1050, 6465, 3675);
+    ModCommon::PlaceTwips(Frame1, 90, 1050, 6465, 3675);
     // The list lies on the window itself, over its frame.
     fpSpread1 = new SpreadGrid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    place(fpSpread1, 270, 1350, 6105, 3195);
+    ModCommon::PlaceTwips(fpSpread1, 270, 1350, 6105, 3195);
     fpSpread1->raise();
     fpSpread1->setMaxCols(C::ColumnCount);
     fpSpread1->setMaxRows(0);
@@ -97,13 +92,13 @@ void frmSelectDetail::buildControls() {
 
     btnAdd = new QPushButton(QStringLiteral("新增(F2)"), this);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    place(btnAdd, 90, 4860, 915, 375);
+    ModCommon::PlaceTwips(btnAdd, 90, 4860, 915, 375);
     btnDel = new QPushButton(QStringLiteral("删除(F4)"), this);
     btnDel->setObjectName(QStringLiteral("btnDel"));
-    place(btnDel, 990, 4860, 915, 375);
+    ModCommon::PlaceTwips(btnDel, 990, 4860, 915, 375);
     btnCancel = new QPushButton(QStringLiteral("关闭(F12)"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    place(btnCancel, 1890, 4860, 1005, 375);
+    ModCommon::PlaceTwips(btnCancel, 1890, 4860, 1005, 375);
 
     connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelect_Click(); });
     connect(btnAdd, &QPushButton::clicked, this, [this] { btnAdd_Click(); });
@@ -115,9 +110,7 @@ void frmSelectDetail::buildControls() {
             [this](int col, int row) { fpSpread1_DblClick(col, row); });
 
     // The window sees its keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    ModCommon::PreviewKeys(this);
 }
 
 void frmSelectDetail::formLoad() {
@@ -302,7 +295,7 @@ void frmSelectDetail::formResize() {
         fpSpread1->setReDraw(false);
         listWidth = clientWidth - 2 * listLeft;
         listHeight = clientHeight - 2 * listTop + 600;
-        place(fpSpread1, listLeft, listTop, listWidth, listHeight);
+        ModCommon::PlaceTwips(fpSpread1, listLeft, listTop, listWidth, listHeight);
         fpSpread1->setReDraw(true);
     });
     Skip([&] {

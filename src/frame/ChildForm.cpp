@@ -5,9 +5,12 @@
 #include "frame/MdiHost.h"
 #include "frame/ModTabManager.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <algorithm>
 
 using FailureTrap::Skip;
@@ -190,4 +193,38 @@ void ChildForm::closeEvent(QCloseEvent* event) {
 void ChildForm::mouseMoveEvent(QMouseEvent* event) {
     Skip([&] { formMouseMove(); });
     QWidget::mouseMoveEvent(event);
+}
+
+namespace {
+
+// The visible, enabled button of the form whose access key the key is, when a menu of the form's
+// top-level window has the same access key; nothing otherwise (the key is not ambiguous).
+QAbstractButton* buttonOverMenu(QWidget* form, const QKeyEvent& key) {
+    if (!(key.modifiers() & Qt::AltModifier) || key.isAutoRepeat()) return nullptr;
+    const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+    const auto accessKey = [&](const QString& text) { return QKeySequence::mnemonic(text) == pressed; };
+    bool menuToo = false;
+    for (QMenuBar* bar : form->window()->findChildren<QMenuBar*>())
+        for (QAction* menu : bar->actions())
+            menuToo = menuToo || accessKey(menu->text());
+    if (!menuToo) return nullptr;
+    for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(form) && button->isEnabled() && accessKey(button->text())) return button;
+    return nullptr;
+}
+
+} // namespace
+
+bool ChildForm::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (QAbstractButton* button = buttonOverMenu(this, *static_cast<QKeyEvent*>(event))) {
+            // Taken here, the key is no shortcut; the key press itself then goes to the button,
+            // which ignores it, and the click follows as soon as the key is through.
+            event->accept();
+            button->setFocus(Qt::ShortcutFocusReason);
+            QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }

@@ -85,6 +85,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // The access key of one of the window's own buttons wins over a menu of the main window with
+    // the same letter ("复制数据到Excel(&W)" over "窗口(&W)"), which would leave the key ambiguous:
+    // it would only move the focus to the button.
+    bool event(QEvent* event) override;
 
 private:
     static QList<ChildForm*> loadedForms();

@@ -113,10 +113,8 @@ void frmLogon::buildControls() {
     connect(cmdConfirm, &QPushButton::clicked, this, [this] { cmdConfirm_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
-    // The window sees key presses before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    // The window sees its keys before its controls.
+    ModCommon::PreviewKeys(this);
     ComboUserName->setFocus();
 }
 

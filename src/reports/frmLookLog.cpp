@@ -24,11 +24,6 @@ namespace {
 
 constexpr int Tw = ModCommon::TwipsPerPixel;
 
-// Geometry given in twips.
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / Tw, top / Tw, width / Tw, height / Tw);
-}
-
 // The please-wait notice and the hourglass of the load, gone on every way out of it.
 class LoadingNotice {
 public:
@@ -55,31 +50,29 @@ frmLookLog::frmLookLog() : ChildForm(QStringLiteral("frmLookLog"), QStringLitera
 
     Frame1 = new QGroupBox(QStringLiteral("日志信息"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    place(Frame1, 120, 60, 8400, 5520);
+    ModCommon::PlaceTwips(Frame1, 120, 60, 8400, 5520);
     fpSpread1 = new SpreadGrid(Frame1);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    place(fpSpread1, 120, 300, 8160, 5100);
+    ModCommon::PlaceTwips(fpSpread1, 120, 300, 8160, 5100);
     LogList::SetUpGrid(*fpSpread1);
     LogList::Empty(*fpSpread1);
 
     cmdSel = new QPushButton(QStringLiteral("过滤(&S)"), this);
     cmdSel->setObjectName(QStringLiteral("cmdSel"));
-    place(cmdSel, 120, 5700, 1200, 375);
+    ModCommon::PlaceTwips(cmdSel, 120, 5700, 1200, 375);
     cmdPrint = new QPushButton(QStringLiteral("打印预览(&P)"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    place(cmdPrint, 1440, 5700, 1500, 375);
+    ModCommon::PlaceTwips(cmdPrint, 1440, 5700, 1500, 375);
     btnExit = new QPushButton(QStringLiteral("关闭(F12)"), this);
     btnExit->setObjectName(QStringLiteral("btnExit"));
-    place(btnExit, 3060, 5700, 1200, 375);
+    ModCommon::PlaceTwips(btnExit, 3060, 5700, 1200, 375);
 
     connect(cmdSel, &QPushButton::clicked, this, [this] { cmdSel_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { btnExit_Click(); });
 
     // The window sees its keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    ModCommon::PreviewKeys(this);
 }
 
 void frmLookLog::formLoad() {
@@ -168,13 +161,7 @@ void frmLookLog::formResize() {
     if (!outer || outer->isMinimized()) return;
     if (ModCommon::IsOtherChildMaximized(objectName())) return;
 
-    Skip([&] {
-        if (outer->isMaximized()) return;
-        QSize size = outer->size();
-        size.setWidth(std::max(size.width(), 8000 / Tw));
-        size.setHeight(std::max(size.height(), 6000 / Tw));
-        if (size != outer->size()) outer->resize(size);
-    });
+    Skip([&] { keepMinimumSize(8000, 6000); });
     // The rule measures the window with its frame, as the window's own width and height.
     Skip(
         [&] { Frame1->resize(outer->width() - 300 / Tw, outer->height() - cmdPrint->height() - 1000 / Tw); });

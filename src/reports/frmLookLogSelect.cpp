@@ -22,10 +22,6 @@ constexpr int Tw = ModCommon::TwipsPerPixel;
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 const QString FilterDateFormat = QStringLiteral("yyyyMMdd");
 
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / Tw, top / Tw, width / Tw, height / Tw);
-}
-
 QPointer<frmLookLogSelect>& openDialog() {
     static QPointer<frmLookLogSelect> open;
     return open;
@@ -70,7 +66,7 @@ frmLookLogSelect::frmLookLogSelect(QWidget* parent, LogWindowFilter logWindow)
     const auto label = [this](const QString& name, const QString& text, int top) {
         auto* l = new QLabel(text, this);
         l->setObjectName(name);
-        place(l, 240, top + 60, 1100, 240);
+        ModCommon::PlaceTwips(l, 240, top + 60, 1100, 240);
         return l;
     };
     const auto dateBox = [this](const QString& name, int top) {
@@ -78,7 +74,7 @@ frmLookLogSelect::frmLookLogSelect(QWidget* parent, LogWindowFilter logWindow)
         box->setObjectName(name);
         box->setCalendarPopup(true);
         box->setDisplayFormat(DateFormat);
-        place(box, 1380, top, 2800, 330);
+        ModCommon::PlaceTwips(box, 1380, top, 2800, 330);
         return box;
     };
     Label1 = label(QStringLiteral("Label1"), QStringLiteral("开始时期："), 240);
@@ -88,7 +84,7 @@ frmLookLogSelect::frmLookLogSelect(QWidget* parent, LogWindowFilter logWindow)
     Label3 = label(QStringLiteral("Label3"), QStringLiteral("用户名称："), 1200);
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
-    place(txtName, 1380, 1200, 2800, 330);
+    ModCommon::PlaceTwips(txtName, 1380, 1200, 2800, 330);
     Label4 = label(QStringLiteral("Label4"), QStringLiteral("操作："), 1680);
     CmbOperate = new QComboBox(this);
     CmbOperate->setObjectName(QStringLiteral("CmbOperate"));
@@ -97,24 +93,22 @@ frmLookLogSelect::frmLookLogSelect(QWidget* parent, LogWindowFilter logWindow)
     // A kind can also be typed ("结帐" as well as "结账"); a text no rule knows filters nothing out.
     CmbOperate->setEditable(true);
     CmbOperate->setInsertPolicy(QComboBox::NoInsert);
-    place(CmbOperate, 1380, 1680, 2800, 330);
+    ModCommon::PlaceTwips(CmbOperate, 1380, 1680, 2800, 330);
 
     btnSelect = new QPushButton(QStringLiteral("查询(&F)"), this);
     btnSelect->setObjectName(QStringLiteral("btnSelect"));
-    place(btnSelect, 1380, 2250, 1300, 400);
+    ModCommon::PlaceTwips(btnSelect, 1380, 2250, 1300, 400);
     btnExit = new QPushButton(QStringLiteral("关闭(F12)"), this);
     btnExit->setObjectName(QStringLiteral("btnExit"));
-    place(btnExit, 2880, 2250, 1300, 400);
+    ModCommon::PlaceTwips(btnExit, 2880, 2250, 1300, 400);
     for (QPushButton* b : {btnSelect, btnExit})
         b->setAutoDefault(false);
 
     connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelect_Click(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { btnExit_Click(); });
 
-    // The dialog sees its keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    // The window sees its keys before its controls.
+    ModCommon::PreviewKeys(this);
 }
 
 void frmLookLogSelect::Form_Load() {

@@ -30,10 +30,6 @@ namespace {
 
 constexpr int Tw = ModCommon::TwipsPerPixel;
 
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / Tw, top / Tw, width / Tw, height / Tw);
-}
-
 // The sheet's place in the window, in twips: what a resize keeps around it.
 constexpr int GridLeft = 500, GridTop = 840;
 constexpr int GridWidthLess = 1000, GridHeightLess = 2100;
@@ -66,26 +62,27 @@ void frmPrintAssociateLst::buildControls() {
 
     lblWrapName = new QLabel(QStringLiteral("账套名称："), frameMain);
     lblWrapName->setObjectName(QStringLiteral("lblWrapName"));
-    place(lblWrapName, GridLeft, 390, 1000, 240);
+    ModCommon::PlaceTwips(lblWrapName, GridLeft, 390, 1000, 240);
     lblWrapName->resize(std::max(lblWrapName->width(), lblWrapName->sizeHint().width()),
                         lblWrapName->sizeHint().height());
     txtWrapName = new QLineEdit(frameMain);
     txtWrapName->setObjectName(QStringLiteral("txtWrapName"));
-    place(txtWrapName, GridLeft + 1050, 330, 3600, 330);
+    ModCommon::PlaceTwips(txtWrapName, GridLeft + 1050, 330, 3600, 330);
     cmdSubmit = new QPushButton(QStringLiteral("确定(&N)"), frameMain);
     cmdSubmit->setObjectName(QStringLiteral("cmdSubmit"));
-    place(cmdSubmit, GridLeft + 4800, 310, 1100, ButtonHeight);
+    ModCommon::PlaceTwips(cmdSubmit, GridLeft + 4800, 310, 1100, ButtonHeight);
 
     Worksheet = new SpreadGrid(frameMain);
     Worksheet->setObjectName(QStringLiteral("Worksheet"));
-    place(Worksheet, GridLeft, GridTop, DesignWidth - GridWidthLess, DesignHeight - GridHeightLess);
+    ModCommon::PlaceTwips(Worksheet, GridLeft, GridTop, DesignWidth - GridWidthLess,
+                          DesignHeight - GridHeightLess);
     HandoverSheet::BuildTemplate(*Worksheet);
 
     // Over the sheet, right under the name box.
     lstWrapName = new QListWidget(frameMain);
     lstWrapName->setObjectName(QStringLiteral("lstWrapName"));
     lstWrapName->setUniformItemSizes(true);
-    place(lstWrapName, GridLeft + 1050, 660, 3600, 1800);
+    ModCommon::PlaceTwips(lstWrapName, GridLeft + 1050, 660, 3600, 1800);
     lstWrapName->hide();
     lstWrapName->raise();
 
@@ -108,7 +105,8 @@ void frmPrintAssociateLst::buildControls() {
         auto* button = new QPushButton(QString::fromUtf16(b.caption), frameMain);
         button->setObjectName(QLatin1String(b.name));
         if (b.tip) button->setToolTip(QString::fromUtf16(b.tip));
-        place(button, left, GridTop + DesignHeight - GridHeightLess + ButtonGap, b.width, ButtonHeight);
+        ModCommon::PlaceTwips(button, left, GridTop + DesignHeight - GridHeightLess + ButtonGap, b.width,
+                              ButtonHeight);
         left += b.width + 60;
         *b.member = button;
     }
@@ -132,9 +130,7 @@ void frmPrintAssociateLst::buildControls() {
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 
     // The window sees its keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    ModCommon::PreviewKeys(this);
 }
 
 void frmPrintAssociateLst::formLoad() {

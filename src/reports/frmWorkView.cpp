@@ -28,10 +28,6 @@ constexpr int Tw = ModCommon::TwipsPerPixel;
 constexpr int DesignWidth = 12870, DesignHeight = 9120;
 constexpr int MinWidth = 12870, MinHeight = 9120;
 
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / Tw, top / Tw, width / Tw, height / Tw);
-}
-
 QLabel* newLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -103,28 +99,28 @@ void frmWorkView::buildControls() {
     txtYear = new QLineEdit(this);
     txtYear->setObjectName(QStringLiteral("txtYear"));
     ModCommon::SetMaxLength(txtYear, 4);
-    place(txtYear, 1200, 180, 900, 315);
+    ModCommon::PlaceTwips(txtYear, 1200, 180, 900, 315);
     lblMonth = newLabel(this, "lblMonth", QStringLiteral("所属开始月份"), 2500, 240);
     comMonth = new QComboBox(this);
     comMonth->setObjectName(QStringLiteral("comMonth"));
-    place(comMonth, 3800, 180, 1100, 315);
+    ModCommon::PlaceTwips(comMonth, 3800, 180, 1100, 315);
     lblEndMonth = newLabel(this, "lblEndMonth", QStringLiteral("所属结束月份"), 5300, 240);
     comEndMonth = new QComboBox(this);
     comEndMonth->setObjectName(QStringLiteral("comEndMonth"));
-    place(comEndMonth, 6600, 180, 1100, 315);
+    ModCommon::PlaceTwips(comEndMonth, 6600, 180, 1100, 315);
     for (QComboBox* box : {comMonth, comEndMonth}) {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
     }
     cmdCancel = new QPushButton(QStringLiteral("关闭(F12)"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    place(cmdCancel, 11400, 150, 1100, 375);
+    ModCommon::PlaceTwips(cmdCancel, 11400, 150, 1100, 375);
 
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
-    place(Line1, 0, 660, DesignWidth, 30);
+    ModCommon::PlaceTwips(Line1, 0, 660, DesignWidth, 30);
 
     tabWorkView = new QTabBar(this);
     tabWorkView->setObjectName(QStringLiteral("tabWorkView"));
@@ -138,7 +134,7 @@ void frmWorkView::buildControls() {
     frmAcc = new QFrame(this);
     frmAcc->setObjectName(QStringLiteral("frmAcc"));
     frmAcc->setFrameShape(QFrame::StyledPanel);
-    place(frmAcc, 240, frameTop, 12150, frameHeight);
+    ModCommon::PlaceTwips(frmAcc, 240, frameTop, 12150, frameHeight);
     fpSpreadAcc = newGrid(frmAcc, "fpSpreadAcc",
                           {{u"会计姓名", 16.62},
                            {u"帐套数量", 8},
@@ -146,7 +142,7 @@ void frmWorkView::buildControls() {
                            {u"单据数量", 8},
                            {u"行业性质1", 27},
                            {u"行业性质2", 25.37}});
-    place(fpSpreadAcc, 120, 120, 11900, 6700);
+    ModCommon::PlaceTwips(fpSpreadAcc, 120, 120, 11900, 6700);
     newLabel(frmAcc, "lblAccTotal", QStringLiteral("合计："), 600, 6960);
     lblAccWrapTotal = newLabel(frmAcc, "lblAccWrapTotal", QStringLiteral("0"), 3300, 6960);
     lblAccBillTotal = newLabel(frmAcc, "lblAccBillTotal", QStringLiteral("0"), 4700, 6960);
@@ -155,7 +151,7 @@ void frmWorkView::buildControls() {
     frmWrap = new QFrame(this);
     frmWrap->setObjectName(QStringLiteral("frmWrap"));
     frmWrap->setFrameShape(QFrame::StyledPanel);
-    place(frmWrap, 240, frameTop, 12150, frameHeight);
+    ModCommon::PlaceTwips(frmWrap, 240, frameTop, 12150, frameHeight);
     fpSpreadWrap = newGrid(frmWrap, "fpSpreadWrap",
                            {{u"帐套号", 0},
                             {u"帐套名", 24.37},
@@ -166,7 +162,7 @@ void frmWorkView::buildControls() {
                             {u"单据数量", 7},
                             {u"行业性质", 17.5}});
     fpSpreadWrap->setColHidden(1, true);
-    place(fpSpreadWrap, 120, 120, 11900, 6700);
+    ModCommon::PlaceTwips(fpSpreadWrap, 120, 120, 11900, 6700);
     newLabel(frmWrap, "lblWrapTotal", QStringLiteral("合计："), 600, 6960);
     lblWrapTotalBill = newLabel(frmWrap, "lblWrapTotalBill", QStringLiteral("0"), 8200, 6960);
     lblWrapTotalRec = newLabel(frmWrap, "lblWrapTotalRec", QStringLiteral("0"), 9100, 6960);
@@ -183,9 +179,7 @@ void frmWorkView::buildControls() {
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
     // The window sees its keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    ModCommon::PreviewKeys(this);
 }
 
 void frmWorkView::InitMonthList() {
@@ -290,8 +284,11 @@ namespace {
 
 // The period of the texts, opened on the shared connection; nothing (and a log line, as a query
 // that cannot run gives one) when a text is not a number or the database cannot be opened.
+// Nothing either, without a log line, while a month box is still empty: the load chooses the
+// months one after the other, and a choice not made yet is no failure.
 std::optional<WorkloadStats::Period> openPeriod(const QString& view, const QString& year,
                                                 const QString& first, const QString& last) {
+    if (first.trimmed().isEmpty() || last.trimmed().isEmpty()) return std::nullopt;
     const std::optional<WorkloadStats::Period> period = WorkloadStats::ParsePeriod(year, first, last);
     if (!period) {
         ModLog::WriteLog(ModLog::GeneralNow() + QStringLiteral("   ") + view + QStringLiteral("    ") +

@@ -115,10 +115,8 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent) {
         }
     });
 
-    // The window sees F11 and F12 before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    // The window sees its keys before its controls.
+    ModCommon::PreviewKeys(this);
 }
 
 void frmPrintPreview::setSheetPrint(SpreadGrid* grid) {

@@ -18,7 +18,7 @@ BUILT=$(cd "$BUILT" && pwd)
 SKIP=77
 TIMEOUT=${ZOV_E2E_TIMEOUT:-30} # seconds any one window may take to appear or go
 
-for tool in Xvfb openbox xdotool wmctrl xmodmap xdpyinfo import convert sqlite3 cmp; do
+for tool in Xvfb openbox xdotool wmctrl xmodmap xdpyinfo import convert sqlite3 cmp iconv xdg-open; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (scripts/install-deps installs the desktop tools)"
         exit $SKIP
@@ -161,7 +161,8 @@ CONTRACT_NO="HT001"
 CONTRACT_CUSTOMER="丙公司"
 NEW_USER="小王"
 NEW_USER_PASSWORD="wang2009"
-map_characters "$COMPANY$ERRAND_COMPANY$PROCESS_COMPANY$CONTRACT_CUSTOMER$NEW_USER"
+WRAP_TYPED="甲" # the start of an account set's name, in the handover sheet's name box
+map_characters "$COMPANY$ERRAND_COMPANY$PROCESS_COMPANY$CONTRACT_CUSTOMER$NEW_USER$WRAP_TYPED"
 
 # ---- a fresh program folder, as an installation has it ----
 
@@ -204,6 +205,39 @@ wait_exit() {
     done
     fail "the console did not end"
 }
+
+# What the windows find that comes from outside the console: a customer with its contract (the
+# console never adds one), the accountants' workload with its industries, and a client's log file.
+CUSTOMER="丁客户"
+CUSTOMER_ID=41
+NEW_FEE=800
+RECEIVED=1200
+WRAP_NAME="甲账套"
+YEAR=$(date +%Y)
+MONTH=$(date +%-m)
+sql "INSERT INTO TBL_Income_Basic (CUS_Id, CUS_Name, CUS_PayMethod, CUS_MonthlyPay, CUS_ContractValidBegin,
+        CUS_ContractValidEnd) VALUES ($CUSTOMER_ID, '$CUSTOMER', 1, 500, '2020-01-15', '2030-01-15')" ||
+    fail "the customer cannot be stored"
+sql "INSERT INTO TBL_Kind (KND_ID, KND_Name) VALUES (1, '商业'), (2, '服务业')" || fail "the industries cannot be stored"
+sql "INSERT INTO TBL_Accountant_Stat (ACC_Name, ACC_AccountWrapName, ACC_Year, ACC_Month, ACC_BillCount,
+        ACC_ReceiptCount, ACC_Industry, ACC_Location, ACC_ReceiptFlag)
+     VALUES ('李会计', '$WRAP_NAME', $YEAR, $MONTH, 30, 60, 1, '北京', 1),
+            ('李会计', '乙账套', $YEAR, $MONTH, 12, 20, 2, '上海', 0)" || fail "the workload cannot be stored"
+mkdir -p "$FOLDER/upload"
+printf '2009-6-1 9:00:00,张会计,结账,成功\r\n2009-6-2 10:30:00,张会计,反结账,成功\r\n' |
+    iconv -f UTF-8 -t GB18030 >"$FOLDER/upload/甲客户.dat" || fail "no client log file"
+
+# Workbook copies go to the Documents folder of the run's home, and the desktop's default program
+# for them (xdg-open finds it there) is one of the run's own that notes what it was given, so that
+# no spreadsheet program starts on the desktop.
+mkdir -p "$WORK/home/Documents" "$WORK/home/.config" "$WORK/home/.local/share/applications"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened"\n' "$WORK" >"$WORK/open-document"
+chmod +x "$WORK/open-document"
+XLSX_TYPE=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet
+printf '[Desktop Entry]\nType=Application\nName=open-document\nExec=%s %%f\nMimeType=%s;\nNoDisplay=true\n' \
+    "$WORK/open-document" "$XLSX_TYPE" >"$WORK/home/.local/share/applications/zov-e2e-open.desktop"
+printf '[Default Applications]\n%s=zov-e2e-open.desktop\n' "$XLSX_TYPE" >"$WORK/home/.config/mimeapps.list"
+EXPORTS="$WORK/home/Documents/ZovManager/导出"
 
 # ---- the first start: the wizard, then the logon ----
 
@@ -270,11 +304,15 @@ click_at() { xdotool mousemove --window "$MAIN" "$1" "$2" click 1; }
 
 # Opens the window of a navigation label and brings it to the maximised state, in which the main
 # window's title names it: a double click on the title bar of a child window first shown where the
-# area begins.
+# area begins. A window that shows a box as it opens has it answered with OK first.
 open_navigation() {
-    local label=$1 caption=${2:-$1} try
+    local label=$1 caption=${2:-$1} box=${3:-} try
     activate "$MAIN"
     click_at 118 $((PANEL_TOP + LABEL_TOP[$label] / 15 + 10))
+    if [ -n "$box" ]; then
+        answer_box "$box" Return
+        activate "$MAIN"
+    fi
     # The double click is queued behind the label's click, so it finds the window open; a desktop
     # slow to pass it on gets it again.
     for try in 1 2 3; do
@@ -322,9 +360,68 @@ expect_sql "SELECT count(*) || '|' || group_concat(FCD_CompanyName) FROM TBL_For
 expect_sql "SELECT count(*) || '|' || group_concat(FCF_CompanyName) FROM TBL_For_Com_Flow" "1|$PROCESS_COMPANY" \
     "the process record"
 
-# The windows of 收款管理, 上机日志, 客户交接 (caption 客户交接单) and 工作管理 take their steps here, in the
-# same form: open_navigation LABEL [CAPTION], what the window saves, close_child "$TITLE", a check of
-# the rows.
+step "收款管理: the fee list, the customer's fee terms and a receipt"
+# The customer has paid nothing since 2020: the list names it as it opens.
+open_navigation 收款管理 收款管理 欠费客户提示信息
+# The list's first row, below its two header rows (the grid's rows are 16 pixels high).
+ROW1_X=$((AREA_LEFT + 100))
+ROW1_Y=$((AREA_TOP + 70 + 33 + 8))
+click_at "$ROW1_X" "$ROW1_Y"
+xdotool key alt+r
+TERMS=$(wait_window "$CUSTOMER") || fail "客户管理(&R) did not open the customer's fee terms"
+activate "$TERMS"
+xdotool key Tab ctrl+a # from the pay method to the monthly fee
+type_text "$NEW_FEE"
+xdotool key F3
+answer_box "提示信息" Return
+wait_gone "$CUSTOMER" || fail "the fee terms editor stayed after its save"
+expect_sql "SELECT CUS_PayMethod || '|' || CUS_MonthlyPay || '|' || CUS_ContractValidBegin || '|' || CUS_ContractValidEnd FROM TBL_Income_Basic" \
+    "1|$NEW_FEE.0|2020-01-15|2030-01-15" "the customer's changed fee terms"
+activate "$MAIN"
+xdotool mousemove --window "$MAIN" "$ROW1_X" "$ROW1_Y" click --repeat 2 --delay 80 1
+LEDGER=$(wait_window "$CUSTOMER") || fail "a double click on the customer did not open its receipts"
+activate "$LEDGER"
+# From the year to the months, and along January's row to the amount received.
+xdotool key Tab Right Right
+type_text "$RECEIVED"
+xdotool key F3
+answer_box "提示信息" Return
+wait_gone "$CUSTOMER" || fail "the receipts ledger stayed after its save"
+expect_sql "SELECT DET_CusId || '|' || DET_Year || '|' || DET_Month || '|' || DET_Fare FROM TBL_Income_Detail" \
+    "$CUSTOMER_ID|2020|1|$RECEIVED.0" "the receipt"
+close_child "$TITLE"
+
+step "上机日志: the operation log imports the client's file as it opens"
+open_navigation 上机日志
+close_child "$TITLE"
+expect_sql "SELECT LOG_GuestName || '|' || LOG_LogDate || '|' || LOG_LogUserName || '|' || LOG_LogOp || '|' || LOG_LogState FROM TBL_Log ORDER BY log_logid" \
+    "甲客户|2009-06-01 09:00:00|张会计|结账|成功
+甲客户|2009-06-02 10:30:00|张会计|反结账|成功" "the imported log rows"
+
+step "客户交接: the handover sheet of an account set, copied into a workbook"
+open_navigation 客户交接 客户交接单
+# The name box has the focus: the start of the name, the suggestion below it, then 确定.
+type_text "$WRAP_TYPED"
+xdotool key Down Return alt+n
+xdotool key alt+w
+OPENED=""
+for ((i = 0; i < TIMEOUT * 10; i++)); do
+    OPENED=$(head -1 "$WORK/opened" 2>/dev/null)
+    [ -n "$OPENED" ] && break
+    [ -z "$(window_id "提示信息")" ] || fail "复制数据到Excel(&W) showed a box"
+    sleep 0.1
+done
+[ -n "$OPENED" ] || fail "复制数据到Excel(&W) opened no copy"
+[ "$(dirname "$OPENED")" = "$EXPORTS" ] || fail "the copy $OPENED is not in $EXPORTS"
+[ -s "$OPENED" ] || fail "the copy $OPENED is missing or empty"
+[ "$(ls "$EXPORTS" | wc -l)" -eq 1 ] || fail "more than one file in $EXPORTS: $(ls "$EXPORTS")"
+[ -z "$(window_id "提示信息")" ] || fail "复制数据到Excel(&W) showed a box"
+cmp -s "$OPENED" "$FOLDER/Dat/ReadKJJJD.DAT" && fail "the copy is the template itself, unfilled"
+close_child "$TITLE"
+
+step "工作管理: the workload statistics"
+open_navigation 工作管理
+close_child "$TITLE"
 
 step "合同管理: the contract archive and an upload"
 open_navigation 合同管理
@@ -415,5 +512,5 @@ wait_exit || fail "the console ended with status $?"
 expect_sql "SELECT USR_Name FROM TBL_Admin_User WHERE USR_Default = 1" "$NEW_USER" \
     "the user preselected after the second logon"
 
-echo "PASS: first start, 外勤管理, 合同管理, 用户管理, exit question, second start"
+echo "PASS: first start, 外勤管理, 收款管理, 上机日志, 客户交接, 工作管理, 合同管理, 用户管理, exit question, second start"
 exit 0

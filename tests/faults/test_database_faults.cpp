@@ -16,11 +16,20 @@ namespace {
 using namespace FaultTesting;
 using Faults::DatabaseFault;
 
-enum class SavePath { ErrandRecord, ProcessRecord, ContractUpload, UserAdd, UserEdit, CompanyInfo };
+enum class SavePath {
+    ErrandRecord,
+    ProcessRecord,
+    ContractUpload,
+    UserAdd,
+    UserEdit,
+    CompanyInfo,
+    ReceiptsLedger,
+    FeeTerms
+};
 
 QString pathName(SavePath path) {
-    const char* names[] = {"ErrandRecord", "ProcessRecord", "ContractUpload",
-                           "UserAdd",      "UserEdit",      "CompanyInfo"};
+    const char* names[] = {"ErrandRecord", "ProcessRecord", "ContractUpload", "UserAdd",
+                           "UserEdit",     "CompanyInfo",   "ReceiptsLedger", "FeeTerms"};
     return qs(names[int(path)]);
 }
 
@@ -44,6 +53,13 @@ QStringList failureBoxes(SavePath path, DatabaseFault fault) {
         // The wizard works on a connection of its own, whose failure only the log names.
         return {unopenable ? qs("提示信息|程序发生内部错误！")
                            : qs("提示信息|更新数据库失败。程序发生内部错误！")};
+    case SavePath::ReceiptsLedger:
+    case SavePath::FeeTerms:
+        // The data layer's box of the refused statement, then the dialog's own.
+        if (unopenable) return {connection};
+        return {qs("提示信息|更新数据库失败。程序发生内部错误！"),
+                qs(path == SavePath::ReceiptsLedger ? "提示信息|收款信息保存失败。"
+                                                    : "提示信息|用户信息保存失败。")};
     }
     return {};
 }
@@ -62,6 +78,10 @@ QStringList savedBoxes(SavePath path) {
         return {qs("提示|用户修改成功！")};
     case SavePath::CompanyInfo:
         return {}; // the logon window follows
+    case SavePath::ReceiptsLedger:
+        return {qs("提示信息|收款信息保存成功。")};
+    case SavePath::FeeTerms:
+        return {qs("提示信息|用户信息保存成功。")};
     }
     return {};
 }
@@ -118,6 +138,25 @@ protected:
             QTest::keyClicks(wizard->txtPostNo, qs("100002"));
             return whileOpen();
         }
+        case SavePath::ReceiptsLedger:
+            whileLedgerOpen([&](frmGatherDetailed* l) {
+                ledger = l;
+                l->comYear->setCurrentIndex(l->comYear->findText(qs("2009")));
+                edit(l->fpSpread1, 3, 2, qs("650")); // an update of a stored month
+                edit(l->fpSpread1, 3, 4, qs("400")); // a month not stored yet
+                whileOpen();
+                ledger = nullptr;
+            });
+            return;
+        case SavePath::FeeTerms:
+            whileTermsEditorOpen([&](frmCusManage* e) {
+                terms = e;
+                e->comMethod->setCurrentIndex(0);
+                e->txtMonthlyPay->setText(qs("250"));
+                whileOpen();
+                terms = nullptr;
+            });
+            return;
         }
     }
 
@@ -138,6 +177,12 @@ protected:
             break;
         case SavePath::CompanyInfo:
             wizard->CmdSubmit_Click();
+            break;
+        case SavePath::ReceiptsLedger:
+            ledger->cmdSave_Click();
+            break;
+        case SavePath::FeeTerms:
+            terms->cmdSave_Click();
             break;
         }
         settle();
@@ -180,6 +225,19 @@ protected:
             EXPECT_TRUE(wizard->isVisible());
             EXPECT_EQ(wizard->txtOrgName->text(), qs("新代理公司"));
             EXPECT_EQ(wizard->txtPostNo->text(), qs("100002"));
+            break;
+        case SavePath::ReceiptsLedger:
+            ASSERT_TRUE(ledger);
+            EXPECT_TRUE(ledger->isVisible());
+            EXPECT_EQ(ledger->comYear->currentText(), qs("2009"));
+            EXPECT_EQ(ledger->fpSpread1->text(3, 2), qs("650.00"));
+            EXPECT_EQ(ledger->fpSpread1->text(3, 4), qs("400.00"));
+            break;
+        case SavePath::FeeTerms:
+            ASSERT_TRUE(terms);
+            EXPECT_TRUE(terms->isVisible());
+            EXPECT_EQ(terms->comMethod->currentIndex(), 0);
+            EXPECT_EQ(terms->txtMonthlyPay->text(), qs("250"));
             break;
         }
     }
@@ -225,6 +283,15 @@ protected:
                 QVariantList{qs("新代理公司|100002")});
             EXPECT_FALSE(wizard);
             break;
+        case SavePath::ReceiptsLedger:
+            EXPECT_EQ(receipts(), (QVariantList{qs("2009-2:650.0"), qs("2009-4:400.0")}));
+            break;
+        case SavePath::FeeTerms:
+            EXPECT_EQ(queryAdmin(
+                          qs("SELECT CUS_PayMethod || '|' || CUS_MonthlyPay || '|' || CUS_ContractValidBegin "
+                             "|| '|' || CUS_ContractValidEnd FROM TBL_Income_Basic")),
+                      QVariantList{qs("1|250.0|2008-03-15|2010-03-15")});
+            break;
         }
     }
 
@@ -234,6 +301,8 @@ protected:
     QString source;
     frmUserEdit* editor = nullptr;
     QPointer<FrmConfig> wizard;
+    frmGatherDetailed* ledger = nullptr;
+    frmCusManage* terms = nullptr;
 };
 
 TEST_P(DatabaseFaults, TheWindowSaysSoKeepsEarlierDataAndSavesOnceTheFaultIsGone) {
@@ -323,18 +392,17 @@ TEST_F(ConsoleFixture, ADiskThatFillsBetweenTheTwoUpdatesOfAProcessRecordLeavesT
               QVariantList{qs("老张|") + long48});
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySave, DatabaseFaults,
-                         ::testing::Combine(::testing::Values(SavePath::ErrandRecord, SavePath::ProcessRecord,
-                                                              SavePath::ContractUpload, SavePath::UserAdd,
-                                                              SavePath::UserEdit, SavePath::CompanyInfo),
-                                            ::testing::Values(DatabaseFault::ReadOnly, DatabaseFault::Missing,
-                                                              DatabaseFault::NotADatabase,
-                                                              DatabaseFault::Locked,
-                                                              DatabaseFault::DiskFull)),
-                         [](const ::testing::TestParamInfo<DatabaseFaults::ParamType>& info) {
-                             return (pathName(std::get<0>(info.param)) + u'_' +
-                                     Faults::Name(std::get<1>(info.param)))
-                                 .toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EverySave, DatabaseFaults,
+    ::testing::Combine(::testing::Values(SavePath::ErrandRecord, SavePath::ProcessRecord,
+                                         SavePath::ContractUpload, SavePath::UserAdd, SavePath::UserEdit,
+                                         SavePath::CompanyInfo, SavePath::ReceiptsLedger, SavePath::FeeTerms),
+                       ::testing::Values(DatabaseFault::ReadOnly, DatabaseFault::Missing,
+                                         DatabaseFault::NotADatabase, DatabaseFault::Locked,
+                                         DatabaseFault::DiskFull)),
+    [](const ::testing::TestParamInfo<DatabaseFaults::ParamType>& info) {
+        return (pathName(std::get<0>(info.param)) + u'_' + Faults::Name(std::get<1>(info.param)))
+            .toStdString();
+    });
 
 } // namespace

@@ -10,8 +10,13 @@
 #include "admin/frmUserEdit.h"
 #include "admin/frmUserList.h"
 #include "billing/ContractWindows.h"
+#include "billing/CustomerFeeList.h"
+#include "billing/FeeWindows.h"
 #include "billing/frmConInfo.h"
 #include "billing/frmContractManage.h"
+#include "billing/frmCusManage.h"
+#include "billing/frmGatherDetailed.h"
+#include "billing/frmGatherManage.h"
 #include "core/ClsUser.h"
 #include "core/PasswordHash.h"
 #include "fieldwork/FieldworkWindows.h"
@@ -22,6 +27,10 @@
 #include "frame/frmLogon.h"
 #include "frame/test_main_fixture.h"
 #include "office/OfficeAutomation.h"
+#include "reports/HandoverWindows.h"
+#include "reports/LogWindows.h"
+#include "reports/frmLookLog.h"
+#include "reports/frmPrintAssociateLst.h"
 #include "sheet/SpreadGrid.h"
 
 #include <QComboBox>
@@ -52,6 +61,7 @@ protected:
     int staffId = 0;
     static constexpr int ErrandKey = 7;
     static constexpr int ProcessKey = 8;
+    static constexpr int CustomerKey = 9;
     static QString bossPassword() { return qs("老板的密码"); }
 
     void seedEarlierData() {
@@ -80,6 +90,30 @@ protected:
                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
             {qs("旧代理公司"), qs("赵六"), qs("010-2222"), qs("旧地址"), qs("010-3333"), qs("100001"),
              qs("old@example.cn")});
+        this->execAdmin(qs("INSERT INTO TBL_Income_Basic (CUS_Id, CUS_Name, CUS_PayMethod, CUS_MonthlyPay, "
+                           "CUS_ContractValidBegin, CUS_ContractValidEnd) VALUES (?, ?, 2, 200, ?, ?)"),
+                        {CustomerKey, qs("丙公司"), qs("2008-03-15"), qs("2010-03-15")});
+        this->execAdmin(qs("INSERT INTO TBL_Income_Detail (DET_CusId, DET_Year, DET_Month, DET_Fare) VALUES "
+                           "(?, 2009, 2, 600)"),
+                        {CustomerKey});
+        for (const char* client : {"a", "b", "c"})
+            this->execAdmin(qs("INSERT INTO TBL_Log (LOG_GuestName, LOG_LogDate, LOG_LogUserName, LOG_LogOp, "
+                               "LOG_LogState) VALUES (?, '2009-01-02 08:00:00', ?, '结账', '成功')"),
+                            {qs(client), qs(client) + qs("的会计")});
+    }
+
+    // The receipts of the earlier customer, "year-month:amount" in key order.
+    QVariantList receipts() {
+        return this->queryAdmin(
+            qs("SELECT DET_Year || '-' || DET_Month || ':' || DET_Fare FROM TBL_Income_Detail "
+               "WHERE DET_CusId = ? ORDER BY DET_Year, DET_Month, rowid"),
+            {CustomerKey});
+    }
+    // The log rows of a client, "user|operation" in key order.
+    QVariantList logRowsOf(const QString& client) {
+        return this->queryAdmin(qs("SELECT LOG_LogUserName || '|' || LOG_LogOp FROM TBL_Log "
+                                   "WHERE LOG_GuestName = ? ORDER BY log_logid"),
+                                {client});
     }
 
     // Every row of every table, in key order, as text, and the database's own check last: what
@@ -145,6 +179,9 @@ protected:
         RegisterFieldworkWindows();
         RegisterContractWindows();
         RegisterUserWindows();
+        RegisterFeeWindows();
+        RegisterLogWindows();
+        RegisterHandoverWindows();
         openMain();
         seams->messages->shown.clear(); // the main window's own notices
     }
@@ -204,33 +241,74 @@ protected:
         settle();
         return ChildForm::Instance<frmUserList>();
     }
-    // Opens the user editor from the list (a new user, or the listed user of the key) and runs the
-    // script while the modal dialog is "open".
-    void whileUserEditorOpen(bool newUser, int key, const std::function<void(frmUserEdit*)>& script) {
+    // Runs a modal dialog a window opens through the dialog seam: the script runs while it is
+    // "open"; the dialog's result is Rejected while it stays open.
+    template <class Dialog>
+    void whileDialogOpen(const std::function<void()>& opener, const std::function<void(Dialog*)>& script) {
         int opened = 0;
         seams->dialogs->onExec = [&](QDialog* d) {
-            auto* editor = qobject_cast<frmUserEdit*>(d);
-            if (!editor) return 0;
+            auto* dialog = qobject_cast<Dialog*>(d);
+            if (!dialog) return otherDialog ? otherDialog(d) : 0;
             ++opened;
-            editor->show();
+            dialog->show();
             settle();
-            script(editor);
-            const bool open = editor->isVisible();
-            editor->hide();
-            return open ? int(QDialog::Rejected) : editor->result();
+            script(dialog);
+            const bool open = dialog->isVisible();
+            dialog->hide();
+            return open ? int(QDialog::Rejected) : dialog->result();
         };
-        frmUserList* list = users();
-        if (newUser) {
-            list->cmdAdd_Click();
-        } else {
-            SpreadGrid* g = list->fpSpreadUser;
-            for (int r = 1; r <= g->maxRows(); ++r)
-                if (g->text(frmUserList::KeyColumn, r) == QString::number(key)) g->setActiveCell(1, r);
-            list->cmdUpdate_Click();
-        }
+        opener();
         settle();
         seams->dialogs->onExec = [](QDialog*) { return 0; };
         EXPECT_EQ(opened, 1);
+    }
+
+    // What answers the dialogs that a dialog run by whileDialogOpen runs in turn (a preview).
+    std::function<int(QDialog*)> otherDialog;
+
+    // Opens the user editor from the list (a new user, or the listed user of the key) and runs the
+    // script while the modal dialog is "open".
+    void whileUserEditorOpen(bool newUser, int key, const std::function<void(frmUserEdit*)>& script) {
+        frmUserList* list = users();
+        whileDialogOpen<frmUserEdit>(
+            [&] {
+                if (newUser) return list->cmdAdd_Click();
+                SpreadGrid* g = list->fpSpreadUser;
+                for (int r = 1; r <= g->maxRows(); ++r)
+                    if (g->text(frmUserList::KeyColumn, r) == QString::number(key)) g->setActiveCell(1, r);
+                list->cmdUpdate_Click();
+            },
+            script);
+    }
+
+    // The fee list, opened by its navigation label, with the earlier customer's row active.
+    frmGatherManage* feeList() {
+        if (!ChildForm::Instance<frmGatherManage>()) {
+            main->navigationLabel_Click(main->lblRecieveMoney);
+            settle();
+        }
+        frmGatherManage* list = ChildForm::Instance<frmGatherManage>();
+        if (!list) return nullptr;
+        for (int r = 1; r <= list->fpSpread1->maxRows(); ++r)
+            if (list->fpSpread1->text(CustomerFeeList::KeyColumn, r) == QString::number(CustomerKey)) {
+                list->fpSpread1->setActiveCell(1, r);
+                return list;
+            }
+        ADD_FAILURE() << "the earlier customer is not listed";
+        return nullptr;
+    }
+    // The receipts ledger of the earlier customer, as a double click on its row opens it.
+    void whileLedgerOpen(const std::function<void(frmGatherDetailed*)>& script) {
+        frmGatherManage* list = feeList();
+        ASSERT_TRUE(list);
+        whileDialogOpen<frmGatherDetailed>([&] { list->fpSpread1_DblClick(1, list->fpSpread1->activeRow()); },
+                                           script);
+    }
+    // The fee terms editor of the earlier customer, as 客户管理(&R) opens it.
+    void whileTermsEditorOpen(const std::function<void(frmCusManage*)>& script) {
+        frmGatherManage* list = feeList();
+        ASSERT_TRUE(list);
+        whileDialogOpen<frmCusManage>([&] { list->cmdDetail_Click(); }, script);
     }
 };
 

@@ -4,6 +4,10 @@
 #include "frame/frmLoading.h"
 
 #include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 // A child window with a separator line, resized by the standard rule.
@@ -21,6 +25,25 @@ public:
 protected:
     QFrame* separatorLine() const override { return line; }
     void layoutControls() override { ++layouts; }
+};
+// A child window with buttons whose access keys are those of the main window's menus or not.
+class ButtonsChild : public ChildForm {
+public:
+    ButtonsChild() : ChildForm(QStringLiteral("frmButtons"), QStringLiteral("按钮窗口")) {
+        box = new QLineEdit(this);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(box);
+        for (const char* text : {"复制数据到Excel(&W)", "下载(&T)", "上传(&U)", "关闭(&H)"}) {
+            auto* b = new QPushButton(QString::fromUtf8(text), this);
+            connect(b, &QPushButton::clicked, this, [this, b] { clicked << b->text(); });
+            layout->addWidget(b);
+            buttons << b;
+        }
+        resize(400, 300);
+    }
+    QLineEdit* box;
+    QList<QPushButton*> buttons;
+    QStringList clicked;
 };
 } // namespace
 
@@ -115,4 +138,45 @@ TEST_F(WindowHelpersTest, UnloadFormByNameClosesLoadedWindowsOnly) {
     ModCommon::UnloadFormByName(QStringLiteral("frmLoading"), QString());
     settle();
     EXPECT_EQ(frmLoading::instance(), nullptr);
+}
+
+TEST_F(WindowHelpersTest, AButtonsAccessKeyWinsOverTheMainMenusOfTheSameLetter) {
+    ButtonsChild* c = open<ButtonsChild>();
+    ASSERT_TRUE(c);
+    // "窗口(&W)" and "辅助工具(&T)" are menus of the main window; "帮助(&H)" too, but that button is
+    // disabled and the menu keeps its key.
+    c->buttons[3]->setEnabled(false);
+    const struct {
+        Qt::Key key;
+        const char* clicked; // nothing: no button of the window is pressed
+        bool menuOpens;
+    } cases[] = {
+        {Qt::Key_W, "复制数据到Excel(&W)", false},
+        {Qt::Key_T, "下载(&T)", false},
+        {Qt::Key_H, nullptr, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.key);
+        c->clicked.clear();
+        c->box->clear();
+        c->box->setFocus();
+        settle();
+        // Through the window system, as a real key comes: to the focus widget of the active window.
+        QTest::keyClick(main->windowHandle(), k.key, Qt::AltModifier);
+        settle();
+        EXPECT_EQ(c->clicked, k.clicked ? QStringList{QString::fromUtf8(k.clicked)} : QStringList());
+        EXPECT_TRUE(c->box->text().isEmpty()) << "nothing is typed into the box";
+        QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_EQ(open != nullptr, k.menuOpens);
+        if (open) open->close();
+        settle();
+    }
+    // Pressed again, the key presses the button again: it is no longer ambiguous.
+    c->clicked.clear();
+    c->box->setFocus();
+    QTest::keyClick(main->windowHandle(), Qt::Key_W, Qt::AltModifier);
+    settle();
+    QTest::keyClick(main->windowHandle(), Qt::Key_W, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(c->clicked, QStringList(2, QString::fromUtf8("复制数据到Excel(&W)")));
 }

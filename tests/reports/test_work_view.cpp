@@ -138,6 +138,21 @@ TEST_F(WorkView, OpensOnTheCurrentMonthWithBothViews) {
     EXPECT_EQ(totals(w), (QStringList{qs("1"), qs("12"), qs("3"), qs("12"), qs("3")}));
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
     EXPECT_FALSE(Database::SharedConnection()->isOpen());
+    EXPECT_TRUE(todaysLog().isEmpty()) << "opening names no failure: " << todaysLog().toStdString();
+}
+
+TEST_F(WorkView, AMonthBoxEmptiedListsNothingAndIsNoFailure) {
+    add({{"张会计", "甲公司", 2009, 6, 5, 1, 1}});
+    frmWorkView* w = openView();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(filledRows(w->fpSpreadAcc), 1);
+    w->comEndMonth->setEditText(QString());
+    settle();
+    EXPECT_EQ(filledRows(w->fpSpreadAcc), 0);
+    EXPECT_EQ(filledRows(w->fpSpreadWrap), 0);
+    EXPECT_EQ(totals(w), QStringList(5, qs("0")));
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE(todaysLog().isEmpty()) << todaysLog().toStdString();
 }
 
 TEST_F(WorkView, TheFirstMonthAfterTheLastIsRefused) {

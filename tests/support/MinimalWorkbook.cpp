@@ -30,11 +30,15 @@ const char* const BookRels =
     R"(</Relationships>)";
 
 bool add(zip_t* z, const char* name, const std::string& data) {
-    // The archive reads its sources when it is closed, so it gets a copy of its own to free.
-    void* copy = std::malloc(data.size() ? data.size() : 1);
-    if (!copy) return false;
-    std::memcpy(copy, data.data(), data.size());
-    zip_source_t* s = zip_source_buffer(z, copy, data.size(), 1);
+    // The archive reads its sources when it is closed, so it gets a copy of its own to free (an empty
+    // part has nothing to copy: the archive would never free a buffer of no length).
+    void* copy = nullptr;
+    if (!data.empty()) {
+        copy = std::malloc(data.size());
+        if (!copy) return false;
+        std::memcpy(copy, data.data(), data.size());
+    }
+    zip_source_t* s = zip_source_buffer(z, copy, data.size(), copy ? 1 : 0);
     if (!s) {
         std::free(copy);
         return false;

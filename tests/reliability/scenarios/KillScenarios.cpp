@@ -8,22 +8,32 @@
 #include "admin/frmUserEdit.h"
 #include "billing/ContractRecord.h"
 #include "billing/ContractStore.h"
+#include "billing/FeeModel.h"
 #include "billing/frmConInfo.h"
+#include "billing/frmCusManage.h"
+#include "billing/frmGatherDetailed.h"
 #include "core/ClsUser.h"
 #include "core/Database.h"
 #include "core/PasswordHash.h"
 #include "core/ProgramFolder.h"
+#include "core/TextCodec.h"
 #include "fieldwork/ComDetailRecord.h"
 #include "fieldwork/ComFlowRecord.h"
 #include "fieldwork/frmComDetail.h"
 #include "fieldwork/frmComFlow.h"
+#include "reports/LogImport.h"
+#include "sheet/SpreadGrid.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QSqlQuery>
+#include <cmath>
+#include <map>
 #include <memory>
 
 namespace KillHarness {
@@ -326,6 +336,259 @@ std::vector<StoredUnit> storedCompany() {
     return why.isEmpty() ? out : unreadable(QStringLiteral("TBL_ProxyCompInfo"), why);
 }
 
+// ---- the customers of the fee windows ----
+
+// The console never adds a customer: a child run puts its own in when they are not there yet,
+// before it is ready to be killed. Their first terms are no save's payload.
+constexpr int Customers = 3;
+constexpr qint64 FirstCustomer = 1;
+const QString UntouchedBegin = QStringLiteral("2000-01-01");
+
+bool putCustomers() {
+    auto connection = std::make_shared<Connection>();
+    if (!connection->open(ProgramFolder::path(QStringLiteral("DB/Admin.zov")))) return false;
+    QSqlQuery insert(connection->database());
+    if (!insert.prepare(
+            QStringLiteral("INSERT OR IGNORE INTO TBL_Income_Basic (CUS_Id, CUS_Name, CUS_PayMethod, "
+                           "CUS_MonthlyPay, CUS_ContractValidBegin, CUS_ContractValidEnd) "
+                           "VALUES (?, ?, 1, 100, ?, '2010-01-01')")))
+        return false;
+    for (qint64 c = FirstCustomer; c < FirstCustomer + Customers; ++c) {
+        insert.addBindValue(c);
+        insert.addBindValue(QStringLiteral("客户%1").arg(c));
+        insert.addBindValue(UntouchedBegin);
+        if (!insert.exec()) return false;
+    }
+    return true;
+}
+
+// ---- the receipts ledger ----
+
+// A ledger is one customer's twelve months of one year; a save types every month. Month m of the
+// save of id receives id + m / 100 yuan, so a ledger whose months come from two saves shows.
+constexpr int LedgerYears = 2;
+constexpr int FirstLedgerYear = 2008;
+qint64 ledgerCustomer(qint64 id) {
+    return FirstCustomer + id % Customers;
+}
+int ledgerYear(qint64 id) {
+    return FirstLedgerYear + int(id / Customers % LedgerYears);
+}
+QString ledgerKey(qint64 customer, int year) {
+    return QStringLiteral("%1/%2").arg(customer).arg(year);
+}
+QString ledgerAmount(qint64 id, int month) {
+    return QStringLiteral("%1.%2").arg(id).arg(month, 2, 10, QLatin1Char('0'));
+}
+
+// Opens the ledger from the fee list as a supervisor does, types the months and presses its save.
+Saver ledgerSaver(TestSeams::Installed&) {
+    if (!putCustomers()) return [](qint64) { return false; };
+    return [](qint64 id) {
+        frmGatherDetailed ledger{FeeListLink{}};
+        ledger.CusId = QString::number(ledgerCustomer(id));
+        if (!ledger.Form_Load()) return false;
+        const int year = ledger.comYear->findText(QString::number(ledgerYear(id)));
+        if (year < 0) return false;
+        ledger.comYear->setCurrentIndex(year);
+        SpreadModel* months = ledger.fpSpread1->model();
+        for (int m = 1; m <= 12; ++m)
+            months->setData(months->index(m - 1, 2), ledgerAmount(id, m), Qt::EditRole);
+        ledger.cmdSave_Click();
+        return ledger.result() == QDialog::Accepted;
+    };
+}
+
+std::vector<StoredUnit> storedLedgers() {
+    struct Ledger {
+        std::map<int, qint64> versionOfMonth;
+        QString problem;
+    };
+    std::map<QString, Ledger> ledgers;
+    const QString why = forEachAdminRow(
+        QStringLiteral("SELECT DET_CusId, DET_Year, DET_Month, DET_Fare FROM TBL_Income_Detail"),
+        [&](const QSqlQuery& row) {
+            Ledger& ledger = ledgers[ledgerKey(row.value(0).toLongLong(), row.value(1).toInt())];
+            const int month = row.value(2).toInt();
+            const double fare = row.value(3).toDouble();
+            const auto version = static_cast<qint64>(std::floor(fare));
+            if (!ledger.versionOfMonth.emplace(month, version).second)
+                ledger.problem = QStringLiteral("month %1 stored twice").arg(month);
+            else if (month < 1 || month > 12 || fare != ledgerAmount(version, month).toDouble())
+                ledger.problem =
+                    QStringLiteral("month %1 holds %2").arg(month).arg(FeeModel::NumberText(fare));
+        });
+    if (!why.isEmpty()) return unreadable(QStringLiteral("TBL_Income_Detail"), why);
+    std::vector<StoredUnit> out;
+    for (const auto& [key, ledger] : ledgers) {
+        StoredUnit unit{key, ledger.versionOfMonth.begin()->second, ledger.problem};
+        for (const auto& [month, version] : ledger.versionOfMonth)
+            if (unit.problem.isEmpty() && version != unit.version)
+                unit.problem = QStringLiteral("month %1 holds save %2, month %3 save %4")
+                                   .arg(ledger.versionOfMonth.begin()->first)
+                                   .arg(unit.version)
+                                   .arg(month)
+                                   .arg(version);
+        if (unit.problem.isEmpty() && ledger.versionOfMonth.size() != 12)
+            unit.problem = QStringLiteral("%1 months of 12").arg(ledger.versionOfMonth.size());
+        out.push_back(unit);
+    }
+    return out;
+}
+
+// ---- the fee terms ----
+
+// The terms a save of id gives its customer: method, fee and period all follow from the id.
+struct FeeTerms {
+    int method;
+    QString fee;
+    QDate begin, end;
+};
+FeeTerms feeTerms(qint64 id) {
+    const QDate begin = QDate(2001, 1, 1).addDays(id % 3000);
+    return {int(id % 4) + 1, QStringLiteral("%1.5").arg(id), begin, begin.addMonths(int(id % 36) + 1)};
+}
+qint64 termsCustomer(qint64 id) {
+    return FirstCustomer + id % Customers;
+}
+
+// Opens the terms editor from the fee list as a supervisor does, changes every field and saves.
+Saver termsSaver(TestSeams::Installed&) {
+    if (!putCustomers()) return [](qint64) { return false; };
+    return [](qint64 id) {
+        frmCusManage editor{FeeListLink{}};
+        editor.CusId = QString::number(termsCustomer(id));
+        if (!editor.Form_Load()) return false;
+        const FeeTerms terms = feeTerms(id);
+        editor.comMethod->setCurrentIndex(terms.method - 1);
+        editor.txtMonthlyPay->setText(terms.fee);
+        editor.DTPickerStart->setDate(terms.begin);
+        editor.DTPickerEnd->setDate(terms.end);
+        editor.cmdSave_Click();
+        return editor.result() == QDialog::Accepted;
+    };
+}
+
+std::vector<StoredUnit> storedTerms() {
+    std::vector<StoredUnit> out;
+    const QString why = forEachAdminRow(
+        QStringLiteral("SELECT CUS_Id, CUS_PayMethod, CUS_MonthlyPay, CUS_ContractValidBegin, "
+                       "CUS_ContractValidEnd FROM TBL_Income_Basic"),
+        [&](const QSqlQuery& row) {
+            // A customer no save has reached holds the terms it was put in with.
+            if (row.value(3).toString() == UntouchedBegin) return;
+            const double fee = row.value(2).toDouble();
+            StoredUnit unit{row.value(0).toString(), static_cast<qint64>(std::floor(fee)), QString()};
+            const FeeTerms expected = feeTerms(unit.version);
+            const QString iso = QStringLiteral("yyyy-MM-dd");
+            const QString stored = QStringLiteral("%1 %2 %3 %4")
+                                       .arg(row.value(1).toString(), FeeModel::NumberText(fee),
+                                            row.value(3).toString(), row.value(4).toString());
+            const QString wanted =
+                QStringLiteral("%1 %2 %3 %4")
+                    .arg(expected.method)
+                    .arg(expected.fee, expected.begin.toString(iso), expected.end.toString(iso));
+            if (stored != wanted)
+                unit.problem = QStringLiteral("holds \"%1\", not \"%2\"").arg(stored, wanted);
+            out.push_back(unit);
+        });
+    return why.isEmpty() ? out : unreadable(QStringLiteral("TBL_Income_Basic"), why);
+}
+
+// ---- the log import ----
+
+// Every import reads the files of several clients; the file of each holds a number of lines that
+// varies with the save, each line naming the save and its place in the file.
+constexpr int LogClients = 3;
+QString logClient(int c) {
+    return QStringLiteral("客户端%1").arg(c);
+}
+int logLines(qint64 id, int c) {
+    return 40 + int((id * 7 + c * 13) % 160);
+}
+QString logUser(qint64 id) {
+    return QStringLiteral("u%1").arg(id);
+}
+QString logOperation(int c, int line) {
+    return QStringLiteral("%1-%2结账").arg(c).arg(line);
+}
+
+// Lays the clients' files of the save into the upload folder, each file whole or not there yet,
+// and runs the import the log window runs when it opens; it reported success when it showed no box.
+Saver logImportSaver(TestSeams::Installed& seams) {
+    const QString upload = ProgramFolder::path(QStringLiteral("upload"));
+    QDir().mkpath(upload);
+    TestSeams::ScriptedMessageBoxes* boxes = seams.messages;
+    return [upload, boxes](qint64 id) {
+        for (int c = 0; c < LogClients; ++c) {
+            QString text;
+            for (int line = 1; line <= logLines(id, c); ++line)
+                text += QStringLiteral("2009-6-%1 10:%2:00,%3,%4,成功\r\n")
+                            .arg(1 + line % 28)
+                            .arg(line % 60)
+                            .arg(logUser(id), logOperation(c, line));
+            QSaveFile f(upload + QLatin1Char('/') + logClient(c) + QStringLiteral(".dat"));
+            if (!f.open(QIODevice::WriteOnly)) return false;
+            f.write(TextCodec::toAnsi(text));
+            if (!f.commit()) return false;
+        }
+        boxes->shown.clear();
+        LogImport::ImportUploadLogs();
+        return boxes->shown.isEmpty();
+    };
+}
+
+QStringList logClients(qint64) {
+    QStringList clients;
+    for (int c = 0; c < LogClients; ++c)
+        clients << logClient(c);
+    return clients;
+}
+
+std::vector<StoredUnit> storedLogs() {
+    struct ClientRows {
+        qint64 version = -1;
+        std::map<int, int> countOfLine;
+        QString problem;
+    };
+    std::map<QString, ClientRows> clients;
+    const QString why = forEachAdminRow(
+        QStringLiteral("SELECT LOG_GuestName, LOG_LogUserName, LOG_LogOp FROM TBL_Log ORDER BY log_logid"),
+        [&](const QSqlQuery& row) {
+            ClientRows& rows = clients[row.value(0).toString()];
+            const qint64 version = numberAfter(row.value(1).toString(), QStringLiteral("u"));
+            if (rows.version < 0) rows.version = version;
+            const QString op = row.value(2).toString();
+            const int line = op.section(QLatin1Char('-'), 1).chopped(2).toInt();
+            ++rows.countOfLine[line];
+            if (!rows.problem.isEmpty()) return;
+            if (version != rows.version)
+                rows.problem = QStringLiteral("rows of saves %1 and %2").arg(rows.version).arg(version);
+            else if (op !=
+                     logOperation(int(numberAfter(row.value(0).toString(), QStringLiteral("客户端"))), line))
+                rows.problem = QStringLiteral("an operation no import gives: ") + op;
+        });
+    if (!why.isEmpty()) return unreadable(QStringLiteral("TBL_Log"), why);
+    std::vector<StoredUnit> out;
+    for (const auto& [client, rows] : clients) {
+        StoredUnit unit{client, rows.version, rows.problem};
+        const int c = int(numberAfter(client, QStringLiteral("客户端")));
+        if (unit.problem.isEmpty() && (c < 0 || c >= LogClients))
+            unit.problem = QStringLiteral("a client no import has");
+        if (unit.problem.isEmpty()) {
+            const int lines = logLines(rows.version, c);
+            if (int(rows.countOfLine.size()) != lines || rows.countOfLine.begin()->first != 1 ||
+                rows.countOfLine.rbegin()->first != lines)
+                unit.problem = QStringLiteral("%1 lines of %2").arg(rows.countOfLine.size()).arg(lines);
+            for (const auto& [line, count] : rows.countOfLine)
+                if (unit.problem.isEmpty() && count != 1)
+                    unit.problem = QStringLiteral("line %1 stored %2 times").arg(line).arg(count);
+        }
+        out.push_back(unit);
+    }
+    return out;
+}
+
 } // namespace
 
 const std::vector<Scenario>& Scenarios() {
@@ -349,6 +612,17 @@ const std::vector<Scenario>& Scenarios() {
          [](qint64) { return QStringList{QStringLiteral("company")}; },
          {},
          storedCompany},
+        {"ReceiptsLedger",
+         ledgerSaver,
+         [](qint64 id) { return QStringList{ledgerKey(ledgerCustomer(id), ledgerYear(id))}; },
+         {},
+         storedLedgers},
+        {"FeeTerms",
+         termsSaver,
+         [](qint64 id) { return QStringList{QString::number(termsCustomer(id))}; },
+         {},
+         storedTerms},
+        {"LogImport", logImportSaver, logClients, {}, storedLogs},
     };
     return table;
 }
