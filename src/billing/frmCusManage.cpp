@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -225,6 +226,19 @@ void frmCusManage::cmdCancel_Click() {
 }
 
 bool frmCusManage::eventFilter(QObject* watched, QEvent* event) {
+    // An input method's text reaches the fee box without a key: it keeps its digits and points only.
+    if (event->type() == QEvent::InputMethod && watched == txtMonthlyPay) {
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        QString kept;
+        for (const QChar c : input->commitString())
+            if ((c >= u'0' && c <= u'9') || c == u'.') kept += c;
+        if (kept != input->commitString()) {
+            QInputMethodEvent plain;
+            plain.setCommitString(kept);
+            QCoreApplication::sendEvent(txtMonthlyPay, &plain);
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
@@ -241,10 +255,13 @@ bool frmCusManage::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
         }
-        // The fee box keeps digits and points only.
-        if (watched == txtMonthlyPay && !key->text().isEmpty()) {
+        // The fee box keeps digits and points only: every other character typed, a direction mark or
+        // a character outside the BMP included, is taken back; editing keys and shortcuts pass.
+        if (watched == txtMonthlyPay && !key->text().isEmpty() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
             const QChar c = key->text().at(0);
-            if (c.isPrint() && !(c >= u'0' && c <= u'9') && c != u'.') return true;
+            const bool control = c.unicode() < 0x20 || c.unicode() == 0x7F;
+            if (!control && !(c >= u'0' && c <= u'9') && c != u'.') return true;
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -266,6 +266,14 @@ void frmGatherManage::ShowCusList() {
 
 void frmGatherManage::btnSearch_Click() {
     RunCommand([&] {
+        // The database's LIKE reads a pattern and a name only up to a NUL: such a condition would list
+        // customers that do not match it. No key types one.
+        if (ModCommon::HasControlCharacter(txtCutName->text())) {
+            ModCommon::ShowMsg(QStringLiteral("查询条件不能有不可见的控制字符。"),
+                               Seams::OkOnly | Seams::IconExclamation);
+            txtCutName->setFocus();
+            return;
+        }
         getInfo();
         ShowCusList();
     });

@@ -331,6 +331,11 @@ void frmMain::runCommand(const QString& controlName, bool reportFailure) {
 
 void frmMain::navigationLabel_Click(QLabel* label) {
     if (!label || !label->isEnabled()) return;
+    // The disabled label is what field staff see; the windows they may not use are refused here as
+    // well, whatever enabled the label.
+    const bool fieldStaff = CurrentUser && CurrentUser->UserAuth() == ClsUser::FieldStaff;
+    for (const NavigationLabel& n : kNavigation)
+        if (this->*n.member == label && fieldStaff && !n.fieldStaff) return;
     runCommand(label->objectName(), true);
 }
 

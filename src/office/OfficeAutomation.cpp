@@ -21,6 +21,10 @@ QString& exportOverride() {
     return folder;
 }
 
+// A file name takes at most 255 bytes on the usual file systems; the date and time, a number and the
+// suffix follow the base.
+constexpr qsizetype MaxBaseBytes = 200;
+
 QString plainFileName(const QString& name) {
     QString out;
     for (const QChar ch : name) {
@@ -30,6 +34,15 @@ QString plainFileName(const QString& name) {
     out = out.trimmed();
     while (out.startsWith(u'.'))
         out.remove(0, 1);
+    // A longer name keeps its beginning, cut after a whole character.
+    qsizetype bytes = 0, kept = 0;
+    while (kept < out.size()) {
+        const qsizetype n = out.at(kept).isHighSurrogate() && kept + 1 < out.size() ? 2 : 1;
+        bytes += QFile::encodeName(out.mid(kept, n)).size();
+        if (bytes > MaxBaseBytes) break;
+        kept += n;
+    }
+    out = out.left(kept).trimmed();
     return out.isEmpty() ? QStringLiteral("工作簿") : out;
 }
 

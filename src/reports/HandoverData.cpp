@@ -45,10 +45,15 @@ QString ContainsPattern(const QString& text) {
 QStringList WrapNamesContaining(const QString& text) {
     ConnectionPtr connection = connect();
     QStringList names;
+    // LIKE reads a pattern and a name only up to a NUL. A text holding a control character (only a
+    // paste brings one) is looked for as it stands, letters compared regardless of case in ASCII
+    // only, as LIKE compares them.
+    const bool plain = !ModCommon::HasControlCharacter(text);
     const bool ran = Database::ForEachRow(
-        QStringLiteral("SELECT DISTINCT ACC_AccountWrapName FROM TBL_Accountant_Stat "
-                       "WHERE ACC_AccountWrapName LIKE ? ESCAPE '\\'"),
-        {ContainsPattern(text)},
+        QStringLiteral("SELECT DISTINCT ACC_AccountWrapName FROM TBL_Accountant_Stat WHERE ") +
+            (plain ? QStringLiteral("ACC_AccountWrapName LIKE ? ESCAPE '\\'")
+                   : QStringLiteral("instr(lower(ACC_AccountWrapName), lower(?)) > 0")),
+        {plain ? ContainsPattern(text) : text},
         [&](const QSqlQuery& row) {
             names << row.value(0).toString();
             return true;

@@ -1,5 +1,6 @@
 #include "reports/HandoverWorkbook.h"
 
+#include "core/ModCommon.h"
 #include "core/ProgramFolder.h"
 #include "office/OfficeAutomation.h"
 #include "office/Workbook.h"
@@ -71,7 +72,10 @@ QString SheetName() {
 
 QString Write(SpreadGrid& sheet, const QString& agencyName, const QDate& today) {
     OfficeAutomation::ExcelWorkbook excel;
-    const QString client = sheet.text(HandoverSheet::NameCol, HandoverSheet::NameRow).trimmed();
+    // The copy is named after the account set, as far as a file name has room for it.
+    const QString client =
+        ModCommon::LeftWhole(sheet.text(HandoverSheet::NameCol, HandoverSheet::NameRow).trimmed(), 60)
+            .trimmed();
     const QString copyName = (client.isEmpty() ? QString() : client + u'_') + SheetName();
     if (!excel.openTemplate(ProgramFolder::path(TemplateFile()), copyName)) fail(excel.errorDescription());
     bool shown = false;

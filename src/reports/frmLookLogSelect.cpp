@@ -120,6 +120,14 @@ void frmLookLogSelect::Form_Load() {
 }
 
 void frmLookLogSelect::btnSelect_Click() {
+    // The database's LIKE reads a pattern and a name only up to a NUL: such a user condition would list
+    // rows that do not match it. No key types one; the dialog stays open with what was pasted.
+    if (ModCommon::HasControlCharacter(txtName->text())) {
+        ModCommon::ShowMsg(QStringLiteral("用户名称不能有不可见的控制字符。"),
+                           Seams::OkOnly | Seams::IconExclamation);
+        txtName->setFocus();
+        return;
+    }
     LogFilterRecord record{CmbTimeBegin->date().toString(DateFormat), CmbTimeEnd->date().toString(DateFormat),
                            txtName->text(), CmbOperate->currentText()};
     if (record.operation == QStringLiteral("全部")) record.operation.clear();

@@ -98,7 +98,7 @@ void frmWorkView::buildControls() {
     lblYear = newLabel(this, "lblYear", QStringLiteral("所属年度"), 240, 240);
     txtYear = new QLineEdit(this);
     txtYear->setObjectName(QStringLiteral("txtYear"));
-    txtYear->setMaxLength(4);
+    ModCommon::SetMaxLength(txtYear, 4);
     ModCommon::PlaceTwips(txtYear, 1200, 180, 900, 315);
     lblMonth = newLabel(this, "lblMonth", QStringLiteral("所属开始月份"), 2500, 240);
     comMonth = new QComboBox(this);

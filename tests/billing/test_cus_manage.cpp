@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -110,6 +111,15 @@ TEST_F(CusManageDialog, TheFeeBoxKeepsDigitsAndPoints) {
     editor->txtMonthlyPay->clear();
     QTest::keyClicks(editor->txtMonthlyPay, qs("-5a 0.5x"));
     EXPECT_EQ(editor->txtMonthlyPay->text(), qs("50.5"));
+
+    // Characters no key filter sees as printable, and what an input method hands over.
+    editor->txtMonthlyPay->clear();
+    for (const QString& typed : {qs("\xE2\x80\xAE"), qs("\xF0\xA0\x80\x80"), qs("7")})
+        QTest::sendKeyEvent(QTest::Click, editor->txtMonthlyPay, Qt::Key_unknown, typed, Qt::NoModifier);
+    QInputMethodEvent composed;
+    composed.setCommitString(qs("一2二.5"));
+    QApplication::sendEvent(editor->txtMonthlyPay, &composed);
+    EXPECT_EQ(editor->txtMonthlyPay->text(), qs("72.5"));
 }
 
 TEST_F(CusManageDialog, ASaveFromTheListIsStoredAsIsoDatesAndFoundByTheDateFilter) {

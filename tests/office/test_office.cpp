@@ -180,6 +180,21 @@ TEST_F(OfficeTest, EveryCopyGetsANameOfItsOwn) {
     EXPECT_EQ(QFileInfo(odd.copyPath()).dir().absolutePath(), QDir(exportFolder).absolutePath());
 }
 
+// A file name takes at most 255 bytes: a long copy name keeps its beginning, never half a character.
+TEST_F(OfficeTest, ALongCopyNameIsCutToWhatAFileNameHolds) {
+    for (const QString& piece :
+         {QStringLiteral("账"), QStringLiteral("a"), QString::fromUtf8("\xF0\xA0\x80\x80")}) {
+        const QString name = piece.repeated(5000);
+        OfficeAutomation::ExcelWorkbook excel;
+        ASSERT_TRUE(excel.openTemplate(templatePath, name)) << excel.errorDescription().toStdString();
+        const QString file = QFileInfo(excel.copyPath()).fileName();
+        EXPECT_LE(QFile::encodeName(file).size(), 255);
+        EXPECT_TRUE(file.startsWith(piece.repeated(10))) << file.toStdString();
+        EXPECT_TRUE(file.endsWith(QStringLiteral("_20090610_140305.xlsx"))) << file.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(excel.copyPath()));
+    }
+}
+
 TEST_F(OfficeTest, MissingTemplateOrSheetIsAFailure) {
     OfficeAutomation::ExcelWorkbook excel;
     EXPECT_FALSE(excel.openTemplate(dir.filePath(QStringLiteral("Dat/wqb2.dat"))));

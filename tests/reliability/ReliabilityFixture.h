@@ -8,6 +8,7 @@
 #include "admin/UpdateWindows.h"
 #include "admin/UserWindows.h"
 #include "billing/ContractWindows.h"
+#include "billing/FeeWindows.h"
 #include "billing/frmConInfo.h"
 #include "core/PasswordHash.h"
 #include "fieldwork/FieldworkWindows.h"
@@ -15,6 +16,9 @@
 #include "frame/frmLogon.h"
 #include "frame/test_main_fixture.h"
 #include "office/OfficeAutomation.h"
+#include "reports/HandoverWindows.h"
+#include "reports/LogWindows.h"
+#include "reports/WorkloadWindows.h"
 
 #include <QClipboard>
 #include <QCryptographicHash>
@@ -163,6 +167,10 @@ protected:
         RegisterContractWindows();
         RegisterUpdateWindows();
         RegisterUserWindows();
+        RegisterFeeWindows();
+        RegisterHandoverWindows();
+        RegisterWorkloadWindows();
+        RegisterLogWindows();
     }
     void TearDown() override {
         for (int kind : {SelectDetailController::ErrandKind, SelectDetailController::ProcessKind})

@@ -10,8 +10,13 @@
 #include "admin/FrmConfig.h"
 #include "admin/frmUserEdit.h"
 #include "admin/frmUserList.h"
+#include "billing/CheckedDatePicker.h"
 #include "billing/ContractStore.h"
+#include "billing/CustomerFeeList.h"
 #include "billing/frmContractManage.h"
+#include "billing/frmCusManage.h"
+#include "billing/frmGatherDetailed.h"
+#include "billing/frmGatherManage.h"
 #include "fieldwork/ComDetailPrint.h"
 #include "fieldwork/ComDetailRecord.h"
 #include "fieldwork/ComFlowPrint.h"
@@ -19,10 +24,19 @@
 #include "fieldwork/frmComDetail.h"
 #include "fieldwork/frmComFlow.h"
 #include "office/Workbook.h"
+#include "reports/HandoverSheet.h"
+#include "reports/HandoverWorkbook.h"
+#include "reports/frmLookLog.h"
+#include "reports/frmLookLogSelect.h"
+#include "reports/frmPrintAssociateLst.h"
+#include "reports/frmWorkView.h"
 #include "sheet/SpreadGrid.h"
 #include "sheet/WorkbookSheet.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -153,13 +167,18 @@ WorkbookCopy readCopy(const QString& path) {
 
 // ---------------------------------------------------------------- the table of boxes
 
-// Where a text goes: a text box or a grid cell.
+// Where a text goes: a text box, a grid cell, or a date field (its keys go to the field, its text
+// is its box's, and it takes the text once the focus leaves it).
 struct Target {
     QLineEdit* box = nullptr;
     SpreadGrid* grid = nullptr;
     int col = 0, row = 0;
+    QAbstractSpinBox* field = nullptr;
     QString text() const { return box ? box->text() : grid ? grid->text(col, row) : QString(); }
 };
+Target dateField(QDateEdit* field) {
+    return Target{field->findChild<QLineEdit*>(), nullptr, 0, 0, field};
+}
 
 class HostileInput;
 
@@ -216,7 +235,8 @@ public:
         QDir().mkpath(sourceFolder());
         // The workbook templates as the build packs them.
         QDir().mkpath(file(QStringLiteral("Dat")));
-        for (const QString name : {QStringLiteral("wqb1.dat"), QStringLiteral("wqb2.dat")})
+        for (const QString name :
+             {QStringLiteral("wqb1.dat"), QStringLiteral("wqb2.dat"), QStringLiteral("ReadKJJJD.DAT")})
             ASSERT_TRUE(QFile::copy(QStringLiteral(ZOV_BUILT_DAT_DIR "/") + name,
                                     file(QStringLiteral("Dat/") + name)));
     }
@@ -228,13 +248,14 @@ public:
     // The files a user picks come from here.
     QString sourceFolder() const { return dir.path() + QStringLiteral("/p/q/source"); }
 
-    // The query window, opened by its navigation label when it is not loaded.
-    frmSelectDetail* query() {
-        if (auto* w = ChildForm::Instance<frmSelectDetail>()) return w;
-        main->navigationLabel_Click(main->lblOutWork);
+    // The window of the class, opened by its navigation label when it is not loaded.
+    template <class Window> Window* byLabel(QLabel* frmMain::*label) {
+        if (auto* w = ChildForm::Instance<Window>()) return w;
+        main->navigationLabel_Click(main.get()->*label);
         settle();
-        return ChildForm::Instance<frmSelectDetail>();
+        return ChildForm::Instance<Window>();
     }
+    frmSelectDetail* query() { return byLabel<frmSelectDetail>(&frmMain::lblOutWork); }
     // The stored record of the kind, opened from the query window's list.
     template <class Editor> Editor* openRecord(int kind, int key) {
         frmSelectDetail* q = query();
@@ -277,7 +298,9 @@ public:
     // Puts the text into the box as the user does.
     void enter(const Target& t, const QString& text, Entry entry) {
         if (entry == Entry::Chooser) return; // the row's window has asked the file chooser
-        QWidget* w = t.box ? static_cast<QWidget*>(t.box) : t.grid->view();
+        QWidget* w = t.field ? static_cast<QWidget*>(t.field)
+                     : t.box ? static_cast<QWidget*>(t.box)
+                             : t.grid->view();
         if (t.box) t.box->clear();
         w->setFocus();
         settle();
@@ -291,6 +314,10 @@ public:
         }
         settle();
         if (t.grid) t.grid->commitEdit();
+        if (t.field) {
+            t.field->clearFocus();
+            settle();
+        }
     }
 
     // One key a character, as a keyboard or an input method gives it; a grid opens its cell editor
@@ -315,9 +342,54 @@ public:
     int me = 0;
     QPointer<frmUserEdit> userEditor;
     QPointer<FrmConfig> wizard;
+    QPointer<frmCusManage> termsEditor;
+    QPointer<frmGatherDetailed> ledger;
+    QStringList suggested; // the account-set names the handover sheet suggested
     QString chosenSource;
     QList<RecordSheet::Cell> copyExpected; // what the workbook copy is to hold
 };
+
+// The one workbook copy in the export folder: its worksheets read as XML and hold no formula, and
+// the cell of the named sheet holds the text as a text cell, shared or inline, never a formula or a
+// number.
+void expectCopyCell(HostileInput& t, const QString& sheet, int row, int col, const QString& expected) {
+    const QStringList copies = t.copies();
+    ASSERT_EQ(copies.size(), 1) << "one workbook copy";
+    const WorkbookCopy copy = readCopy(copies.front());
+    ASSERT_TRUE(copy.read) << "the copy's worksheets read as XML";
+    EXPECT_EQ(copy.formulas, 0) << "a formula in the copy";
+    Workbook book;
+    ASSERT_TRUE(book.open(copies.front()));
+    ASSERT_TRUE(book.sheet(sheet)) << sheet.toStdString();
+    const QString ref = Sheet::cellName(row, col);
+    EXPECT_EQ(book.sheet(sheet)->text(row, col), expected)
+        << "copy cell " << ref.toStdString() << ": " << describe(expected);
+    if (!expected.isEmpty())
+        EXPECT_TRUE(copy.types.value(ref) == QStringLiteral("s") ||
+                    copy.types.value(ref) == QStringLiteral("inlineStr"))
+            << ref.toStdString() << " is of type " << copy.types.value(ref).toStdString();
+}
+
+// Runs `drive` inside the dialog of the class that `opening` runs modally, the dialog kept in `open`.
+template <class Dialog>
+void insideDialog(HostileInput& t, QPointer<Dialog>& open, const std::function<void()>& opening,
+                  const std::function<void()>& drive) {
+    t.seams->dialogs->onExec = [&open, drive](QDialog* d) {
+        open = qobject_cast<Dialog*>(d);
+        if (!open) return 0;
+        open->show();
+        QApplication::setActiveWindow(open);
+        HostileInput::settle();
+        drive();
+        const int result = open ? open->result() : 0;
+        if (open) open->hide();
+        return result;
+    };
+    opening();
+    t.seams->dialogs->onExec = [](QDialog*) { return 0; };
+    QApplication::setActiveWindow(t.main.get());
+    HostileInput::settle();
+}
 
 // ---------------------------------------------------------------- what boxes keep
 
@@ -411,27 +483,12 @@ BoxRow recordValue(const char* id, const RecordKind& k, std::function<Target(Edi
         const QString value = k.trims ? held.trimmed() : held;
         EXPECT_EQ(t.stored(k.table, k.columnOf(index), k.keyColumn, HostileInput::TargetKey), value)
             << "stored: " << describe(value);
-        const QStringList copies = t.copies();
-        ASSERT_EQ(copies.size(), 1) << "one workbook copy";
-        const WorkbookCopy copy = readCopy(copies.front());
-        ASSERT_TRUE(copy.read) << "the copy's worksheets read as XML";
-        EXPECT_EQ(copy.formulas, 0) << "a formula in the copy";
         const RecordSheet::Cell at = cellOfValue(k.sheetCells, k.valueCount, index);
-        const QString ref = Sheet::cellName(at.row, at.col);
         QString expected;
         for (const RecordSheet::Cell& c : t.copyExpected)
             if (c.row == at.row && c.col == at.col) expected = c.text;
         EXPECT_EQ(expected, at.text + value) << "the copy takes the value the record stores";
-        Workbook book;
-        ASSERT_TRUE(book.open(copies.front()));
-        ASSERT_TRUE(book.sheet(QStringLiteral("Sheet1")));
-        EXPECT_EQ(book.sheet(QStringLiteral("Sheet1"))->text(at.row, at.col), expected)
-            << "copy cell " << ref.toStdString() << ": " << describe(expected);
-        // A text cell, shared or inline; never a formula or a number.
-        if (!expected.isEmpty())
-            EXPECT_TRUE(copy.types.value(ref) == QStringLiteral("s") ||
-                        copy.types.value(ref) == QStringLiteral("inlineStr"))
-                << ref.toStdString() << " is of type " << copy.types.value(ref).toStdString();
+        expectCopyCell(t, QStringLiteral("Sheet1"), at.row, at.col, expected);
     };
     row.change = [k](HostileInput&) {
         return TableChange{k.table, TableChange::Row, HostileInput::TargetKey};
@@ -567,12 +624,14 @@ BoxRow userEditor(const char* id, bool ownAccount, QLineEdit* frmUserEdit::*box,
         ASSERT_TRUE(list);
         HostileInput::settle();
         const int last = t.queryAdmin(qs("SELECT max(USR_Id) FROM TBL_Admin_User")).value(0).toInt();
-        t.seams->dialogs->onExec = [&t, drive, ownAccount, box](QDialog* d) {
-            t.userEditor = qobject_cast<frmUserEdit*>(d);
-            if (!t.userEditor) return 0;
-            t.userEditor->show();
-            QApplication::setActiveWindow(t.userEditor);
-            HostileInput::settle();
+        const auto opening = [&t, list, ownAccount] {
+            if (!ownAccount) return list->cmdAdd_Click();
+            for (int r = 1; r <= list->fpSpreadUser->maxRows(); ++r)
+                if (list->fpSpreadUser->text(frmUserList::KeyColumn, r) == QString::number(t.me))
+                    list->fpSpreadUser->setActiveCell(1, r);
+            list->cmdUpdate_Click();
+        };
+        insideDialog(t, t.userEditor, opening, [&t, drive, ownAccount, box] {
             if (!ownAccount) {
                 t.userEditor->txtUsrName->setText(qs("新用户"));
                 t.userEditor->txtUsrPwd->setText(qs("pw"));
@@ -580,22 +639,8 @@ BoxRow userEditor(const char* id, bool ownAccount, QLineEdit* frmUserEdit::*box,
             }
             (t.userEditor->*box)->clear();
             drive();
-            const int result = t.userEditor ? t.userEditor->result() : 0;
-            if (t.userEditor) t.userEditor->hide();
-            return result;
-        };
-        if (ownAccount) {
-            for (int r = 1; r <= list->fpSpreadUser->maxRows(); ++r)
-                if (list->fpSpreadUser->text(frmUserList::KeyColumn, r) == QString::number(t.me))
-                    list->fpSpreadUser->setActiveCell(1, r);
-            list->cmdUpdate_Click();
-        } else {
-            list->cmdAdd_Click();
-        }
-        t.seams->dialogs->onExec = [](QDialog*) { return 0; };
+        });
         t.execAdmin(qs("DELETE FROM TBL_Admin_User WHERE USR_Id > ?"), {last});
-        QApplication::setActiveWindow(t.main.get());
-        HostileInput::settle();
     };
     row.target = [box](HostileInput& t) { return Target{t.userEditor->*box}; };
     row.keeps = [limit](HostileInput&, const QString& text, Entry e) { return plainKeeps(text, e, limit); };
@@ -685,6 +730,484 @@ BoxRow wizardBox(const char* id, CompanyInfo::Field field) {
         EXPECT_EQ(v[0].toString(), held) << describe(held);
     };
     row.change = [](HostileInput&) { return TableChange{qs("TBL_ProxyCompInfo"), TableChange::AnyRows}; };
+    return row;
+}
+
+// ---------------------------------------------------------------- the fee rows
+
+// A customer as it comes from outside the console, monthly at 100; with a contract, paid ahead, so
+// that no arrears notice is due.
+void storeCustomer(HostileInput& t, int id, const QString& name, bool contract) {
+    const QVariant begin = contract ? QVariant(qs("2008-01-05")) : QVariant();
+    const QVariant end = contract ? QVariant(qs("2009-01-05")) : QVariant();
+    t.execAdmin(qs("INSERT INTO TBL_Income_Basic (CUS_Id, CUS_Name, CUS_PayMethod, CUS_MonthlyPay, "
+                   "CUS_ContractValidBegin, CUS_ContractValidEnd) VALUES (?, ?, 1, 100, ?, ?)"),
+                {id, name, begin, end});
+    if (contract)
+        t.execAdmin(qs("INSERT INTO TBL_Income_Detail (DET_CusId, DET_Year, DET_Month, DET_Fare) "
+                       "VALUES (?, 2007, 12, 5000)"),
+                    {id});
+}
+void removeCustomers(HostileInput& t) {
+    t.execAdmin(qs("DELETE FROM TBL_Income_Basic"));
+    t.execAdmin(qs("DELETE FROM TBL_Income_Detail"));
+}
+
+// The fee list, opened by its navigation label when it is not loaded.
+frmGatherManage* feeList(HostileInput& t) {
+    return t.byLabel<frmGatherManage>(&frmMain::lblRecieveMoney);
+}
+// The fee list filled with every customer, its active cell on the customer's row; the row.
+int listCustomer(HostileInput& t, int id) {
+    frmGatherManage* list = feeList(t);
+    if (!list) return 0;
+    list->txtCutName->clear();
+    list->comType->setCurrentIndex(0);
+    list->dateStart->setChecked(false);
+    list->dateEnd->setChecked(false);
+    list->btnSearch->click();
+    HostileInput::settle();
+    for (int r = 1; r <= list->fpSpread1->maxRows(); ++r)
+        if (list->fpSpread1->text(CustomerFeeList::KeyColumn, r) == QString::number(id)) {
+            list->fpSpread1->setActiveCell(CustomerFeeList::NameColumn, r);
+            return r;
+        }
+    ADD_FAILURE() << "customer not listed: " << id;
+    return 0;
+}
+
+// The fee list's search by part of the name, "%" and "_" standing for any characters.
+BoxRow feeSearch() {
+    BoxRow row;
+    row.id = "FeeSearchName";
+    row.show = [](HostileInput& t, const QString& kept, const std::function<void()>& drive) {
+        const QStringList names = candidates(kept);
+        for (int i = 0; i < names.size(); ++i)
+            storeCustomer(t, 100 + i, names[i], false);
+        ASSERT_TRUE(feeList(t));
+        drive();
+        removeCustomers(t);
+    };
+    row.target = [](HostileInput& t) { return Target{feeList(t)->txtCutName}; };
+    row.keeps = [](HostileInput&, const QString& text, Entry e) { return plainKeeps(text, e, 0); };
+    row.command = [](HostileInput& t) {
+        feeList(t)->btnSearch->click();
+        HostileInput::settle();
+    };
+    row.refusals = {qs("查询条件不能有不可见的控制字符。")};
+    row.verify = [](HostileInput& t, const QString& held) {
+        QStringList expected, listed;
+        for (const QVariant& n : t.queryAdmin(qs("SELECT CUS_Name FROM TBL_Income_Basic")))
+            if (HostileTexts::Like(n.toString(), u'%' + held + u'%')) expected << n.toString();
+        SpreadGrid* g = feeList(t)->fpSpread1;
+        for (int r = 1; r <= g->maxRows(); ++r)
+            if (!g->text(CustomerFeeList::KeyColumn, r).isEmpty())
+                listed << g->text(CustomerFeeList::NameColumn, r);
+        EXPECT_EQ(sorted(listed), sorted(expected));
+    };
+    return row;
+}
+
+// A contract date condition of the fee list: the customers whose contract begins on or after the
+// day, or ends on or before it. The field keeps a date whatever is typed or pasted into it.
+BoxRow feeSearchDate(const char* id, bool begins) {
+    BoxRow row;
+    row.id = id;
+    row.show = [begins](HostileInput& t, const QString&, const std::function<void()>& drive) {
+        const QVariant days[] = {qs("2009-06-09"), qs("2009-06-10"), qs("2009-06-11"), QVariant()};
+        for (int i = 0; i < 4; ++i)
+            t.execAdmin(qs("INSERT INTO TBL_Income_Basic (CUS_Id, CUS_Name, CUS_PayMethod, CUS_MonthlyPay, "
+                           "CUS_ContractValidBegin, CUS_ContractValidEnd) VALUES (?, ?, 1, 100, ?, ?)"),
+                        {100 + i, qs("客户%1").arg(i), days[i], days[i]});
+        frmGatherManage* list = feeList(t);
+        ASSERT_TRUE(list);
+        CheckedDatePicker* picker = begins ? list->dateStart : list->dateEnd;
+        picker->setChecked(true);
+        drive();
+        picker->setChecked(false);
+        removeCustomers(t);
+    };
+    row.target = [begins](HostileInput& t) {
+        frmGatherManage* list = feeList(t);
+        return dateField((begins ? list->dateStart : list->dateEnd)->dateEdit());
+    };
+    // The field starts on today and keeps it: no text of the table is a date.
+    row.keeps = [](HostileInput& t, const QString&, Entry) {
+        return t.seams->clock->current.date().toString(qs("yyyy-M-d"));
+    };
+    row.command = [](HostileInput& t) {
+        feeList(t)->btnSearch->click();
+        HostileInput::settle();
+    };
+    row.verify = [begins](HostileInput& t, const QString& held) {
+        const QString day = QDate::fromString(held, qs("yyyy-M-d")).toString(Qt::ISODate);
+        ASSERT_FALSE(day.isEmpty()) << describe(held);
+        const QVariantList expected =
+            t.queryAdmin(qs("SELECT CUS_Name FROM TBL_Income_Basic WHERE ") +
+                             (begins ? qs("CUS_ContractValidBegin >= ?") : qs("CUS_ContractValidEnd <= ?")),
+                         {day});
+        QVariantList listed;
+        SpreadGrid* g = feeList(t)->fpSpread1;
+        for (int r = 1; r <= g->maxRows(); ++r)
+            if (!g->text(CustomerFeeList::KeyColumn, r).isEmpty())
+                listed << g->text(CustomerFeeList::NameColumn, r);
+        EXPECT_EQ(listed, expected);
+    };
+    return row;
+}
+
+// The fee terms editor on a customer, opened by the list's command "客户管理(&R)".
+BoxRow feeTerms(const char* id, const std::function<Target(frmCusManage*)>& where) {
+    BoxRow row;
+    row.id = id;
+    row.show = [](HostileInput& t, const QString&, const std::function<void()>& drive) {
+        storeCustomer(t, HostileInput::TargetKey, qs("目标客户"), true);
+        ASSERT_GT(listCustomer(t, HostileInput::TargetKey), 0);
+        frmGatherManage* list = feeList(t);
+        insideDialog(
+            t, t.termsEditor, [list] { list->cmdDetail->click(); }, drive);
+        removeCustomers(t);
+    };
+    row.target = [where](HostileInput& t) { return where(t.termsEditor); };
+    row.command = [](HostileInput& t) { HostileInput::press(t.termsEditor->txtMonthlyPay, Qt::Key_F3); };
+    row.refusals = {qs("月服务费不能为空。"), qs("月服务费输入不正确。"), qs("程序发生内部错误！")};
+    row.notices = {qs("用户信息保存成功。")};
+    row.change = [](HostileInput&) {
+        return TableChange{qs("TBL_Income_Basic"), TableChange::Row, HostileInput::TargetKey};
+    };
+    return row;
+}
+
+// The customer's terms as stored: code, fee, begin and end.
+void expectTerms(HostileInput& t, double fee, const QString& begin, const QString& end) {
+    const qint64 key = HostileInput::TargetKey;
+    const auto value = [&](const char* column) {
+        return t.stored(qs("TBL_Income_Basic"), qs(column), qs("CUS_Id"), key);
+    };
+    EXPECT_EQ(value("CUS_PayMethod"), qs("1"));
+    EXPECT_DOUBLE_EQ(value("CUS_MonthlyPay").toDouble(), fee);
+    EXPECT_EQ(value("CUS_ContractValidBegin"), begin);
+    EXPECT_EQ(value("CUS_ContractValidEnd"), end);
+}
+
+// A contract date of the editor: it keeps the stored date, which the save writes back.
+BoxRow feeTermsDate(const char* id, bool begin) {
+    BoxRow row = feeTerms(
+        id, [begin](frmCusManage* d) { return dateField(begin ? d->DTPickerStart : d->DTPickerEnd); });
+    row.keeps = [begin](HostileInput&, const QString&, Entry) {
+        return begin ? qs("2008-1-5") : qs("2009-1-5");
+    };
+    row.verify = [begin](HostileInput& t, const QString& held) {
+        const QString day = QDate::fromString(held, qs("yyyy-M-d")).toString(Qt::ISODate);
+        expectTerms(t, 100, begin ? day : qs("2008-01-05"), begin ? qs("2009-01-05") : day);
+    };
+    return row;
+}
+
+// The fee terms editor on a customer, opened by the list's command "客户管理(&R)": its fee.
+BoxRow feeTermsFee() {
+    BoxRow row = feeTerms("FeeTermsMonthlyPay", [](frmCusManage* d) { return Target{d->txtMonthlyPay}; });
+    // Keys other than digits and points are taken back; a paste stays as pasted.
+    row.keeps = [](HostileInput&, const QString& text, Entry e) {
+        return e == Entry::Paste
+                   ? text
+                   : onlyOf(Typable(text), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; });
+    };
+    row.verify = [](HostileInput& t, const QString& held) {
+        bool ok = false;
+        const double fee = QLocale::c().toDouble(held.trimmed(), &ok);
+        ASSERT_TRUE(ok) << describe(held);
+        expectTerms(t, fee, qs("2008-01-05"), qs("2009-01-05"));
+    };
+    return row;
+}
+
+// What an amount cell of the ledger holds: the keys that keep its text a number of at most two
+// decimals within its range, or on the way to one; once the cell is left, that number with two
+// decimals, or nothing when it is none.
+QString amountKeeps(const QString& text, Entry e) {
+    constexpr double Max = 99999999.99;
+    QString typed = text;
+    if (e == Entry::Type) {
+        QDoubleValidator validator(-Max, Max, 2);
+        validator.setNotation(QDoubleValidator::StandardNotation);
+        validator.setLocale(QLocale::c());
+        const QString typable = Typable(text);
+        typed.clear();
+        for (qsizetype i = 0; i < typable.size(); ++i) {
+            const qsizetype n = typable.at(i).isHighSurrogate() && i + 1 < typable.size() ? 2 : 1;
+            QString next = typed + typable.mid(i, n);
+            i += n - 1;
+            int pos = int(next.size());
+            if (validator.validate(next, pos) != QValidator::Invalid) typed = next;
+        }
+    }
+    bool ok = false;
+    const double value = Without(typed.trimmed(), qs(",")).toDouble(&ok);
+    return ok && value >= -Max && value <= Max ? QString::number(value, 'f', 2) : QString();
+}
+
+// A month's amount of the receipts ledger, opened by a double-click on the customer in the list.
+BoxRow receiptAmount(const char* id, int month) {
+    BoxRow row;
+    row.id = id;
+    row.show = [](HostileInput& t, const QString&, const std::function<void()>& drive) {
+        storeCustomer(t, HostileInput::TargetKey, qs("目标客户"), true);
+        const int r = listCustomer(t, HostileInput::TargetKey);
+        ASSERT_GT(r, 0);
+        frmGatherManage* list = feeList(t);
+        insideDialog(
+            t, t.ledger, [list, r] { list->fpSpread1_DblClick(1, r); }, drive);
+        removeCustomers(t);
+    };
+    row.target = [month](HostileInput& t) { return Target{nullptr, t.ledger->fpSpread1, 3, month}; };
+    row.keeps = [](HostileInput&, const QString& text, Entry e) { return amountKeeps(text, e); };
+    row.command = [](HostileInput& t) { HostileInput::press(t.ledger->fpSpread1->view(), Qt::Key_F3); };
+    row.notices = {qs("收款信息保存成功。")};
+    // The ledger opens on the contract's first year; an empty month writes nothing.
+    row.verify = [month](HostileInput& t, const QString& held) {
+        const QVariantList rows =
+            t.queryAdmin(qs("SELECT DET_Month || ':' || DET_Fare FROM TBL_Income_Detail "
+                            "WHERE DET_CusId = ? AND DET_Year = 2008"),
+                         {HostileInput::TargetKey});
+        if (held.isEmpty()) {
+            EXPECT_EQ(rows, QVariantList());
+            return;
+        }
+        ASSERT_EQ(rows.size(), 1);
+        const QStringList stored = rows[0].toString().split(u':');
+        EXPECT_EQ(stored.value(0), QString::number(month));
+        EXPECT_DOUBLE_EQ(stored.value(1).toDouble(), held.toDouble());
+    };
+    row.change = [](HostileInput&) { return TableChange{qs("TBL_Income_Detail"), TableChange::NewRow}; };
+    return row;
+}
+
+// ---------------------------------------------------------------- the log filter
+
+frmLookLog* logWindow(HostileInput& t) {
+    return t.byLabel<frmLookLog>(&frmMain::lblUseLog);
+}
+
+// The filter dialog, opened from the log window, on the rows of this month (the dialog's default
+// range) and two rows just outside it. `userBox`: the user names are the candidates of the text;
+// otherwise the operations are, beside one of each kind the filter tells apart.
+BoxRow logFilter(const char* id, bool userBox) {
+    BoxRow row;
+    row.id = id;
+    row.show = [userBox](HostileInput& t, const QString& kept, const std::function<void()>& drive) {
+        QStringList texts = candidates(kept);
+        if (!userBox) texts << qs("结账") << qs("反结账") << qs("删除账套") << qs("甲变更为乙");
+        const auto store = [&t](const QString& date, const QString& user, const QString& op) {
+            t.execAdmin(qs("INSERT INTO TBL_Log (LOG_GuestName, LOG_LogDate, LOG_LogUserName, LOG_LogOp, "
+                           "LOG_LogState) VALUES ('客户端', ?, ?, ?, '成功')"),
+                        {date, user, op});
+        };
+        for (int i = 0; i < texts.size(); ++i)
+            store(qs("2009-06-%1 10:00:00").arg(i + 1, 2, 10, QChar(u'0')), userBox ? texts[i] : qs("用户"),
+                  userBox ? qs("结账") : texts[i]);
+        store(qs("2009-05-31 23:59:59"), kept, kept);
+        store(qs("2009-07-01 00:00:00"), kept, kept);
+        frmLookLog* log = logWindow(t);
+        ASSERT_TRUE(log);
+        log->cmdSel->click();
+        HostileInput::settle();
+        ASSERT_TRUE(frmLookLogSelect::instance());
+        drive();
+        if (frmLookLogSelect* open = frmLookLogSelect::instance()) open->close();
+        HostileInput::settle();
+        t.execAdmin(qs("DELETE FROM TBL_Log"));
+    };
+    row.target = [userBox](HostileInput&) {
+        frmLookLogSelect* d = frmLookLogSelect::instance();
+        return Target{userBox ? d->txtName : d->CmbOperate->lineEdit()};
+    };
+    row.keeps = [](HostileInput&, const QString& text, Entry e) { return plainKeeps(text, e, 0); };
+    row.command = [](HostileInput&) {
+        frmLookLogSelect::instance()->btnSelect->click();
+        HostileInput::settle();
+    };
+    if (userBox) row.refusals = {qs("用户名称不能有不可见的控制字符。")};
+    // The rows of the month in date order: for the user box those whose user name contains the
+    // text ("%" and "_" standing for any characters), for the operation box every one, as no text
+    // of the table names a kind of operation.
+    row.verify = [userBox](HostileInput& t, const QString& held) {
+        QStringList expected, listed;
+        const QVariantList users = t.queryAdmin(qs("SELECT LOG_LogUserName FROM TBL_Log WHERE LOG_LogDate "
+                                                   "BETWEEN '2009-06-01' AND '2009-06-30 23:59:59' "
+                                                   "ORDER BY LOG_LogDate"));
+        const QVariantList ops = t.queryAdmin(qs(
+            "SELECT LOG_LogOp FROM TBL_Log WHERE LOG_LogDate BETWEEN '2009-06-01' AND '2009-06-30 23:59:59' "
+            "ORDER BY LOG_LogDate"));
+        for (qsizetype i = 0; i < users.size(); ++i)
+            if (!userBox || held.isEmpty() || HostileTexts::Like(users[i].toString(), u'%' + held + u'%'))
+                expected << users[i].toString() + u'|' + ops[i].toString();
+        frmLookLog* log = logWindow(t);
+        ASSERT_TRUE(log);
+        for (int r = 1; r <= log->fpSpread1->maxRows(); ++r)
+            if (!log->fpSpread1->text(1, r).isEmpty())
+                listed << log->fpSpread1->text(2, r) + u'|' + log->fpSpread1->text(3, r);
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(userBox ? log->FilterUserName : log->FilterOperation, held) << "the filter recorded";
+    };
+    return row;
+}
+
+// ---------------------------------------------------------------- the handover sheet
+
+frmPrintAssociateLst* handover(HostileInput& t) {
+    return t.byLabel<frmPrintAssociateLst>(&frmMain::lblAccountTransOther);
+}
+// Nothing of the sheet is kept: a new one starts from the form.
+void closeHandover() {
+    if (auto* w = ChildForm::Instance<frmPrintAssociateLst>()) w->Unload(ChildForm::FromCode);
+    HostileInput::settle();
+}
+
+const QString& agencyName() {
+    static const QString name = qs("代理公司");
+    return name;
+}
+
+// The sheet of an agency, opened by its navigation label; `wrapNames` are the account sets the
+// workload table knows. The copy is asked for by the command "复制数据到Excel(&W)".
+BoxRow handoverBox(const char* id, const std::function<Target(frmPrintAssociateLst*)>& where) {
+    BoxRow row;
+    row.id = id;
+    row.show = [](HostileInput& t, const QString& kept, const std::function<void()>& drive) {
+        t.execAdmin(qs("INSERT INTO TBL_ProxyCompInfo (PROXY_CompName, PROXY_CompTel) VALUES (?, '010')"),
+                    {agencyName()});
+        for (const QString& name : candidates(kept))
+            t.execAdmin(qs("INSERT INTO TBL_Accountant_Stat (ACC_Name, ACC_AccountWrapName, ACC_Year, "
+                           "ACC_Month, ACC_BillCount, ACC_ReceiptCount, ACC_Industry, ACC_Location) "
+                           "VALUES ('会计甲', ?, 2009, 6, 1, 1, 1, '北京')"),
+                        {name});
+        ASSERT_TRUE(handover(t));
+        drive();
+        closeHandover();
+        t.execAdmin(qs("DELETE FROM TBL_Accountant_Stat"));
+        t.execAdmin(qs("DELETE FROM TBL_ProxyCompInfo"));
+        t.clearCopies();
+    };
+    row.target = [where](HostileInput& t) { return where(handover(t)); };
+    row.keeps = [](HostileInput&, const QString& text, Entry e) { return plainKeeps(text, e, 0); };
+    row.command = [](HostileInput& t) {
+        handover(t)->cmdCopyData->click();
+        HostileInput::settle();
+    };
+    row.folders = {HostileInput::exportPrefix()};
+    return row;
+}
+
+// A text cell of the sheet: the copy holds it where the sheet does.
+BoxRow handoverCell(const char* id, int col, int line) {
+    BoxRow row = handoverBox(id, [col, line](frmPrintAssociateLst* w) {
+        return Target{nullptr, w->Worksheet, col, line};
+    });
+    row.verify = [col, line](HostileInput& t, const QString& held) {
+        EXPECT_EQ(handover(t)->Worksheet->text(col, line), held);
+        expectCopyCell(t, HandoverWorkbook::SheetName(), line, col, held);
+        expectCopyCell(t, HandoverWorkbook::SheetName(), 1, 1, agencyName());
+    };
+    return row;
+}
+
+// The account-set name: its suggestions, then "确定(&N)" puts it into the sheet, whose copy is
+// named after it.
+BoxRow handoverName() {
+    BoxRow row =
+        handoverBox("HandoverAccountSetName", [](frmPrintAssociateLst* w) { return Target{w->txtWrapName}; });
+    const auto copy = row.command;
+    row.command = [copy](HostileInput& t) {
+        frmPrintAssociateLst* w = handover(t);
+        t.suggested.clear();
+        if (w->lstWrapName->isVisible())
+            for (int i = 0; i < w->lstWrapName->count(); ++i)
+                t.suggested << w->lstWrapName->item(i)->text();
+        w->cmdSubmit->click();
+        HostileInput::settle();
+        copy(t);
+    };
+    row.notices = {qs("账套名称不存在，是否继续？")};
+    row.verify = [](HostileInput& t, const QString& held) {
+        // The names that contain the text as it stands, letter case aside.
+        QStringList expected;
+        if (!held.isEmpty())
+            for (const QVariant& n :
+                 t.queryAdmin(qs("SELECT DISTINCT ACC_AccountWrapName FROM TBL_Accountant_Stat")))
+                if (HostileTexts::Like(n.toString(), u'%' + likeLiteral(held) + u'%', u'\\'))
+                    expected << n.toString();
+        EXPECT_EQ(sorted(t.suggested), sorted(expected));
+        EXPECT_EQ(handover(t)->Worksheet->text(HandoverSheet::NameCol, HandoverSheet::NameRow), held);
+        expectCopyCell(t, HandoverWorkbook::SheetName(), HandoverSheet::NameRow, HandoverSheet::NameCol,
+                       held);
+    };
+    return row;
+}
+
+// The agency's name as the settings wizard stores it, at the head of the handover sheet's copy.
+BoxRow handoverAgency() {
+    BoxRow row = wizardBox("HandoverAgencyName", CompanyInfo::Name);
+    const auto submit = row.command;
+    row.command = [submit](HostileInput& t) {
+        submit(t);
+        HostileInput::settle();
+        // The wizard closes once it has stored the company.
+        if (!t.wizard || t.wizard->isVisible()) return;
+        closeHandover();
+        ASSERT_TRUE(handover(t));
+        handover(t)->cmdCopyData->click();
+        HostileInput::settle();
+    };
+    const auto stored = row.verify;
+    row.verify = [stored](HostileInput& t, const QString& held) {
+        stored(t, held);
+        EXPECT_EQ(handover(t)->Worksheet->text(1, 1), held);
+        expectCopyCell(t, HandoverWorkbook::SheetName(), 1, 1, held);
+        closeHandover();
+        t.clearCopies();
+    };
+    row.folders = {HostileInput::exportPrefix()};
+    return row;
+}
+
+// ---------------------------------------------------------------- the workload view
+
+// The year box: both views follow it once it holds four characters.
+BoxRow workloadYear() {
+    BoxRow row;
+    row.id = "WorkloadYear";
+    row.show = [](HostileInput& t, const QString&, const std::function<void()>& drive) {
+        t.execAdmin(qs("INSERT INTO TBL_Kind (KND_ID, KND_Name) VALUES (1, '商业')"));
+        t.execAdmin(qs("INSERT INTO TBL_Accountant_Stat (ACC_Name, ACC_AccountWrapName, ACC_Year, ACC_Month, "
+                       "ACC_BillCount, ACC_ReceiptCount, ACC_Industry, ACC_Location, ACC_ReceiptFlag) "
+                       "VALUES ('会计甲', '账套甲', 2009, 6, 3, 4, 1, '北京', 1)"));
+        frmWorkView* w = t.byLabel<frmWorkView>(&frmMain::lblWorkAmount);
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->fpSpreadAcc->text(1, 1), qs("会计甲"));
+        drive();
+        w->Unload(ChildForm::FromCode);
+        HostileInput::settle();
+        t.execAdmin(qs("DELETE FROM TBL_Accountant_Stat"));
+        t.execAdmin(qs("DELETE FROM TBL_Kind"));
+    };
+    row.target = [](HostileInput&) { return Target{ChildForm::Instance<frmWorkView>()->txtYear}; };
+    row.keeps = [](HostileInput&, const QString& text, Entry e) { return plainKeeps(text, e, 4); };
+    row.command = [](HostileInput&) { HostileInput::settle(); };
+    row.refusals = {qs("所属开始月份不能大于所属结束月份")};
+    // Four characters that are no year list nothing; fewer leave the views as they were.
+    row.verify = [](HostileInput&, const QString& held) {
+        frmWorkView* w = ChildForm::Instance<frmWorkView>();
+        bool ok = false;
+        const int year = held.trimmed().toInt(&ok);
+        const bool listed = held.size() != 4 || (ok && year == 2009);
+        EXPECT_EQ(w->fpSpreadAcc->text(1, 1), listed ? qs("会计甲") : QString());
+        EXPECT_EQ(w->fpSpreadWrap->text(2, 1), listed ? qs("账套甲") : QString());
+        EXPECT_EQ(w->lblAccBillTotal->text(), listed ? qs("3") : qs("0"));
+        EXPECT_EQ(w->fpSpreadAcc->maxRows(), frmWorkView::MinRows);
+    };
+    // A year that is no number is written to the day's log.
+    row.folders = {HostileInput::programPrefix() + qs("Logs/")};
     return row;
 }
 
@@ -894,6 +1417,25 @@ const QList<BoxRow>& Rows() {
           << wizardBox("WizardTel", CI::Tel) << wizardBox("WizardAddress", CI::Address)
           << wizardBox("WizardFax", CI::Fax) << wizardBox("WizardPostcode", CI::Postcode)
           << wizardBox("WizardEmail", CI::Email);
+
+        // 收款管理: the search by name and by contract dates, the fee terms editor's fee and dates, and the
+        // ledger's amounts.
+        r << feeSearch() << feeSearchDate("FeeSearchBegins", true) << feeSearchDate("FeeSearchEnds", false);
+        r << feeTermsFee() << feeTermsDate("FeeTermsStart", true) << feeTermsDate("FeeTermsEnd", false);
+        r << receiptAmount("ReceiptsFebruary", 2) << receiptAmount("ReceiptsDecember", 12);
+
+        // 日志过滤: the user box and the operation box.
+        r << logFilter("LogFilterUser", true) << logFilter("LogFilterOperation", false);
+
+        // 客户交接单: the account-set name, the cells the user fills, and the agency's name at its head.
+        r << handoverName();
+        r << handoverCell("HandoverTitle", 1, 2) << handoverCell("HandoverItemName", 2, 18)
+          << handoverCell("HandoverQuantity", 3, 6) << handoverCell("HandoverRemark", 4, 12)
+          << handoverCell("HandoverVouchers", 2, 20) << handoverCell("HandoverHandedBy", 2, 26);
+        r << handoverAgency();
+
+        // 工作管理: the year.
+        r << workloadYear();
         return r;
     }();
     return rows;

@@ -12,7 +12,11 @@
 #include "admin/frmUserEdit.h"
 #include "admin/frmUserList.h"
 #include "billing/ContractStore.h"
+#include "billing/CustomerFeeList.h"
 #include "billing/frmContractManage.h"
+#include "billing/frmCusManage.h"
+#include "billing/frmGatherDetailed.h"
+#include "billing/frmGatherManage.h"
 #include "sheet/SpreadGrid.h"
 #include "web/ModInetWeb.h"
 
@@ -21,6 +25,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTableView>
 
 namespace {
 
@@ -167,6 +172,37 @@ public:
         return path;
     }
 
+    // A customer as it comes from outside the console, paid ahead, so no arrears notice is due.
+    void storeCustomer() {
+        execAdmin(qs("DELETE FROM TBL_Income_Basic"));
+        execAdmin(qs("DELETE FROM TBL_Income_Detail"));
+        execAdmin(qs("INSERT INTO TBL_Income_Basic (CUS_Id, CUS_Name, CUS_PayMethod, CUS_MonthlyPay, "
+                     "CUS_ContractValidBegin, CUS_ContractValidEnd) VALUES (1, ?, 1, 100, '2008-01-05', "
+                     "'2009-01-05')"),
+                  {qs("客户甲")});
+        execAdmin(qs("INSERT INTO TBL_Income_Detail (DET_CusId, DET_Year, DET_Month, DET_Fare) "
+                     "VALUES (1, 2007, 12, 5000)"));
+    }
+    // The fee list, as code opens it (its label is disabled for field staff), on the customer's row.
+    static frmGatherManage* feeList() {
+        frmGatherManage* w = ChildForm::ShowForm<frmGatherManage>();
+        settle();
+        if (w) w->fpSpread1->setActiveCell(1, 1);
+        return w;
+    }
+    // What a user does before a customer command: presses the mouse on the customer in the list,
+    // which offers the commands to a supervisor.
+    static void pressOnCustomer(frmGatherManage* list) {
+        QTableView* view = list->fpSpread1->view();
+        const QRect cell = view->visualRect(view->model()->index(0, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        settle();
+    }
+    static void clickButton(QAbstractButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+
     // The hidden menu "系统管理(&M)" popped up and its item chosen by its access key.
     void chooseSystemMenuItem(Qt::Key accessKey) {
         QMenu* menu = main->Menu_SystemManagement;
@@ -210,6 +246,8 @@ public:
     int dialogsRun = 0;
     QPointer<frmUserEdit> editor;
     QPointer<frmUpdateMethod> updateDialog;
+    QPointer<frmCusManage> terms;
+    QPointer<frmGatherDetailed> ledger;
 };
 
 // What is open, for telling whether a command opened anything.
@@ -328,15 +366,63 @@ CommandRow systemMenuItem(const char* id, QAction* frmMain::*item, Qt::Key acces
             {}};
 }
 
-CommandRow navigation(const char* id, QLabel* frmMain::*label, bool live = true) {
+CommandRow navigation(const char* id, QLabel* frmMain::*label) {
     return {id,
             [](Rights&, const std::function<void()>& invoke) { invoke(); },
             [label](Rights& t) { t.throughLabelCommand(t.main.get()->*label); },
             {},
             [label](Rights& t) { t.clickLabel(t.main.get()->*label); },
             {},
+            {}};
+}
+
+// A command of the fee list on its customer: its handler, its key and its button, each after the
+// mouse was pressed on the customer.
+CommandRow feeListCommand(const char* id, void (frmGatherManage::*handler)(),
+                          QPushButton* frmGatherManage::*button, std::function<void(frmGatherManage*)> key) {
+    return {id,
+            [](Rights& t, const std::function<void()>& invoke) {
+                t.storeCustomer();
+                ASSERT_TRUE(Rights::feeList());
+                ASSERT_EQ(
+                    ChildForm::Instance<frmGatherManage>()->fpSpread1->text(CustomerFeeList::NameColumn, 1),
+                    qs("客户甲"));
+                invoke();
+            },
+            [handler](Rights&) { (ChildForm::Instance<frmGatherManage>()->*handler)(); },
+            [key](Rights&) { key(ChildForm::Instance<frmGatherManage>()); },
+            [button](Rights&) {
+                frmGatherManage* list = ChildForm::Instance<frmGatherManage>();
+                Rights::pressOnCustomer(list);
+                Rights::clickButton(list->*button);
+            },
             {},
-            live};
+            {}};
+}
+
+// The save of a fee dialog on the customer, given by its handler, F3 and its button; `fill` changes
+// what the save writes.
+template <class Dialog>
+CommandRow feeDialogSave(const char* id, QPointer<Dialog> Rights::*open, std::function<void(Dialog*)> fill,
+                         std::function<QWidget*(Dialog*)> keyTarget) {
+    return {id,
+            [open, fill](Rights& t, const std::function<void()>& invoke) {
+                t.storeCustomer();
+                Dialog dialog(FeeListLink{}, t.main.get());
+                dialog.CusId = qs("1");
+                ASSERT_TRUE(dialog.Form_Load());
+                dialog.show();
+                QApplication::setActiveWindow(&dialog);
+                Rights::settle();
+                fill(&dialog);
+                t.*open = &dialog;
+                invoke();
+            },
+            [open](Rights& t) { (t.*open)->cmdSave_Click(); },
+            [open, keyTarget](Rights& t) { Rights::press(keyTarget(t.*open), Qt::Key_F3); },
+            [open](Rights& t) { Rights::clickButton((t.*open)->cmdSave); },
+            {},
+            {}};
 }
 
 const QList<CommandRow>& Rows() {
@@ -476,11 +562,26 @@ const QList<CommandRow>& Rows() {
          {}},
 
         // The navigation labels of the windows field staff do not use.
-        // (Their windows are still to land: live once their subsystem registers them above.)
-        navigation("WorkAmount", &frmMain::lblWorkAmount, false),
-        navigation("AccountTransfer", &frmMain::lblAccountTransOther, false),
-        navigation("ReceiveMoney", &frmMain::lblRecieveMoney, false),
-        navigation("UseLog", &frmMain::lblUseLog, false),
+        navigation("WorkAmount", &frmMain::lblWorkAmount),
+        navigation("AccountTransfer", &frmMain::lblAccountTransOther),
+        navigation("ReceiveMoney", &frmMain::lblRecieveMoney),
+        navigation("UseLog", &frmMain::lblUseLog),
+
+        // 收款管理: deleting a customer and changing its fee terms, from the list.
+        feeListCommand("FeeCustomerDelete", &frmGatherManage::cmdDelete_Click, &frmGatherManage::cmdDelete,
+                       [](frmGatherManage* list) { Rights::press(list->fpSpread1->view(), Qt::Key_F2); }),
+        feeListCommand(
+            "FeeCustomerTerms", &frmGatherManage::cmdDetail_Click, &frmGatherManage::cmdDetail,
+            [](frmGatherManage* list) { Rights::pressAccessKey(list, Qt::Key_R, list->cmdDetail); }),
+        // 客户维护 and 收款明细: the terms and a month's amount saved from a dialog opened, however, on the
+        // customer.
+        feeDialogSave<frmCusManage>(
+            "FeeTermsSave", &Rights::terms, [](frmCusManage* d) { d->txtMonthlyPay->setText(qs("250")); },
+            [](frmCusManage* d) { return d->txtMonthlyPay; }),
+        feeDialogSave<frmGatherDetailed>(
+            "ReceiptsSave", &Rights::ledger,
+            [](frmGatherDetailed* d) { d->fpSpread1->setText(3, 2, qs("600.00")); },
+            [](frmGatherDetailed* d) { return d->fpSpread1->view(); }),
     };
     return rows;
 }
