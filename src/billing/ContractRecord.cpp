@@ -16,15 +16,6 @@ const QString& listColumns() {
     return text;
 }
 
-// The text as a literal part of a LIKE pattern: its own "%" and "_" match only themselves.
-QString containing(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 const QString& nameCondition() {
     static const QString text = QStringLiteral("CON_CustomerName LIKE ? ESCAPE '\\'");
     return text;
@@ -46,10 +37,10 @@ std::optional<Query> Search(const QString& number, const QString& customer) {
     const QString c = customer.trimmed();
     if (n.isEmpty() && c.isEmpty()) return std::nullopt;
     if (n.isEmpty())
-        return Query{listColumns() + QStringLiteral(" WHERE ") + nameCondition() + order(), {containing(c)}};
+        return Query{listColumns() + QStringLiteral(" WHERE ") + nameCondition() + order(), {Database::LikeContaining(c)}};
     if (c.isEmpty()) return Query{listColumns() + QStringLiteral(" WHERE CON_NO = ?") + order(), {n}};
     return Query{listColumns() + QStringLiteral(" WHERE CON_NO = ? AND ") + nameCondition() + order(),
-                 {n, containing(c)}};
+                 {n, Database::LikeContaining(c)}};
 }
 
 bool AddContractRecord(const QString& number, const QString& customer, const QString& path) {

@@ -277,6 +277,14 @@ RecordsetPtr GetTemplateRecordSet(const QString& statement, const ConnectionPtr&
     return rs;
 }
 
+QString LikeContaining(const QString& text) {
+    QString literal = text;
+    literal.replace(u'\\', QStringLiteral("\\\\"));
+    literal.replace(u'%', QStringLiteral("\\%"));
+    literal.replace(u'_', QStringLiteral("\\_"));
+    return u'%' + literal + u'%';
+}
+
 bool ForEachRow(const QString& statement, const QVariantList& values, const RowVisitor& visit,
                 const ConnectionPtr& connection) {
     const ConnectionPtr c = connection ? connection : SharedConnection();

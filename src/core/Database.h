@@ -129,6 +129,10 @@ using RowVisitor = std::function<bool(const QSqlQuery& row)>;
 bool ForEachRow(const QString& statement, const QVariantList& values, const RowVisitor& visit,
                 const ConnectionPtr& connection = {});
 
+// A text as a LIKE pattern that finds it anywhere: its own "%", "_" and "\" match only themselves.
+// The statement says `LIKE ? ESCAPE '\'`.
+QString LikeContaining(const QString& text);
+
 // The shared connection itself, open or closed.
 ConnectionPtr SharedConnection();
 // The file the shared connect string names (empty before the first OpenDatabase or GetConnect).

@@ -34,14 +34,6 @@ std::optional<QString> AgencyName() {
     return ModCommon::NullToEmpty(rs->Value(0, 0)).toString();
 }
 
-QString ContainsPattern(const QString& text) {
-    QString literal = text;
-    literal.replace(u'\\', QStringLiteral("\\\\"));
-    literal.replace(u'%', QStringLiteral("\\%"));
-    literal.replace(u'_', QStringLiteral("\\_"));
-    return u'%' + literal + u'%';
-}
-
 QStringList WrapNamesContaining(const QString& text) {
     ConnectionPtr connection = connect();
     QStringList names;
@@ -53,7 +45,7 @@ QStringList WrapNamesContaining(const QString& text) {
         QStringLiteral("SELECT DISTINCT ACC_AccountWrapName FROM TBL_Accountant_Stat WHERE ") +
             (plain ? QStringLiteral("ACC_AccountWrapName LIKE ? ESCAPE '\\'")
                    : QStringLiteral("instr(lower(ACC_AccountWrapName), lower(?)) > 0")),
-        {plain ? ContainsPattern(text) : text},
+        {plain ? Database::LikeContaining(text) : text},
         [&](const QSqlQuery& row) {
             names << row.value(0).toString();
             return true;

@@ -19,7 +19,4 @@ QStringList WrapNamesContaining(const QString& text);
 // Whether the workload table knows an account set of that name (letter case aside).
 bool WrapNameExists(const QString& name);
 
-// A LIKE pattern (escape character "\") that matches texts containing `text` literally.
-QString ContainsPattern(const QString& text);
-
 } // namespace HandoverData

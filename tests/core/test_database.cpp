@@ -266,6 +266,11 @@ TEST_F(DatabaseTest, ShippedSchemaHoldsEveryTable) {
               QVariantList{203});
 }
 
+TEST(DatabaseLike, ContainingTakesWildcardsLiterally) {
+    EXPECT_EQ(Database::LikeContaining(QStringLiteral("公司")), QStringLiteral("%公司%"));
+    EXPECT_EQ(Database::LikeContaining(QStringLiteral("100%_a\\b")), QStringLiteral("%100\\%\\_a\\\\b%"));
+}
+
 TEST(DatabaseSetupTest, AnExistingFileIsNeverTouched) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("DB/Config")));

@@ -188,11 +188,6 @@ TEST(HandoverSheetTexts, TitleAndDateOfTheDay) {
     }
 }
 
-TEST(HandoverSheetTexts, ContainsPatternTakesWildcardsLiterally) {
-    EXPECT_EQ(HandoverData::ContainsPattern(qs("公司")), qs("%公司%"));
-    EXPECT_EQ(HandoverData::ContainsPattern(qs("100%_a\\b")), qs("%100\\%\\_a\\\\b%"));
-}
-
 // --- item rows ---
 
 TEST_F(HandoverSheetWindow, ItemRowsByKeyOnRelease) {
