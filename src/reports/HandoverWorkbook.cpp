@@ -78,16 +78,14 @@ QString Write(SpreadGrid& sheet, const QString& agencyName, const QDate& today) 
             .trimmed();
     const QString copyName = (client.isEmpty() ? QString() : client + u'_') + SheetName();
     if (!excel.openTemplate(ProgramFolder::path(TemplateFile()), copyName)) fail(excel.errorDescription());
-    bool shown = false;
     try {
         Worksheet* ws = excel.worksheet(QStringLiteral("Sheet1"));
         if (!ws) fail(excel.errorDescription());
         fill(*ws, sheet, agencyName, today);
-        shown = excel.show();
-        if (!shown) fail(excel.errorDescription());
+        if (!excel.show()) fail(excel.errorDescription());
     } catch (...) {
         // A half-filled copy that nobody sees is no use to anyone.
-        if (!shown) QFile::remove(excel.copyPath());
+        QFile::remove(excel.copyPath());
         throw;
     }
     return excel.copyPath();

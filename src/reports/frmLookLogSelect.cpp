@@ -20,7 +20,6 @@ namespace {
 
 constexpr int Tw = ModCommon::TwipsPerPixel;
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
-const QString FilterDateFormat = QStringLiteral("yyyyMMdd");
 
 QPointer<frmLookLogSelect>& openDialog() {
     static QPointer<frmLookLogSelect> open;
@@ -135,8 +134,7 @@ void frmLookLogSelect::btnSelect_Click() {
     if (SpreadGrid* grid = m_logWindow ? m_logWindow(record) : nullptr) {
         bool listed = false;
         try {
-            listed = ApplyLogFilter(*grid, CmbTimeBegin->date().toString(FilterDateFormat),
-                                    CmbTimeEnd->date().toString(FilterDateFormat), record.userName,
+            listed = ApplyLogFilter(*grid, CmbTimeBegin->date(), CmbTimeEnd->date(), record.userName,
                                     record.operation);
         } catch (...) {
         }
@@ -145,16 +143,14 @@ void frmLookLogSelect::btnSelect_Click() {
     close();
 }
 
-bool frmLookLogSelect::ApplyLogFilter(SpreadGrid& grid, const QString& begin, const QString& end,
+bool frmLookLogSelect::ApplyLogFilter(SpreadGrid& grid, const QDate& begin, const QDate& end,
                                       const QString& user, const QString& operation) {
     const ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
     if (!connection) {
         LogList::Empty(grid);
         return false;
     }
-    const QDate from = QDate::fromString(begin, FilterDateFormat);
-    const QDate to = QDate::fromString(end, FilterDateFormat);
-    return LogList::Fill(grid, LogList::Filtered(from, to, user, LogList::RuleOf(operation)), connection);
+    return LogList::Fill(grid, LogList::Filtered(begin, end, user, LogList::RuleOf(operation)), connection);
 }
 
 void frmLookLogSelect::btnExit_Click() {

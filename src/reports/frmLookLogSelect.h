@@ -57,8 +57,8 @@ protected:
 private:
     frmLookLogSelect(QWidget* parent, LogWindowFilter logWindow);
     void Form_Load();
-    // Lists the rows of the filter (dates as yyyymmdd) in the grid; false when the query failed.
-    bool ApplyLogFilter(SpreadGrid& grid, const QString& begin, const QString& end, const QString& user,
+    // Lists the rows of the filter in the grid; false when the query failed.
+    bool ApplyLogFilter(SpreadGrid& grid, const QDate& begin, const QDate& end, const QString& user,
                         const QString& operation);
 
     LogWindowFilter m_logWindow;

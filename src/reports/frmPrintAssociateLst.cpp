@@ -266,7 +266,7 @@ QPushButton* frmPrintAssociateLst::commandButton(int key) const {
     }
 }
 
-bool frmPrintAssociateLst::enterPressed() {
+bool frmPrintAssociateLst::enterPressed(int key) {
     QWidget* focus = QApplication::focusWidget();
     if (!focus || !isAncestorOf(focus)) return false;
     // Inside the sheet Enter is the sheet's own.
@@ -275,12 +275,7 @@ bool frmPrintAssociateLst::enterPressed() {
         takeSuggestion(txtWrapName);
         return true;
     }
-    if (auto* button = qobject_cast<QPushButton*>(focus)) {
-        button->click();
-        return true;
-    }
-    focusNextChild();
-    return true;
+    return ModCommon::EnterMovesOn(window(), key, [this] { focusNextChild(); });
 }
 
 bool frmPrintAssociateLst::eventFilter(QObject* watched, QEvent* event) {
@@ -303,7 +298,7 @@ bool frmPrintAssociateLst::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             bool handled = false;
-            RunCommand([&] { handled = enterPressed(); });
+            RunCommand([&] { handled = enterPressed(key->key()); });
             if (handled) return true;
         } else if (key->key() == Qt::Key_Down && watched == txtWrapName && lstWrapName->isVisible() &&
                    lstWrapName->count() > 0) {

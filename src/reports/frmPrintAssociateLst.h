@@ -66,7 +66,9 @@ private:
     void takeSuggestion(QWidget* next);
     // The button a command key (F9, F10, F12) stands for, or nothing.
     QPushButton* commandButton(int key) const;
-    bool enterPressed();
+    // Enter (or the keypad's Enter) outside the sheet: takes a suggestion, clicks a focused button or
+    // moves on; false inside the sheet, whose Enter is its own.
+    bool enterPressed(int key);
 
     bool m_takingSuggestion = false;
     // The command key pressed inside this window and not yet released; a release acts only on it, so

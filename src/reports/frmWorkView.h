@@ -67,7 +67,6 @@ public:
 protected:
     void formLoad() override;
     void formResize() override;
-    QFrame* separatorLine() const override { return Line1; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

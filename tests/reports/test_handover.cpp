@@ -5,10 +5,10 @@
 #include "test_handover_fixture.h"
 
 #include <QGroupBox>
-#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <vector>
@@ -149,7 +149,7 @@ TEST_F(HandoverSheetWindow, TheHeadCarriesTheAgencyTheYearAndTodayWithoutLeading
         EXPECT_FALSE(g.lock(c, 2));
         EXPECT_TRUE(g.lock(c, 4));
     }
-    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
     EXPECT_TRUE(Database::SharedConnection()->isOpen() == false);
 }
 
@@ -165,14 +165,14 @@ TEST_F(HandoverSheetWindow, WithoutAnAgencyRowTheFormKeepsItsOwnHead) {
     EXPECT_EQ(g.model()->effectiveFormat(1, 1).fontSize, plain);
     EXPECT_EQ(g.model()->effectiveFormat(2, 10).fontSize, plain);
     EXPECT_FALSE(g.lock(2, 4));
-    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
 }
 
 TEST_F(HandoverSheetWindow, AnUnreadableAgencyTableIsAnInternalErrorAndTheFormStays) {
     execAdmin(qs("DROP TABLE TBL_ProxyCompInfo"));
     frmPrintAssociateLst* w = openSheet();
     ASSERT_TRUE(w);
-    EXPECT_EQ(boxTexts(), QStringList{qs("程序发生内部错误！")});
+    EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
     EXPECT_EQ(w->Worksheet->text(1, 1), qs("会计代理公司名称"));
 }
 
@@ -296,7 +296,7 @@ TEST_F(HandoverSheetWindow, SuggestionsListEveryNameContainingTheText) {
     type(w, QString());
     EXPECT_FALSE(w->lstWrapName->isVisible());
     EXPECT_EQ(w->lstWrapName->count(), 0);
-    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
     EXPECT_FALSE(Database::SharedConnection()->isOpen());
 }
 
@@ -358,7 +358,7 @@ TEST_F(HandoverSheetWindow, ConfirmingAKnownNameFillsTheClientRow) {
     EXPECT_EQ(listed(w), QStringList{qs("O'Brien 账套")});
     type(w, qs("o'brien 账套")); // letter case aside, as names were always compared
     w->cmdSubmit_Click();
-    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
     EXPECT_EQ(w->Worksheet->text(2, 4), qs("o'brien 账套"));
     EXPECT_FALSE(Database::SharedConnection()->isOpen());
 }
@@ -395,11 +395,11 @@ TEST_F(HandoverSheetWindow, ANameCheckThatCannotRunIsAnInternalError) {
     ASSERT_TRUE(w);
     execAdmin(qs("DROP TABLE TBL_Accountant_Stat"));
     type(w, qs("甲"));
-    EXPECT_EQ(boxTexts(), QStringList{qs("程序发生内部错误！")});
+    EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
     EXPECT_FALSE(w->lstWrapName->isVisible());
     seams->messages->shown.clear();
     w->cmdSubmit_Click();
-    EXPECT_EQ(boxTexts(), QStringList{qs("程序发生内部错误！")});
+    EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
     EXPECT_TRUE(w->Worksheet->text(2, 4).isEmpty());
 }
 
@@ -489,7 +489,7 @@ TEST_F(HandoverSheetWindow, ThePreviewStaysOpenBesideTheSheetAndPrintsItsHead) {
     EXPECT_TRUE(page.header.isEmpty());
 
     preview->btnPrint_Click();
-    EXPECT_TRUE(boxTexts().contains(qs("打印结束。"))) << boxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(shownTexts().contains(qs("打印结束。"))) << shownTexts().join(u'|').toStdString();
     QString text = PdfReader::text(pdf);
     text.remove(QRegularExpression(qs("\\s")));
     EXPECT_TRUE(text.contains(qs("北京长城代理记账有限公司"))) << text.toStdString();

@@ -77,7 +77,6 @@ protected:
         return ChildForm::Instance<frmPrintAssociateLst>();
     }
 
-    QStringList boxTexts() const { return shownTexts(); }
     QStringList opened() const { return seams->launcher->documents; }
     QStringList exported() const { return QDir(exportFolder).entryList(QDir::Files); }
 

@@ -128,7 +128,7 @@ protected:
             w->cmdNew_Click();
         w->cmdCopyData_Click();
         settle();
-        EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+        EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
         EXPECT_EQ(opened().size(), 1);
         return opened().value(0);
     }
@@ -255,7 +255,7 @@ TEST_F(HandoverWorkbookCopy, WithoutTheAgencysRowNothingIsCopiedOrOpened) {
     QApplication::clipboard()->setText(qs("用户自己的剪贴板"));
     const QByteArray before = fileBytes(templatePath());
     w->cmdCopyData_Click();
-    EXPECT_EQ(boxTexts(), QStringList{qs("程序发生内部错误！")});
+    EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
     EXPECT_TRUE(opened().isEmpty());
     EXPECT_TRUE(exported().isEmpty()) << exported().join(u'|').toStdString();
     EXPECT_EQ(QApplication::clipboard()->text(), qs("用户自己的剪贴板"));
@@ -272,7 +272,7 @@ TEST_F(HandoverWorkbookCopy, AMissingOrBrokenTemplateIsAnInternalErrorAndLeavesN
         QFile::remove(templatePath());
         if (content) writeFile(qs("Dat/ReadKJJJD.DAT"), QByteArray(content));
         w->cmdCopyData_Click();
-        EXPECT_EQ(boxTexts(), QStringList{qs("程序发生内部错误！")});
+        EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
         EXPECT_TRUE(opened().isEmpty());
         EXPECT_TRUE(exported().isEmpty()) << exported().join(u'|').toStdString();
     }
@@ -284,7 +284,7 @@ TEST_F(HandoverWorkbookCopy, ACopyThatCannotBeOpenedIsAnInternalErrorAndIsRemove
     frmPrintAssociateLst* w = openSheet();
     ASSERT_TRUE(w);
     w->cmdCopyData_Click();
-    EXPECT_EQ(boxTexts(), QStringList{qs("程序发生内部错误！")});
+    EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
     EXPECT_TRUE(exported().isEmpty()) << exported().join(u'|').toStdString();
 }
 

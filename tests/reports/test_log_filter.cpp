@@ -15,29 +15,18 @@ namespace {
 
 using namespace LogTesting;
 
-class LogFilterTest : public LogFixture<MainWindowFixture> {
+class LogFilterTest : public LogWindowFixture {
 protected:
     void SetUp() override {
-        LogFixture::SetUp();
-        shipProgramFiles({qs("DB/Config/ManagerPictureConfig.xml"), qs("Pictures/ManagerTop.png"),
-                          qs("Pictures/Left.png")});
+        LogWindowFixture::SetUp();
         seams->clock->current = QDateTime(QDate(2009, 6, 10), QTime(14, 3, 5));
-        openMain();
-        RegisterLogWindows();
-        seams->messages->shown.clear();
     }
     void TearDown() override {
         if (frmLookLogSelect* d = frmLookLogSelect::instance()) d->close();
         settle();
-        LogFixture::TearDown();
+        LogWindowFixture::TearDown();
     }
 
-    frmLookLog* logWindow() {
-        if (auto* w = ChildForm::Instance<frmLookLog>()) return w;
-        main->navigationLabel_Click(main->lblUseLog);
-        settle();
-        return ChildForm::Instance<frmLookLog>();
-    }
     frmLookLogSelect* openFilter() {
         logWindow()->cmdSel->click();
         settle();
@@ -53,12 +42,6 @@ protected:
         d->btnSelect->click();
         settle();
         return ChildForm::Instance<frmLookLog>();
-    }
-    static QStringList column(frmLookLog* w, int col) {
-        QStringList out;
-        for (int r = 1; r <= w->fpSpread1->maxRows() && !w->fpSpread1->text(1, r).isEmpty(); ++r)
-            out << w->fpSpread1->text(col, r);
-        return out;
     }
     // One row a minute on 2009-06-02, with these operations.
     void storeOperations(const QStringList& operations, const QString& user = qs("张三")) {
@@ -153,7 +136,7 @@ TEST_F(LogFilterTest, EachOperationKeepsItsOwnRows) {
     for (const Case& c : cases) {
         frmLookLog* w = filter(QString(), qs(c.operation));
         ASSERT_TRUE(w);
-        EXPECT_EQ(column(w, 3), c.listed) << c.operation;
+        EXPECT_EQ(listed(w, 3), c.listed) << c.operation;
         EXPECT_EQ(w->FilterOperation, qs(c.operation) == qs("全部") ? QString() : qs(c.operation));
     }
     EXPECT_TRUE(seams->messages->shown.isEmpty()) << shownTexts().join(u'|').toStdString();
@@ -166,7 +149,7 @@ TEST_F(LogFilterTest, TheDatesIncludeBothDaysWhole) {
     store(qs("c"), qs("2009-07-01 00:00:00"), qs("甲"), qs("后一天"));
     frmLookLog* w = filter(QString(), qs("全部"));
     ASSERT_TRUE(w);
-    EXPECT_EQ(column(w, 3), (QStringList{qs("第一天开始"), qs("最后一天结束")}));
+    EXPECT_EQ(listed(w, 3), (QStringList{qs("第一天开始"), qs("最后一天结束")}));
     EXPECT_EQ(w->FilterBeginDate, qs("2009-06-01"));
     EXPECT_EQ(w->FilterEndDate, qs("2009-06-30"));
 
@@ -175,7 +158,7 @@ TEST_F(LogFilterTest, TheDatesIncludeBothDaysWhole) {
     d->CmbTimeEnd->setDate(QDate(2009, 6, 1));
     d->btnSelect->click();
     settle();
-    EXPECT_TRUE(column(w, 3).isEmpty());
+    EXPECT_TRUE(listed(w, 3).isEmpty());
     EXPECT_EQ(w->fpSpread1->maxRows(), 33);
 }
 
@@ -197,7 +180,7 @@ TEST_F(LogFilterTest, TheUserTextIsFoundAnywhereInTheName) {
     for (const Case& c : cases) {
         frmLookLog* w = filter(qs(c.user), qs("全部"));
         ASSERT_TRUE(w);
-        EXPECT_EQ(column(w, 3), c.listed) << c.user;
+        EXPECT_EQ(listed(w, 3), c.listed) << c.user;
         EXPECT_EQ(w->FilterUserName, qs(c.user));
     }
     EXPECT_TRUE(seams->messages->shown.isEmpty()) << shownTexts().join(u'|').toStdString();
@@ -209,7 +192,7 @@ TEST_F(LogFilterTest, TheFilteredListDrawsNoBordersAndTheDialogCloses) {
     ASSERT_EQ(w->fpSpread1->model()->effectiveFormat(1, 1).borders.value_or(0), BorderAll);
     filter(qs("用户1"), qs("全部"));
     EXPECT_EQ(frmLookLogSelect::instance(), nullptr);
-    EXPECT_EQ(column(w, 2).size(), 8);
+    EXPECT_EQ(listed(w, 2).size(), 8);
     EXPECT_EQ(w->fpSpread1->maxRows(), 33);
     for (auto [col, row] : {std::pair{1, 1}, {4, 8}, {4, 33}})
         EXPECT_EQ(w->fpSpread1->model()->effectiveFormat(col, row).borders.value_or(0), 0)
@@ -230,7 +213,7 @@ TEST_F(LogFilterTest, AClosedLogWindowIsLoadedAgainBeforeTheFilterFillsIt) {
     frmLookLog* w = ChildForm::Instance<frmLookLog>();
     ASSERT_TRUE(w);
     EXPECT_EQ(tabs(), QStringList{qs("上机日志")});
-    EXPECT_EQ(column(w, 2), (QStringList{qs("张三"), qs("李四")}));
+    EXPECT_EQ(listed(w, 2), (QStringList{qs("张三"), qs("李四")}));
     EXPECT_EQ(w->FilterOperation, qs("结账"));
     EXPECT_EQ(frmLookLogSelect::instance(), nullptr);
     EXPECT_TRUE(seams->messages->shown.isEmpty()) << shownTexts().join(u'|').toStdString();
@@ -239,11 +222,11 @@ TEST_F(LogFilterTest, AClosedLogWindowIsLoadedAgainBeforeTheFilterFillsIt) {
 TEST_F(LogFilterTest, AFilterThatCannotRunShowsTheInternalErrorBox) {
     storeMany(qs("c"), 50, qs("2009-06-02 00:00:00"));
     frmLookLog* w = logWindow();
-    ASSERT_EQ(column(w, 1).size(), 50);
+    ASSERT_EQ(listed(w, 1).size(), 50);
     execAdmin(qs("DROP TABLE TBL_Log"));
     filter(QString(), qs("全部"));
     EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
-    EXPECT_TRUE(column(w, 1).isEmpty());
+    EXPECT_TRUE(listed(w, 1).isEmpty());
     EXPECT_EQ(w->fpSpread1->maxRows(), 33);
     EXPECT_EQ(frmLookLogSelect::instance(), nullptr);
 }

@@ -1,9 +1,14 @@
 #pragma once
 
-// A program folder with client log files in its upload folder and the rows of TBL_Log read back.
+// A program folder with client log files in its upload folder and the rows of TBL_Log read back;
+// for the window tests, the main window shown with the log window registered.
 
 #include "ProgramFolderFixture.h"
 #include "core/TextCodec.h"
+#include "frame/test_main_fixture.h"
+#include "reports/LogWindows.h"
+#include "reports/frmLookLog.h"
+#include "sheet/SpreadGrid.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +72,33 @@ protected:
         }
         lines.removeAll(QString());
         return lines;
+    }
+};
+
+class LogWindowFixture : public LogFixture<MainWindowFixture> {
+protected:
+    void SetUp() override {
+        LogFixture::SetUp();
+        shipWindowPictures();
+        openMain();
+        RegisterLogWindows();
+        // Only the boxes of the log window count.
+        seams->messages->shown.clear();
+    }
+
+    // The log window, opened by its label when it is not open.
+    frmLookLog* logWindow() {
+        if (auto* w = ChildForm::Instance<frmLookLog>()) return w;
+        main->navigationLabel_Click(main->lblUseLog);
+        settle();
+        return ChildForm::Instance<frmLookLog>();
+    }
+    // Column `col` of every listed row up to the last one with a date.
+    static QStringList listed(frmLookLog* w, int col = 1) {
+        QStringList out;
+        for (int r = 1; r <= w->fpSpread1->maxRows() && !w->fpSpread1->text(1, r).isEmpty(); ++r)
+            out << w->fpSpread1->text(col, r);
+        return out;
     }
 };
 

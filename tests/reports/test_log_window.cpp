@@ -18,30 +18,8 @@ namespace {
 
 using namespace LogTesting;
 
-class LogWindowTest : public LogFixture<MainWindowFixture> {
+class LogWindowTest : public LogWindowFixture {
 protected:
-    void SetUp() override {
-        LogFixture::SetUp();
-        shipProgramFiles({qs("DB/Config/ManagerPictureConfig.xml"), qs("Pictures/ManagerTop.png"),
-                          qs("Pictures/Left.png")});
-        openMain();
-        RegisterLogWindows();
-        // Only the boxes of the log window count.
-        seams->messages->shown.clear();
-    }
-
-    frmLookLog* openByLabel() {
-        main->navigationLabel_Click(main->lblUseLog);
-        settle();
-        return ChildForm::Instance<frmLookLog>();
-    }
-    // Column `col` of every listed row up to the last one with a date.
-    static QStringList listed(frmLookLog* w, int col = 1) {
-        QStringList out;
-        for (int r = 1; r <= w->fpSpread1->maxRows() && !w->fpSpread1->text(1, r).isEmpty(); ++r)
-            out << w->fpSpread1->text(col, r);
-        return out;
-    }
     static int borders(frmLookLog* w, int col, int row) {
         return w->fpSpread1->model()->effectiveFormat(col, row).borders.value_or(0);
     }
@@ -53,7 +31,7 @@ protected:
 };
 
 TEST_F(LogWindowTest, TheLabelOpensTheLogWithItsColumnsAndThirtyThreeBorderedRows) {
-    frmLookLog* w = openByLabel();
+    frmLookLog* w = logWindow();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), qs("上机日志"));
     EXPECT_EQ(tabs(), QStringList{qs("上机日志")});
@@ -89,7 +67,7 @@ TEST_F(LogWindowTest, FortyRowsAreListedOldestFirstAndTheSameTimeKeepsTheStoredO
               qs("用户%1").arg(i), qs("操作%1").arg(i));
     for (const char* user : {"甲", "乙", "丙"})
         store(qs("c"), qs("2009-01-01 00:01:30"), qs(user), qs("同一时刻"));
-    frmLookLog* w = openByLabel();
+    frmLookLog* w = logWindow();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->fpSpread1->maxRows(), 40);
     const QStringList users = listed(w, 2);
@@ -111,7 +89,7 @@ TEST_F(LogWindowTest, TheLoadImportsTheUploadFolderUnderThePleaseWaitNotice) {
         noticeUp = frmLoading::instance() && frmLoading::instance()->isVisible() &&
                    frmLoading::instance()->Label1->text() == qs("正在生成日志.........");
     };
-    frmLookLog* w = openByLabel();
+    frmLookLog* w = logWindow();
     ASSERT_TRUE(w);
     EXPECT_EQ(shownTexts(), QStringList{qs("更新数据库失败。程序发生内部错误！")});
     EXPECT_TRUE(noticeUp);
@@ -121,7 +99,7 @@ TEST_F(LogWindowTest, TheLoadImportsTheUploadFolderUnderThePleaseWaitNotice) {
 
 TEST_F(LogWindowTest, EveryRowOfALongLogIsListedAndBordered) {
     storeMany(qs("c"), 40000);
-    frmLookLog* w = openByLabel();
+    frmLookLog* w = logWindow();
     ASSERT_TRUE(w);
     SpreadGrid* grid = w->fpSpread1;
     EXPECT_EQ(grid->maxRows(), 40000);
@@ -133,7 +111,7 @@ TEST_F(LogWindowTest, EveryRowOfALongLogIsListedAndBordered) {
 
 TEST_F(LogWindowTest, ALogThatCannotBeReadIsReportedAndLeftWithoutBorders) {
     execAdmin(qs("DROP TABLE TBL_Log"));
-    frmLookLog* w = openByLabel();
+    frmLookLog* w = logWindow();
     ASSERT_TRUE(w) << "the window stays open";
     ASSERT_EQ(seams->messages->shown.size(), 1);
     EXPECT_EQ(seams->messages->shown[0].title, ModCommon::AppTitle());
@@ -144,7 +122,7 @@ TEST_F(LogWindowTest, ALogThatCannotBeReadIsReportedAndLeftWithoutBorders) {
 }
 
 TEST_F(LogWindowTest, ShrinkingSnapsBackAndTheFrameAndButtonsFollowTheWindow) {
-    frmLookLog* w = openByLabel();
+    frmLookLog* w = logWindow();
     ASSERT_TRUE(w);
     w->frame()->showNormal();
     w->frame()->resize(300, 200);
@@ -162,7 +140,7 @@ TEST_F(LogWindowTest, ShrinkingSnapsBackAndTheFrameAndButtonsFollowTheWindow) {
 }
 
 TEST_F(LogWindowTest, F12ClosesTheWindow) {
-    frmLookLog* w = openByLabel();
+    frmLookLog* w = logWindow();
     ASSERT_TRUE(w);
     QTest::keyClick(w->fpSpread1, Qt::Key_F12);
     settle();
@@ -172,7 +150,7 @@ TEST_F(LogWindowTest, F12ClosesTheWindow) {
 
 TEST_F(LogWindowTest, ThePrintoutTitlesEveryPageAndCountsThePagesAtTheFoot) {
     storeMany(qs("c"), 150);
-    frmLookLog* w = openByLabel();
+    frmLookLog* w = logWindow();
     ASSERT_TRUE(w);
 
     const QString pdf = file(qs("log.pdf"));
