@@ -8,11 +8,6 @@
 
 namespace AdminForms {
 
-void place(QWidget* widget, int left, int top, int width, int height) {
-    constexpr int Tw = ModCommon::TwipsPerPixel;
-    widget->setGeometry(left / Tw, top / Tw, width / Tw, height / Tw);
-}
-
 void makeDialog(QWidget* window, const QString& name, const QString& caption, int widthTwips,
                 int heightTwips) {
     window->setObjectName(name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ModCommon.h"
+
 #include <QString>
 #include <QWidget>
 #include <utility>
@@ -7,15 +9,13 @@
 // What the administration windows share in building and driving their controls.
 namespace AdminForms {
 
-// Geometry given in twips, as the windows were drawn (15 twips a pixel).
-void place(QWidget* widget, int left, int top, int width, int height);
-
-// A control of the window by its name, placed in twips; `args` go before the parent (a caption).
+// A control of the window by its name, placed in twips as the windows were drawn; `args` go
+// before the parent (a caption).
 template <class T, class... Args>
 T* make(QWidget* parent, const char* name, int left, int top, int width, int height, Args&&... args) {
     T* control = new T(std::forward<Args>(args)..., parent);
     control->setObjectName(QLatin1String(name));
-    place(control, left, top, width, height);
+    ModCommon::PlaceTwips(control, left, top, width, height);
     return control;
 }
 

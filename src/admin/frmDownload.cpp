@@ -350,7 +350,6 @@ void frmDownload::beginDownload(bool resumed) {
 
 void frmDownload::startDownloadPass() {
     if (!m_keepRunning) return unload();
-    m_updateFolder = ProgramFolder::path(QStringLiteral("Update")) + QLatin1Char('/');
     if (!ModCommon::MakeFolderPath(ProgramFolder::path(QStringLiteral("Update"))) || !m_staging)
         return fail(Failure::FolderFailed);
     m_progress = 0;
@@ -362,7 +361,8 @@ void frmDownload::startDownloadPass() {
     m_manifest.reset();
     m_manifestBytes.clear();
     // Without the agency's key nothing could be verified, so nothing is fetched.
-    if (OnlineUpdate::ReadPublicKey().isEmpty()) return fail(Failure::NoPublicKey);
+    m_publicKey = OnlineUpdate::ReadPublicKey();
+    if (m_publicKey.isEmpty()) return fail(Failure::NoPublicKey);
     fetch(releaseAddress(ReleaseManifest::ManifestName()), {}, [this] { onManifestFetched(); });
 }
 
@@ -378,10 +378,8 @@ void frmDownload::onSignatureFetched() {
     const std::optional<ModInet::HttpResult> result = finishedTransfer();
     if (!result) return;
     if (!result->ok) return fail(Failure::ManifestNotFetched);
-    const QByteArray key = OnlineUpdate::ReadPublicKey();
-    if (key.isEmpty()) return fail(Failure::NoPublicKey);
     const QByteArray signature = ReleaseManifest::DecodeLine(result->body, ReleaseManifest::SignatureBytes);
-    if (!ReleaseManifest::Verify(m_manifestBytes, signature, key)) return fail(Failure::BadSignature);
+    if (!ReleaseManifest::Verify(m_manifestBytes, signature, m_publicKey)) return fail(Failure::BadSignature);
     std::optional<ReleaseManifest> manifest = ReleaseManifest::parse(m_manifestBytes);
     if (!manifest) return fail(Failure::BadSignature);
     // A genuine manifest of another release must not vouch for this list's files.
@@ -526,7 +524,6 @@ void frmDownload::fail(Failure failure) {
     const int answer = Seams::messages().show(OnlineUpdate::RetryQuestion(failure, blanks),
                                               Seams::YesNo | Seams::IconQuestion, QStringLiteral("提示"));
     if (!self) return;
-    m_retryAnswer = answer;
     if (answer != Seams::AnswerYes) return unload();
     QTimer::singleShot(0, this, [this, stage] { ResumeUpdateFromStage(stage); });
 }
@@ -543,7 +540,6 @@ void frmDownload::unload() {
 }
 
 void frmDownload::cmdCancel_Click() {
-    m_keepRunning = false;
     unload();
 }
 

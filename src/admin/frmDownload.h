@@ -55,8 +55,6 @@ public:
     int currentStage() const { return m_stage; }
     // The sum of the per-line steps of the current download pass, in percent.
     double progress() const { return m_progress; }
-    // The file list of the run, kept for a retry of the download.
-    QStringList fileList() const { return m_fileList; }
     // Whether a request of the run is in transfer.
     bool isTransferring() const;
     // The run's private staging folder, empty when it could not be made.
@@ -102,18 +100,18 @@ private:
 
     // Members of the window, for the life of the window.
     std::unique_ptr<QTemporaryDir> m_staging;
-    QString m_updateFolder;
+    // The file list of the run, kept for a retry of the download.
     QStringList m_fileList;
     int m_stage = 0;
     double m_progress = 0;
     bool m_keepRunning = true;
     bool m_firstActivation = true;
-    int m_retryAnswer = 0;
 
     // The run in flight.
     bool m_resumedDownload = false;
     QPointer<ModSoap::AsyncServiceCall> m_serviceCall;
     QPointer<ModInet::AsyncExchange> m_transfer;
+    QByteArray m_publicKey; // read once a download pass
     QByteArray m_manifestBytes;
     QByteArray m_manifestSignature;
     std::optional<ReleaseManifest> m_manifest;

@@ -173,24 +173,18 @@ void frmUserList::fill(const std::function<bool(const ClsUser&)>& listed, bool l
     const int active = fpSpreadUser->activeRow();
     fpSpreadUser->setMaxRows(0);
     m_users.clear();
-    int written = 0;
-    int shown = 0;
+    bool blankAfter = false;
     const bool read = ClsUser().ForEachUser([&](const ClsUserPtr& user) {
         m_users.push_back(user);
+        const bool matched = listed(*user);
+        if (matched) writeRow(fpSpreadUser->appendRow(), *user, lockCells);
         // A search examines each user on a row of its own, which stays blank when he does not match,
         // so its list ends on a blank row unless the last user matched.
-        if (trailingBlank) shown = written + 1;
-        if (listed(*user)) {
-            ++written;
-            // Rows are added in steps, not one by one, so a long list fills quickly.
-            if (written > fpSpreadUser->maxRows())
-                fpSpreadUser->setMaxRows(std::max({written, 2 * fpSpreadUser->maxRows(), 64}));
-            writeRow(written, *user, lockCells);
-        }
-        if (!trailingBlank) shown = written;
+        blankAfter = trailingBlank && !matched;
         return true;
     });
-    fpSpreadUser->setMaxRows(shown);
+    if (blankAfter) fpSpreadUser->appendRow();
+    const int shown = fpSpreadUser->maxRows();
     if (shown > 0) fpSpreadUser->setActiveCell(1, std::clamp(active, 1, shown));
     if (!read) throw std::runtime_error("users unreadable");
 }

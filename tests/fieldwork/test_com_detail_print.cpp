@@ -148,10 +148,10 @@ TEST_F(ComDetailPrintTest, PrintedRecordHoldsTheCompanyOnOnePage) {
     printFromPreview = true;
     ASSERT_TRUE(ComDetailPrint::PreviewComDetail(values));
     ASSERT_TRUE(boxTexts().contains(QStringLiteral("打印结束。"))) << boxTexts().join(u'|').toStdString();
-    QString text = pdfText(pdf);
+    QString text = PdfReader::text(pdf);
     text.remove(QRegularExpression(QStringLiteral("\\s")));
-    EXPECT_TRUE(text.contains(asPdfText(QStringLiteral("单位名称：北京长城伟业科技有限公司"))))
+    EXPECT_TRUE(text.contains(PdfReader::asText(QStringLiteral("单位名称：北京长城伟业科技有限公司"))))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("值114"))) << "the last hand-over row is on the page";
-    EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_EQ(PdfReader::pages(pdf), 1);
 }

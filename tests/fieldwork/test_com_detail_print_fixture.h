@@ -24,7 +24,6 @@
 #include <QMap>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -93,16 +92,6 @@ inline void expectCells(const CellTexts& actual, const CellTexts& templ, const C
         templateRest.remove(key);
     }
     EXPECT_EQ(rest, templateRest) << "cells the record leaves alone";
-}
-
-inline QString pdfText(const QString& path) {
-    return PdfReader::text(path);
-}
-inline QString asPdfText(const QString& text) {
-    return PdfReader::asText(text);
-}
-inline int pdfPages(const QString& path) {
-    return PdfReader::pages(path);
 }
 
 class RecordPrintFixture : public ::testing::Test {

@@ -133,8 +133,8 @@ TEST_F(ComFlowPrintTest, PrintedRecordFitsOnePage) {
     values[0] = QStringLiteral("上海浦江商贸有限公司");
     printFromPreview = true;
     ASSERT_TRUE(ComFlowPrint::PreviewComFlow(values));
-    QString text = pdfText(pdf);
+    QString text = PdfReader::text(pdf);
     text.remove(QRegularExpression(QStringLiteral("\\s")));
     EXPECT_TRUE(text.contains(QStringLiteral("上海浦江商贸有限公司"))) << text.toStdString();
-    EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_EQ(PdfReader::pages(pdf), 1);
 }
