@@ -41,6 +41,19 @@ inline void fillLog(SpreadGrid& grid, int rows) {
             grid.setText(c, r, cellText(r, c));
 }
 
+// The log's print layout: its column widths, its title and page numbers, no headers, no border.
+inline void logPrintLayout(SpreadGrid& grid) {
+    grid.setColWidth(1, 16.12);
+    grid.setColWidth(2, 14.87);
+    grid.setColWidth(3, 45.85);
+    grid.setColWidth(4, 5.87);
+    grid.setPrintHeader(QStringLiteral("/fn\"Arial\"/fz\"27\"/fb1/fi0/fu0/fk0/fs1/f1/c上机日志/n/n"));
+    grid.setPrintFooter(QStringLiteral("/c第 /p 页，共 /pc 页"));
+    grid.setPrintColHeaders(false);
+    grid.setPrintRowHeaders(false);
+    grid.setPrintBorder(false);
+}
+
 // A line of /proc/self/status in MB ("VmHWM:" the peak resident memory, "VmRSS:" the current one).
 inline double statusMegabytes(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));

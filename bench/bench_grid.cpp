@@ -34,15 +34,7 @@ SpreadGrid& filledGrid() {
         g->resize(900, 700);
         g->show();
         fill(*g);
-        g->setColWidth(1, 16.12);
-        g->setColWidth(2, 14.87);
-        g->setColWidth(3, 45.85);
-        g->setColWidth(4, 5.87);
-        g->setPrintHeader(QStringLiteral("/fn\"Arial\"/fz\"27\"/fb1/fi0/fu0/fk0/fs1/f1/c上机日志/n/n"));
-        g->setPrintFooter(QStringLiteral("/c第 /p 页，共 /pc 页"));
-        g->setPrintColHeaders(false);
-        g->setPrintRowHeaders(false);
-        g->setPrintBorder(false);
+        BenchSupport::logPrintLayout(*g);
         g->setPrintMarginTop(720);
         g->setPrintMarginLeft(432);
         g->setPrintMarginRight(288);

@@ -1,10 +1,8 @@
 // The operation log at a million rows: the import of the clients' upload files, the log window's
 // fill, the filter's rules and the print preview, each beside a floor measured in the same run.
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_log --benchmark_counters_tabular=true
-#include "BenchSupport.h"
+#include "BenchDesk.h"
 #include "core/Database.h"
-#include "core/DatabaseSetup.h"
-#include "core/ProgramFolder.h"
 #include "core/Seams.h"
 #include "core/TextCodec.h"
 #include "frame/frmMain.h"
@@ -52,8 +50,7 @@ constexpr int PrintRows = 100000;
 // Gives freed memory back and starts the peak afresh from what is resident now.
 void resetPeak() {
     malloc_trim(0);
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+    BenchSupport::resetPeak();
 }
 
 void settle() {
@@ -133,11 +130,10 @@ std::vector<StoredRow> storedRows() {
 
 // ---- the program folder ----
 
-struct Setting {
-    QTemporaryDir dir;
-    QString admin() const { return dir.path() + QStringLiteral("/DB/Admin.zov"); }
+// The program folder with an empty log, and the main window over it.
+struct Setting : BenchDesk::Program {
+    Setting() : Program([](QSqlDatabase&) { return true; }) {}
     QString saved(const char* name) const { return dir.path() + QStringLiteral("/") + QLatin1String(name); }
-    std::unique_ptr<frmMain> main;
 };
 
 using BenchSupport::CountedBoxes;
@@ -221,17 +217,10 @@ void copyOver(const QString& from, const QString& to) {
 Setting& setting() {
     static Setting* s = [] {
         auto* s = new Setting;
-        if (!DatabaseSetup::createDatabases(s->dir.path())) std::abort();
         // The empty database, kept aside, and the same with the million rows an import leaves.
-        if (!QFile::copy(s->admin(), s->saved("empty.zov"))) std::abort();
-        ProgramFolder::setRoot(s->dir.path());
-        Seams::setMessages(std::make_unique<CountedBoxes>());
+        if (!QFile::copy(s->adminFile(), s->saved("empty.zov"))) std::abort();
         Seams::setDialogs(std::make_unique<TimedPreview>());
         writeUploadFolder(s->dir.path());
-        s->main = std::make_unique<frmMain>();
-        s->main->AskBeforeExit = false;
-        s->main->resize(1280, 900);
-        s->main->show();
         RegisterLogWindows();
         settle();
         CountedBoxes::shown = 0; // the main window's own (the folder has no pictures)
@@ -269,9 +258,9 @@ void BM_ImportMillionLines_Floor(benchmark::State& state) {
     const std::vector<StoredRow>& rows = *floorRows();
     for (auto _ : state) {
         state.PauseTiming();
-        copyOver(s.saved("empty.zov"), s.admin());
+        copyOver(s.saved("empty.zov"), s.adminFile());
         sqlite3* db = nullptr;
-        sqlite3_open(s.admin().toUtf8().constData(), &db);
+        sqlite3_open(s.adminFile().toUtf8().constData(), &db);
         state.ResumeTiming();
         const bool ok = exec(db, "BEGIN") && insertRaw(db, rows, 0, rows.size()) && exec(db, "COMMIT");
         state.PauseTiming();
@@ -287,7 +276,7 @@ void BM_ImportMillionLines_IntoEmptyLog(benchmark::State& state) {
     Setting& s = setting();
     for (auto _ : state) {
         state.PauseTiming();
-        copyOver(s.saved("empty.zov"), s.admin());
+        copyOver(s.saved("empty.zov"), s.adminFile());
         state.ResumeTiming();
         LogImport::ImportUploadLogs();
     }
@@ -305,9 +294,9 @@ void BM_ReimportMillionLines_Floor(benchmark::State& state) {
     const std::vector<StoredRow>& rows = *floorRows();
     for (auto _ : state) {
         state.PauseTiming();
-        copyOver(millionDatabase(), s.admin());
+        copyOver(millionDatabase(), s.adminFile());
         sqlite3* db = nullptr;
-        sqlite3_open(s.admin().toUtf8().constData(), &db);
+        sqlite3_open(s.adminFile().toUtf8().constData(), &db);
         sqlite3_stmt* del = nullptr;
         sqlite3_prepare_v2(db, "DELETE FROM TBL_Log WHERE LOG_GuestName = ?", -1, &del, nullptr);
         state.ResumeTiming();
@@ -333,7 +322,7 @@ void BM_ReimportMillionLines_OverTheSameRows(benchmark::State& state) {
     Setting& s = setting();
     for (auto _ : state) {
         state.PauseTiming();
-        copyOver(millionDatabase(), s.admin());
+        copyOver(millionDatabase(), s.adminFile());
         state.ResumeTiming();
         LogImport::ImportUploadLogs();
     }
@@ -352,7 +341,7 @@ void removeUploads() {
 void prepareMillionRows() {
     Setting& s = setting();
     if (current() == Rows::Million) return;
-    copyOver(millionDatabase(), s.admin());
+    copyOver(millionDatabase(), s.adminFile());
     current() = Rows::Million;
     floorRows().reset();
     removeUploads();
@@ -486,9 +475,9 @@ BENCHMARK(BM_Filter_Dialog)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->It
 void preparePrintRows() {
     Setting& s = setting();
     closeLogWindow();
-    copyOver(millionDatabase(), s.admin());
+    copyOver(millionDatabase(), s.adminFile());
     sqlite3* db = nullptr;
-    sqlite3_open(s.admin().toUtf8().constData(), &db);
+    sqlite3_open(s.adminFile().toUtf8().constData(), &db);
     const std::string keep = "DELETE FROM TBL_Log WHERE log_logid > " + std::to_string(PrintRows);
     if (!exec(db, keep.c_str())) std::abort();
     sqlite3_close(db);

@@ -55,15 +55,7 @@ void fillLog(SpreadGrid& grid, int rows) {
 }
 
 void logPrintSettings(SpreadGrid& grid) {
-    grid.setColWidth(1, 16.12);
-    grid.setColWidth(2, 14.87);
-    grid.setColWidth(3, 45.85);
-    grid.setColWidth(4, 5.87);
-    grid.setPrintHeader(QStringLiteral("/fn\"Arial\"/fz\"27\"/fb1/fi0/fu0/fk0/fs1/f1/c上机日志/n/n"));
-    grid.setPrintFooter(QStringLiteral("/c第 /p 页，共 /pc 页"));
-    grid.setPrintColHeaders(false);
-    grid.setPrintRowHeaders(false);
-    grid.setPrintBorder(false);
+    BenchSupport::logPrintLayout(grid);
     grid.setPrintGrid(true);
 }
 

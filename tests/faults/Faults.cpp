@@ -22,13 +22,6 @@ QByteArray native(const QString& file) {
     return QFile::encodeName(file);
 }
 
-bool openableForWriting(const QString& file) {
-    const int fd = ::open(native(file).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
-
 // The immutable flag, which holds for root too; false when the file system or the account lacks it.
 bool setImmutable(const QString& file, bool on) {
     const int fd = ::open(native(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -59,11 +52,18 @@ QString Name(DatabaseFault fault) {
     return QString::fromLatin1(names[int(fault)]);
 }
 
+bool Writable(const QString& file) {
+    const int fd = ::open(native(file).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 bool MakeReadOnly(const QString& file) {
     QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
-    if (!openableForWriting(file)) return true;
+    if (!Writable(file)) return true;
     setImmutable(file, true);
-    return !openableForWriting(file);
+    return !Writable(file);
 }
 
 void MakeWritable(const QString& file) {

@@ -24,6 +24,8 @@ QString Unsupported(DatabaseFault fault, const QString& scratchFolder);
 bool MakeReadOnly(const QString& file);
 // Undoes MakeReadOnly; the file is writable again.
 void MakeWritable(const QString& file);
+// Whether this process can open the file for writing.
+bool Writable(const QString& file);
 
 // One fault on one database file while the object lives, or until lift().
 class Injected {

@@ -4,6 +4,7 @@
 // supervisor logged on, and earlier data of every kind in the business database, so that a fault
 // can be shown to leave all of it as it was.
 
+#include "DatabaseFile.h"
 #include "Faults.h"
 #include "admin/FrmConfig.h"
 #include "admin/UserWindows.h"
@@ -120,37 +121,28 @@ protected:
     // "nothing changed" compares. Read on a connection of the test's own that never makes a file.
     QStringList dump() {
         QStringList out;
-        const QString name = qs("fault-dump");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(qs("QSQLITE"), name);
-            db.setDatabaseName(adminFile());
-            db.setConnectOptions(qs("QSQLITE_OPEN_READONLY"));
-            if (!db.open()) {
-                out << qs("<cannot open>");
-            } else {
-                QStringList tables;
-                QSqlQuery t(db);
-                t.exec(qs("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-                          "ORDER BY name"));
-                while (t.next())
-                    tables << t.value(0).toString();
-                for (const QString& table : tables) {
-                    QSqlQuery q(db);
-                    q.exec(qs("SELECT * FROM \"") + table + qs("\" ORDER BY rowid"));
-                    while (q.next()) {
-                        QStringList row{table};
-                        for (int i = 0; i < q.record().count(); ++i)
-                            row << (q.value(i).isNull() ? qs("<null>") : q.value(i).toString());
-                        out << row.join(u'|');
-                    }
+        const bool read = OnDatabaseFile(adminFile(), true, [&out](QSqlDatabase& db) {
+            QStringList tables;
+            QSqlQuery t(db);
+            t.exec(qs("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                      "ORDER BY name"));
+            while (t.next())
+                tables << t.value(0).toString();
+            for (const QString& table : tables) {
+                QSqlQuery q(db);
+                q.exec(qs("SELECT * FROM \"") + table + qs("\" ORDER BY rowid"));
+                while (q.next()) {
+                    QStringList row{table};
+                    for (int i = 0; i < q.record().count(); ++i)
+                        row << (q.value(i).isNull() ? qs("<null>") : q.value(i).toString());
+                    out << row.join(u'|');
                 }
-                QSqlQuery check(db);
-                check.exec(qs("PRAGMA integrity_check"));
-                out << qs("integrity|") + (check.next() ? check.value(0).toString() : qs("<none>"));
             }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+            QSqlQuery check(db);
+            check.exec(qs("PRAGMA integrity_check"));
+            out << qs("integrity|") + (check.next() ? check.value(0).toString() : qs("<none>"));
+        });
+        if (!read) out << qs("<cannot open>");
         return out;
     }
 

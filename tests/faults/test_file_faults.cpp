@@ -13,10 +13,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#ifndef ZOV_BUILT_DAT_DIR
-#error "ZOV_BUILT_DAT_DIR names the Dat folder the build packs the templates into"
-#endif
-
 namespace {
 
 using namespace FaultTesting;
@@ -300,10 +296,7 @@ class BrokenTemplate : public ConsoleFixture, public ::testing::WithParamInterfa
 protected:
     void SetUp() override {
         ConsoleFixture::SetUp();
-        ASSERT_TRUE(QDir().mkpath(file(qs("Dat"))));
-        for (const char* name : {"wqb1.ss6", "wqb1.dat", "wqb2.ss6", "wqb2.dat"})
-            ASSERT_TRUE(QFile::copy(qs(ZOV_BUILT_DAT_DIR "/") + qs(name), file(qs("Dat/") + qs(name))))
-                << name;
+        shipTemplates({qs("wqb1.ss6"), qs("wqb1.dat"), qs("wqb2.ss6"), qs("wqb2.dat")});
         seams->dialogs->onExec = [this](QDialog*) {
             ++dialogsRun; // the preview is the only dialog these outputs show
             return 0;
@@ -428,11 +421,8 @@ class BrokenStatementOrHandoverTemplate : public ConsoleFixture,
 protected:
     void SetUp() override {
         ConsoleFixture::SetUp();
-        ASSERT_TRUE(QDir().mkpath(file(qs("Dat"))));
-        for (const char* name : {"dgkhskmxb.dat", "ReadKJJJD.DAT"})
-            ASSERT_TRUE(QFile::copy(builtTemplate(qs(name)), file(qs("Dat/") + qs(name)))) << name;
+        shipTemplates({qs("dgkhskmxb.dat"), qs("ReadKJJJD.DAT")});
     }
-    static QString builtTemplate(const QString& name) { return qs(ZOV_BUILT_DAT_DIR "/") + name; }
     static QString templateName(FeeOrHandoverOutput o) {
         return qs(o == FeeOrHandoverOutput::ReceiptStatement ? "dgkhskmxb.dat" : "ReadKJJJD.DAT");
     }

@@ -6,9 +6,6 @@
 #include "frame/StartupChecks.h"
 #include "test_faults_fixture.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 using namespace FaultTesting;
@@ -56,11 +53,6 @@ protected:
         logon->cmdConfirm->click();
         settle();
     }
-    bool writable() const {
-        const int fd = ::open(QFile::encodeName(adminFile()).constData(), O_RDWR | O_CLOEXEC);
-        if (fd >= 0) ::close(fd);
-        return fd >= 0;
-    }
 };
 
 TEST_P(StartFixture, TheLogonWindowSaysWhatIsWrongAndTheNextStartAfterTheFaultLogsOn) {
@@ -96,7 +88,7 @@ TEST_P(StartFixture, TheLogonWindowSaysWhatIsWrongAndTheNextStartAfterTheFaultLo
         case DatabaseFault::ReadOnly:
             // The check makes the file writable again where the account may; where it may not, it
             // says so, and the console opens to read what it cannot write.
-            if (writable()) {
+            if (Faults::Writable(adminFile())) {
                 EXPECT_EQ(shown, QStringList{});
                 EXPECT_EQ(atLogon, QStringList{});
             } else {

@@ -5,6 +5,7 @@
 // (every table of both databases, every file around the program folder) read before and after a
 // command, to tell what the command changed.
 
+#include "DatabaseFile.h"
 #include "admin/UpdateWindows.h"
 #include "admin/UserWindows.h"
 #include "billing/ContractWindows.h"
@@ -23,6 +24,7 @@
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -40,38 +42,29 @@ using DatabaseState = QMap<QString, TableRows>;
 
 inline DatabaseState databaseState(const QString& path) {
     DatabaseState state;
-    const QString name = QStringLiteral("reliability-state");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            ADD_FAILURE() << "cannot read " << path.toStdString();
-        } else {
-            QStringList tables;
-            QSqlQuery list(db);
-            list.exec(QStringLiteral(
-                "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
-            while (list.next())
-                tables << list.value(0).toString();
-            for (const QString& table : tables) {
-                TableRows& rows = state[table];
-                QSqlQuery q(db);
-                q.exec(QStringLiteral("SELECT rowid, * FROM \"%1\"").arg(table));
-                while (q.next()) {
-                    QStringList values;
-                    for (int i = 1; i < q.record().count(); ++i) {
-                        const QVariant v = q.value(i);
-                        values << (v.isNull() ? QStringLiteral("<null>")
-                                              : QString::fromLatin1(v.typeName()) + u':' + v.toString());
-                    }
-                    rows.insert(q.value(0).toLongLong(), values);
+    const bool read = OnDatabaseFile(path, true, [&state](QSqlDatabase& db) {
+        QStringList tables;
+        QSqlQuery list(db);
+        list.exec(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+        while (list.next())
+            tables << list.value(0).toString();
+        for (const QString& table : tables) {
+            TableRows& rows = state[table];
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT rowid, * FROM \"%1\"").arg(table));
+            while (q.next()) {
+                QStringList values;
+                for (int i = 1; i < q.record().count(); ++i) {
+                    const QVariant v = q.value(i);
+                    values << (v.isNull() ? QStringLiteral("<null>")
+                                          : QString::fromLatin1(v.typeName()) + u':' + v.toString());
                 }
+                rows.insert(q.value(0).toLongLong(), values);
             }
         }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    });
+    if (!read) ADD_FAILURE() << "cannot read " << path.toStdString();
     return state;
 }
 
@@ -194,6 +187,14 @@ protected:
         for (qsizetype i = first; i < seams->messages->shown.size(); ++i)
             out << seams->messages->shown[i].text;
         return out;
+    }
+
+    // The window of the class, opened by its navigation label when it is not loaded.
+    template <class Window> Window* byLabel(QLabel* frmMain::*label) {
+        if (auto* w = ChildForm::Instance<Window>()) return w;
+        main->navigationLabel_Click(main.get()->*label);
+        settle();
+        return ChildForm::Instance<Window>();
     }
 
     static void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {

@@ -47,6 +47,7 @@ namespace {
 
 using namespace Reliability;
 using HostileTexts::Cut;
+using HostileTexts::Only;
 using HostileTexts::Typable;
 using HostileTexts::Without;
 using C = SelectDetailController;
@@ -74,18 +75,20 @@ QStringList sorted(QStringList list) {
     return list;
 }
 
+// A column of a list on the rows that hold a key: the rows listed, less the empty ones that fill
+// its page.
+QStringList listedTexts(const SpreadGrid* g, int keyColumn, int column) {
+    QStringList texts;
+    for (int r = 1; r <= g->maxRows(); ++r)
+        if (!g->text(keyColumn, r).isEmpty()) texts << g->text(column, r);
+    return texts;
+}
+
 // The text without its last character (a pair outside the BMP counts as one).
 QString withoutLast(const QString& text) {
     if (text.isEmpty()) return text;
     const qsizetype n = text.size() >= 2 && text.back().isLowSurrogate() ? 2 : 1;
     return text.chopped(n);
-}
-
-QString onlyOf(const QString& text, const std::function<bool(QChar)>& keep) {
-    QString out;
-    for (const QChar c : text)
-        if (keep(c)) out += c;
-    return out;
 }
 
 bool isAsciiAlnum(QChar c) {
@@ -214,6 +217,7 @@ class HostileInput : public ReliabilityFixture, public ::testing::WithParamInter
 public:
     // The rows drive the windows through these.
     using ReliabilityFixture::addUser;
+    using ReliabilityFixture::byLabel;
     using ReliabilityFixture::dir;
     using ReliabilityFixture::execAdmin;
     using ReliabilityFixture::exportPrefix;
@@ -233,12 +237,8 @@ public:
         shipWindowPictures(); // the logon window that a submitted wizard opens shows them
         me = signOn(qs("主管甲"), ClsUser::Supervisor);
         QDir().mkpath(sourceFolder());
-        // The workbook templates as the build packs them.
-        QDir().mkpath(file(QStringLiteral("Dat")));
-        for (const QString name :
-             {QStringLiteral("wqb1.dat"), QStringLiteral("wqb2.dat"), QStringLiteral("ReadKJJJD.DAT")})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(ZOV_BUILT_DAT_DIR "/") + name,
-                                    file(QStringLiteral("Dat/") + name)));
+        shipTemplates(
+            {QStringLiteral("wqb1.dat"), QStringLiteral("wqb2.dat"), QStringLiteral("ReadKJJJD.DAT")});
     }
     void TearDown() override {
         seams->dialogs->onExec = [](QDialog*) { return 0; };
@@ -248,13 +248,6 @@ public:
     // The files a user picks come from here.
     QString sourceFolder() const { return dir.path() + QStringLiteral("/p/q/source"); }
 
-    // The window of the class, opened by its navigation label when it is not loaded.
-    template <class Window> Window* byLabel(QLabel* frmMain::*label) {
-        if (auto* w = ChildForm::Instance<Window>()) return w;
-        main->navigationLabel_Click(main.get()->*label);
-        settle();
-        return ChildForm::Instance<Window>();
-    }
     frmSelectDetail* query() { return byLabel<frmSelectDetail>(&frmMain::lblOutWork); }
     // The stored record of the kind, opened from the query window's list.
     template <class Editor> Editor* openRecord(int kind, int key) {
@@ -709,11 +702,11 @@ BoxRow wizardBox(const char* id, CompanyInfo::Field field) {
             // A change that did not come from a digit is taken back, one character.
             return e == Entry::Paste
                        ? withoutLast(Cut(text, limit))
-                       : Cut(onlyOf(Typable(text), [](QChar c) { return c.isDigit() && c.unicode() < 128; }),
+                       : Cut(Only(Typable(text), [](QChar c) { return c.isDigit() && c.unicode() < 128; }),
                              limit);
         // Ctrl+V pastes nothing into the other boxes.
         if (e == Entry::Paste) return QString();
-        return Cut(onlyOf(Typable(text), [field](QChar c) { return CI::FilterKey(field, c.unicode()) != 0; }),
+        return Cut(Only(Typable(text), [field](QChar c) { return CI::FilterKey(field, c.unicode()) != 0; }),
                    limit);
     };
     row.command = [](HostileInput& t) { t.wizard->CmdSubmit->click(); };
@@ -796,13 +789,11 @@ BoxRow feeSearch() {
     };
     row.refusals = {qs("查询条件不能有不可见的控制字符。")};
     row.verify = [](HostileInput& t, const QString& held) {
-        QStringList expected, listed;
+        QStringList expected;
         for (const QVariant& n : t.queryAdmin(qs("SELECT CUS_Name FROM TBL_Income_Basic")))
             if (HostileTexts::Like(n.toString(), u'%' + held + u'%')) expected << n.toString();
-        SpreadGrid* g = feeList(t)->fpSpread1;
-        for (int r = 1; r <= g->maxRows(); ++r)
-            if (!g->text(CustomerFeeList::KeyColumn, r).isEmpty())
-                listed << g->text(CustomerFeeList::NameColumn, r);
+        const QStringList listed =
+            listedTexts(feeList(t)->fpSpread1, CustomerFeeList::KeyColumn, CustomerFeeList::NameColumn);
         EXPECT_EQ(sorted(listed), sorted(expected));
     };
     return row;
@@ -846,11 +837,9 @@ BoxRow feeSearchDate(const char* id, bool begins) {
             t.queryAdmin(qs("SELECT CUS_Name FROM TBL_Income_Basic WHERE ") +
                              (begins ? qs("CUS_ContractValidBegin >= ?") : qs("CUS_ContractValidEnd <= ?")),
                          {day});
-        QVariantList listed;
-        SpreadGrid* g = feeList(t)->fpSpread1;
-        for (int r = 1; r <= g->maxRows(); ++r)
-            if (!g->text(CustomerFeeList::KeyColumn, r).isEmpty())
-                listed << g->text(CustomerFeeList::NameColumn, r);
+        const QStringList names =
+            listedTexts(feeList(t)->fpSpread1, CustomerFeeList::KeyColumn, CustomerFeeList::NameColumn);
+        const QVariantList listed(names.begin(), names.end());
         EXPECT_EQ(listed, expected);
     };
     return row;
@@ -911,7 +900,7 @@ BoxRow feeTermsFee() {
     row.keeps = [](HostileInput&, const QString& text, Entry e) {
         return e == Entry::Paste
                    ? text
-                   : onlyOf(Typable(text), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; });
+                   : Only(Typable(text), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; });
     };
     row.verify = [](HostileInput& t, const QString& held) {
         bool ok = false;
@@ -1291,19 +1280,18 @@ const QList<BoxRow>& Rows() {
                 return Target{ChildForm::Instance<frmContractManage>()->txtCode};
             };
             row.keeps = [](HostileInput&, const QString& text, Entry e) {
-                return e == Entry::Paste ? Cut(text, 30) : Cut(onlyOf(Typable(text), isAsciiAlnum), 30);
+                return e == Entry::Paste ? Cut(text, 30) : Cut(Only(Typable(text), isAsciiAlnum), 30);
             };
             row.command = [](HostileInput&) { ChildForm::Instance<frmContractManage>()->cmdSearch->click(); };
             row.refusals = {qs("请输入检索条件！"), qs("检索条件不能有不可见的控制字符！")};
             row.verify = [](HostileInput& t, const QString& held) {
-                QStringList expected, listed;
+                QStringList expected;
                 for (const QVariant& n : t.queryAdmin(qs("SELECT CON_NO FROM TBL_Contract_Mag")))
                     if (HostileTexts::Like(n.toString(), likeLiteral(held.trimmed()), u'\\'))
                         expected << n.toString();
-                SpreadGrid* g = ChildForm::Instance<frmContractManage>()->fpSpreadContr;
-                for (int r = 1; r <= g->maxRows(); ++r)
-                    if (!g->text(frmContractManage::NumberColumn, r).isEmpty())
-                        listed << g->text(frmContractManage::NumberColumn, r);
+                const QStringList listed =
+                    listedTexts(ChildForm::Instance<frmContractManage>()->fpSpreadContr,
+                                frmContractManage::NumberColumn, frmContractManage::NumberColumn);
                 EXPECT_EQ(sorted(listed), sorted(expected));
             };
             r << row;
@@ -1327,14 +1315,13 @@ const QList<BoxRow>& Rows() {
             row.command = [](HostileInput&) { ChildForm::Instance<frmContractManage>()->cmdSearch->click(); };
             row.refusals = {qs("请输入检索条件！"), qs("检索条件不能有不可见的控制字符！")};
             row.verify = [](HostileInput& t, const QString& held) {
-                QStringList expected, listed;
+                QStringList expected;
                 for (const QVariant& n : t.queryAdmin(qs("SELECT CON_CustomerName FROM TBL_Contract_Mag")))
                     if (HostileTexts::Like(n.toString(), u'%' + likeLiteral(held.trimmed()) + u'%', u'\\'))
                         expected << n.toString();
-                SpreadGrid* g = ChildForm::Instance<frmContractManage>()->fpSpreadContr;
-                for (int r = 1; r <= g->maxRows(); ++r)
-                    if (!g->text(frmContractManage::NumberColumn, r).isEmpty())
-                        listed << g->text(frmContractManage::CustomerColumn, r);
+                const QStringList listed =
+                    listedTexts(ChildForm::Instance<frmContractManage>()->fpSpreadContr,
+                                frmContractManage::NumberColumn, frmContractManage::CustomerColumn);
                 EXPECT_EQ(sorted(listed), sorted(expected));
             };
             r << row;
@@ -1344,7 +1331,7 @@ const QList<BoxRow>& Rows() {
         {
             BoxRow row = contractUpload("ContractUploadNumber", &frmConInfo::txtConNO, 8);
             row.keeps = [](HostileInput&, const QString& text, Entry e) {
-                return e == Entry::Paste ? Cut(text, 8) : Cut(onlyOf(Typable(text), isAsciiAlnum), 8);
+                return e == Entry::Paste ? Cut(text, 8) : Cut(Only(Typable(text), isAsciiAlnum), 8);
             };
             row.verify = [](HostileInput& t, const QString& held) {
                 expectFiled(t, held.trimmed(), qs("客户甲"));
@@ -1395,13 +1382,11 @@ const QList<BoxRow>& Rows() {
             row.keeps = [](HostileInput&, const QString& text, Entry e) { return plainKeeps(text, e, 0); };
             row.command = [](HostileInput&) { ChildForm::Instance<frmUserList>()->cmdSearch->click(); };
             row.verify = [](HostileInput& t, const QString& held) {
-                QStringList expected, listed;
+                QStringList expected;
                 for (const QVariant& n : t.queryAdmin(qs("SELECT USR_Name FROM TBL_Admin_User")))
                     if (held.isEmpty() || n.toString() == held) expected << n.toString();
-                SpreadGrid* g = ChildForm::Instance<frmUserList>()->fpSpreadUser;
-                for (int r = 1; r <= g->maxRows(); ++r)
-                    if (!g->text(frmUserList::KeyColumn, r).isEmpty())
-                        listed << g->text(frmUserList::NameColumn, r);
+                const QStringList listed = listedTexts(ChildForm::Instance<frmUserList>()->fpSpreadUser,
+                                                       frmUserList::KeyColumn, frmUserList::NameColumn);
                 EXPECT_EQ(sorted(listed), sorted(expected));
             };
             r << row;

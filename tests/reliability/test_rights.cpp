@@ -5,7 +5,7 @@
 // reached nothing at all would be seen.
 
 #include "ReliabilityFixture.h"
-#include "TestHttpServer.h"
+#include "WebServerFixture.h"
 
 #include "admin/frmDownload.h"
 #include "admin/frmUpdateMethod.h"
@@ -18,7 +18,6 @@
 #include "billing/frmGatherDetailed.h"
 #include "billing/frmGatherManage.h"
 #include "sheet/SpreadGrid.h"
-#include "web/ModInetWeb.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -55,7 +54,7 @@ struct CommandRow {
 
 const QList<CommandRow>& Rows();
 
-class Rights : public ReliabilityFixture, public ::testing::WithParamInterface<int> {
+class Rights : public WithWebServer<ReliabilityFixture>, public ::testing::WithParamInterface<int> {
 public:
     using ReliabilityFixture::execAdmin;
     using ReliabilityFixture::file;
@@ -67,13 +66,11 @@ public:
     using ReliabilityFixture::writeFile;
 
     void SetUp() override {
-        ReliabilityFixture::SetUp();
+        WithWebServer::SetUp();
         shipWindowPictures();
-        ASSERT_TRUE(server.start());
-        ModInet::SetRequestTimeout(400);
         qputenv("XDG_CACHE_HOME", file(QStringLiteral("cache")).toLocal8Bit());
         // A service that would hand out a release to anyone who asked.
-        writeFile(QStringLiteral("DB/Config/config.txt"), server.baseUrl().toUtf8() + "\r\n");
+        pointAtServer();
         server.serveService(
             QStringLiteral("SoftManageUpdate"), QStringLiteral("SystemManageUpdate"),
             {QStringLiteral("version"), QStringLiteral("passport")},
@@ -88,9 +85,8 @@ public:
     void TearDown() override {
         if (frmDownload* d = frmDownload::instance()) d->close();
         seams->dialogs->onExec = [](QDialog*) { return 0; };
-        ModInet::SetRequestTimeout(ModInet::DefaultRequestTimeout);
         qunsetenv("XDG_CACHE_HOME");
-        ReliabilityFixture::TearDown();
+        WithWebServer::TearDown();
     }
 
     QString source() const { return file(QStringLiteral("../source/扫描件.jpg")); }
@@ -104,12 +100,7 @@ public:
         };
     }
 
-    frmUserList* userList() {
-        if (auto* w = ChildForm::Instance<frmUserList>()) return w;
-        main->navigationLabel_Click(main->lblUserManagement);
-        settle();
-        return ChildForm::Instance<frmUserList>();
-    }
+    frmUserList* userList() { return byLabel<frmUserList>(&frmMain::lblUserManagement); }
     void selectUser(int id) {
         frmUserList* list = userList();
         for (int r = 1; r <= list->fpSpreadUser->maxRows(); ++r)
@@ -241,7 +232,6 @@ public:
     void eachWay(const CommandRow& row, const QStringList& allowedMessages,
                  const std::function<void(const QStringList& effects)>& judge);
 
-    TestHttpServer server;
     int boss = 0, colleague = 0, me = 0;
     int dialogsRun = 0;
     QPointer<frmUserEdit> editor;

@@ -53,18 +53,19 @@ const QList<Text>& All() {
     return texts;
 }
 
-QString Typable(const QString& text) {
+QString Only(const QString& text, const std::function<bool(QChar)>& keep) {
     QString out;
     for (const QChar c : text)
-        if (c.unicode() >= 0x20) out += c;
+        if (keep(c)) out += c;
     return out;
 }
 
+QString Typable(const QString& text) {
+    return Only(text, [](QChar c) { return c.unicode() >= 0x20; });
+}
+
 QString Without(const QString& text, const QString& characters) {
-    QString out;
-    for (const QChar c : text)
-        if (!characters.contains(c)) out += c;
-    return out;
+    return Only(text, [&characters](QChar c) { return !characters.contains(c); });
 }
 
 QString Cut(const QString& text, int limit) {

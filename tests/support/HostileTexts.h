@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 // Texts that have broken programs like this one before: quotes and SQL, LIKE wildcards, a NUL,
 // a very long text, characters outside the BMP and outside GBK, direction marks, relative paths
@@ -16,6 +17,8 @@ struct Text {
 
 const QList<Text>& All();
 
+// The characters of the text that `keep` takes, in order.
+QString Only(const QString& text, const std::function<bool(QChar)>& keep);
 // What a keyboard (or an input method) can type of a text: every character but the C0 controls,
 // which no key produces.
 QString Typable(const QString& text);

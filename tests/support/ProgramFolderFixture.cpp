@@ -1,4 +1,5 @@
 #include "ProgramFolderFixture.h"
+#include "DatabaseFile.h"
 
 #include "core/Database.h"
 #include "core/DatabaseSetup.h"
@@ -57,6 +58,20 @@ void ProgramFolderFixture::shipWindowPictures() {
                       QStringLiteral("Pictures/Login.png"), QStringLiteral("Pictures/About.png")});
 }
 
+void ProgramFolderFixture::shipTemplates(const QStringList& names) {
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("Dat"))));
+    for (const QString& name : names) {
+        const QString target = file(QStringLiteral("Dat/") + name);
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(builtTemplate(name), target))
+            << name.toStdString() << " is not in the built program folder";
+    }
+}
+
+QString ProgramFolderFixture::builtTemplate(const QString& name) {
+    return QStringLiteral(ZOV_BUILT_DAT_DIR "/") + name;
+}
+
 QString ProgramFolderFixture::programRoot() const {
     const QString below = programSubfolder();
     return below.isEmpty() ? dir.path() : dir.path() + QLatin1Char('/') + below;
@@ -67,15 +82,8 @@ QString ProgramFolderFixture::file(const QString& relative) const {
 }
 
 namespace {
-template <class F> void onAdmin(const QString& path, F work) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        work(db);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+void onAdmin(const QString& path, const std::function<void(QSqlDatabase&)>& work) {
+    ASSERT_TRUE(OnDatabaseFile(path, false, work));
 }
 } // namespace
 

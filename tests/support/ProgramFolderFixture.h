@@ -31,6 +31,10 @@ protected:
     void shipProgramFiles(const QStringList& relatives);
     // The picture list and the pictures that the logon and main windows load.
     void shipWindowPictures();
+    // Copies templates and layouts of Dat/, as the build packs them, into Dat/ of the test's folder.
+    void shipTemplates(const QStringList& names);
+    // A template or layout of Dat/ as the build packs it.
+    static QString builtTemplate(const QString& name);
     QVariantList queryAdmin(const QString& statement, const QVariantList& values = {});
 
     QTemporaryDir dir;

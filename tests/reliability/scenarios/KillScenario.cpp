@@ -1,10 +1,10 @@
 #include "KillScenario.h"
+#include "DatabaseFile.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 #include <map>
 
 namespace KillHarness {
@@ -43,26 +43,22 @@ QStringList Judge(const Scenario& scenario, const std::set<qint64>& confirmed,
 }
 
 QString IntegrityCheck(const QString& file) {
-    const QString name =
-        QStringLiteral("kill-integrity-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Opening would make a missing file: a missing database is a failure, not an empty one.
+    if (!QFileInfo(file).isFile()) return QStringLiteral("missing: ") + file;
     QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        // Opening would make a missing file: a missing database is a failure, not an empty one.
-        if (!QFileInfo(file).isFile()) {
-            rows << QStringLiteral("missing: ") + file;
-        } else if (!db.open()) {
-            rows << db.lastError().text();
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) rows << q.lastError().text();
-            while (q.next())
-                rows << q.value(0).toString();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    QString why;
+    // Read and write: a journal the kill left behind is rolled back before the check, as the
+    // console's next start does.
+    if (!OnDatabaseFile(
+            file, false,
+            [&rows](QSqlDatabase& db) {
+                QSqlQuery q(db);
+                if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) rows << q.lastError().text();
+                while (q.next())
+                    rows << q.value(0).toString();
+            },
+            &why))
+        rows << why;
     return rows.join(QLatin1Char('\n'));
 }
 

@@ -343,6 +343,10 @@ std::vector<StoredUnit> storedCompany() {
 constexpr int Customers = 3;
 constexpr qint64 FirstCustomer = 1;
 const QString UntouchedBegin = QStringLiteral("2000-01-01");
+// The customer whose ledger or terms the save of id writes.
+qint64 customerOf(qint64 id) {
+    return FirstCustomer + id % Customers;
+}
 
 bool putCustomers() {
     auto connection = std::make_shared<Connection>();
@@ -368,9 +372,6 @@ bool putCustomers() {
 // save of id receives id + m / 100 yuan, so a ledger whose months come from two saves shows.
 constexpr int LedgerYears = 2;
 constexpr int FirstLedgerYear = 2008;
-qint64 ledgerCustomer(qint64 id) {
-    return FirstCustomer + id % Customers;
-}
 int ledgerYear(qint64 id) {
     return FirstLedgerYear + int(id / Customers % LedgerYears);
 }
@@ -386,7 +387,7 @@ Saver ledgerSaver(TestSeams::Installed&) {
     if (!putCustomers()) return [](qint64) { return false; };
     return [](qint64 id) {
         frmGatherDetailed ledger{FeeListLink{}};
-        ledger.CusId = QString::number(ledgerCustomer(id));
+        ledger.CusId = QString::number(customerOf(id));
         if (!ledger.Form_Load()) return false;
         const int year = ledger.comYear->findText(QString::number(ledgerYear(id)));
         if (year < 0) return false;
@@ -448,16 +449,13 @@ FeeTerms feeTerms(qint64 id) {
     const QDate begin = QDate(2001, 1, 1).addDays(id % 3000);
     return {int(id % 4) + 1, QStringLiteral("%1.5").arg(id), begin, begin.addMonths(int(id % 36) + 1)};
 }
-qint64 termsCustomer(qint64 id) {
-    return FirstCustomer + id % Customers;
-}
 
 // Opens the terms editor from the fee list as a supervisor does, changes every field and saves.
 Saver termsSaver(TestSeams::Installed&) {
     if (!putCustomers()) return [](qint64) { return false; };
     return [](qint64 id) {
         frmCusManage editor{FeeListLink{}};
-        editor.CusId = QString::number(termsCustomer(id));
+        editor.CusId = QString::number(customerOf(id));
         if (!editor.Form_Load()) return false;
         const FeeTerms terms = feeTerms(id);
         editor.comMethod->setCurrentIndex(terms.method - 1);
@@ -614,12 +612,12 @@ const std::vector<Scenario>& Scenarios() {
          storedCompany},
         {"ReceiptsLedger",
          ledgerSaver,
-         [](qint64 id) { return QStringList{ledgerKey(ledgerCustomer(id), ledgerYear(id))}; },
+         [](qint64 id) { return QStringList{ledgerKey(customerOf(id), ledgerYear(id))}; },
          {},
          storedLedgers},
         {"FeeTerms",
          termsSaver,
-         [](qint64 id) { return QStringList{QString::number(termsCustomer(id))}; },
+         [](qint64 id) { return QStringList{QString::number(customerOf(id))}; },
          {},
          storedTerms},
         {"LogImport", logImportSaver, logClients, {}, storedLogs},
