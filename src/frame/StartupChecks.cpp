@@ -157,14 +157,10 @@ bool DeleteIfConverted(const QString& file) {
         if (!QFileInfo::exists(twin)) return false;
         // Deleted also when read-only.
         QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner | QFile::WriteUser);
-        QFile victim(file);
-        if (!victim.remove()) throw CheckFailure(QStringLiteral("无法删除旧数据库文件：") + file);
-        return true;
-    } catch (const CheckFailure& e) {
-        showFailure(e.description());
+        if (QFile::remove(file)) return true;
     } catch (...) {
-        showFailure(QStringLiteral("无法删除旧数据库文件：") + file);
     }
+    showFailure(QStringLiteral("无法删除旧数据库文件：") + file);
     return false;
 }
 

@@ -38,11 +38,6 @@ using FailureTrap::Skip;
 QString frmMain::CompanyTitle;
 
 namespace {
-frmMain*& liveMain() {
-    static frmMain* main = nullptr;
-    return main;
-}
-
 QMap<QString, frmMain::Command>& commands() {
     static QMap<QString, frmMain::Command> map;
     return map;
@@ -84,18 +79,16 @@ constexpr int kMinHeightTwips = 9999;
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
-    liveMain() = this;
     buildControls();
     buildMenus();
     Form_Load();
 }
 
-frmMain::~frmMain() {
-    if (liveMain() == this) liveMain() = nullptr;
-}
+frmMain::~frmMain() = default;
 
 frmMain* frmMain::instance() {
-    return liveMain();
+    // The live host is the main window; it registers itself as the host while it lives.
+    return dynamic_cast<frmMain*>(MdiHost::instance());
 }
 
 void frmMain::registerCommand(const QString& controlName, Command command) {

@@ -7,11 +7,6 @@
 #include "sheet/SpreadGrid.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <algorithm>
-#include <optional>
 
 namespace SheetLoader {
 

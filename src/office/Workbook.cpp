@@ -394,10 +394,6 @@ CellSpan spanOf(const Sheet::Range& r) {
     return {r.firstColumn, r.firstRow, r.columnCount(), r.rowCount()};
 }
 
-quint64 cornerKey(int row, int column) {
-    return (quint64(quint32(row)) << 32) | quint32(column);
-}
-
 QString quotedSheetName(const QString& name) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
     if (plain.match(name).hasMatch()) return name;
@@ -1056,11 +1052,11 @@ void SheetData::indexMerges() {
         QList<CellSpan> overlapped;
         mergeIndex->add(spanOf(r), &overlapped);
         for (const CellSpan& o : overlapped) {
-            list.remove_child(mergeNodes[cornerKey(o.row, o.col)]);
-            mergeNodes.erase(cornerKey(o.row, o.col));
+            list.remove_child(mergeNodes[CellKey(o.col, o.row)]);
+            mergeNodes.erase(CellKey(o.col, o.row));
         }
         if (r.rowCount() > 1 || r.columnCount() > 1)
-            mergeNodes[cornerKey(r.firstRow, r.firstColumn)] = m;
+            mergeNodes[CellKey(r.firstColumn, r.firstRow)] = m;
         else
             list.remove_child(m);
     }
@@ -1260,7 +1256,7 @@ void Worksheet::unmerge(const Sheet::Range& range) {
     QList<CellSpan> removed;
     d->mergeIndex->removeOverlapping(spanOf(range), &removed);
     for (const CellSpan& s : removed) {
-        const auto it = d->mergeNodes.find(cornerKey(s.row, s.col));
+        const auto it = d->mergeNodes.find(CellKey(s.col, s.row));
         if (it == d->mergeNodes.end()) continue;
         list.remove_child(it->second);
         d->mergeNodes.erase(it);
@@ -1284,7 +1280,7 @@ bool Worksheet::merge(const Sheet::Range& range) {
     pugi::xml_node list = d->child("mergeCells");
     pugi::xml_node m = list.append_child("mergeCell");
     m.append_attribute("ref") = u8(Sheet::rangeName(range)).c_str();
-    d->mergeNodes[cornerKey(range.firstRow, range.firstColumn)] = m;
+    d->mergeNodes[CellKey(range.firstColumn, range.firstRow)] = m;
     attr(list, "count") = d->mergeIndex->size();
     return true;
 }

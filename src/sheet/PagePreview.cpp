@@ -149,18 +149,21 @@ void PagePreview::scrollContentsBy(int, int) {
     if (!m_placing) findCurrentPage();
 }
 
-void PagePreview::findCurrentPage() {
-    const int count = pageCount();
-    if (count == 0) return;
-    // The page that takes most of the view; of two alike, the first.
-    const QSizeF size = pageSize();
-    const double rowHeight = size.height() + Gap;
+std::pair<int, int> PagePreview::pagesInView() const {
+    const double rowHeight = pageSize().height() + Gap;
     const int firstRow = std::max(0, int((verticalScrollBar()->value() - Gap) / rowHeight));
     const int lastRow = int((verticalScrollBar()->value() + viewport()->height()) / rowHeight);
+    return {firstRow * columns() + 1, std::min(pageCount(), (lastRow + 1) * columns())};
+}
+
+void PagePreview::findCurrentPage() {
+    if (pageCount() == 0) return;
+    // The page that takes most of the view; of two alike, the first.
     const QRectF view = viewport()->rect();
     int best = m_current;
     double bestArea = 0;
-    for (int page = firstRow * columns() + 1; page <= std::min(count, (lastRow + 1) * columns()); ++page) {
+    const auto [first, last] = pagesInView();
+    for (int page = first; page <= last; ++page) {
         const QRectF seen = pageRect(page) & view;
         const double area = seen.width() * seen.height();
         if (area > bestArea) bestArea = area, best = page;
@@ -214,17 +217,14 @@ void PagePreview::paintEvent(QPaintEvent* event) {
         m_kept.clear();
         return;
     }
-    const int count = pageCount();
-    if (count == 0) return;
+    if (pageCount() == 0) return;
     if (m_kept.empty() || m_keptZoom != m_zoom || m_keptRatio != viewport()->devicePixelRatioF()) {
         m_kept.clear();
         m_keptZoom = m_zoom;
         m_keptRatio = viewport()->devicePixelRatioF();
     }
-    const double rowHeight = pageSize().height() + Gap;
-    const int firstRow = std::max(0, int((verticalScrollBar()->value() - Gap) / rowHeight));
-    const int lastRow = int((verticalScrollBar()->value() + viewport()->height()) / rowHeight);
-    for (int page = firstRow * columns() + 1; page <= std::min(count, (lastRow + 1) * columns()); ++page) {
+    const auto [first, last] = pagesInView();
+    for (int page = first; page <= last; ++page) {
         const QRectF r = pageRect(page);
         if (!r.intersects(QRectF(event->rect()))) continue;
         p.fillRect(r.translated(3, 3), QColor(0, 0, 0, 90));

@@ -45,7 +45,6 @@ public:
     qreal zoomFactor() const { return m_zoom; }
     void setZoomFactor(qreal factor);
     void fitInView() { setZoomMode(FitInView); }
-    void fitToWidth() { setZoomMode(FitToWidth); }
     ViewMode viewMode() const { return m_viewMode; }
     void setViewMode(ViewMode mode);
     QPageLayout::Orientation orientation() const;
@@ -69,6 +68,8 @@ private:
     QRectF pageRect(int page) const; // in the viewport
     double contentWidth() const;
     void relayout(); // zoom of the fitting modes, scroll bars
+    // The first and last page of the rows of pages the view shows, at least in part.
+    std::pair<int, int> pagesInView() const;
     void findCurrentPage();
     const QImage& pageImage(int page);
 

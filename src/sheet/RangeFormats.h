@@ -40,9 +40,8 @@ public:
     void insertRows(int row, int count, int rowCount);
     void deleteRows(int row, int count, int rowCount);
 
-    // Runs and distinct formats held (for the tests and the benchmarks).
+    // Runs held (for the tests).
     int runCount() const;
-    int distinctFormats() const { return int(m_table.size()); }
 
 private:
     using Runs = std::map<int, int>; // first row -> format id (0 none); a run lasts to the next one

@@ -5,7 +5,7 @@
 bool SpanIndex::add(const CellSpan& span, QList<CellSpan>* removed) {
     removeOverlapping(span, removed);
     if (span.colCount < 1 || span.rowCount < 1 || (span.colCount == 1 && span.rowCount == 1)) return false;
-    const auto [it, inserted] = m_spans.emplace(key(span.col, span.row), span);
+    const auto [it, inserted] = m_spans.emplace(CellKey(span.col, span.row), span);
     if (!inserted) return false; // cannot happen: the block at that cell was just taken out
     for (int c = span.col; c < span.col + span.colCount; ++c)
         m_columns[c].emplace(span.row, &it->second);
@@ -14,7 +14,7 @@ bool SpanIndex::add(const CellSpan& span, QList<CellSpan>* removed) {
 }
 
 bool SpanIndex::remove(int col, int row) {
-    const auto it = m_spans.find(key(col, row));
+    const auto it = m_spans.find(CellKey(col, row));
     if (it == m_spans.end()) return false;
     const CellSpan& s = it->second;
     for (int c = s.col; c < s.col + s.colCount; ++c) {

@@ -16,6 +16,12 @@ struct CellSpan {
     bool operator==(const CellSpan&) const = default;
 };
 
+// One number for a cell, in the order of rows and then columns: the key of the maps that keep
+// cells (the grid's cell formats, merged blocks by their top-left cells).
+inline quint64 CellKey(int col, int row) {
+    return (quint64(quint32(row)) << 32) | quint32(col);
+}
+
 // Merged blocks that never overlap, found by any of their cells in logarithmic time. Each block is
 // kept once by its top-left cell and listed in every column it covers by its first row; within one
 // column the blocks are disjoint runs of rows, so the block holding a cell is the run that starts
@@ -45,8 +51,6 @@ public:
     const QList<CellSpan>& list() const;
 
 private:
-    static quint64 key(int col, int row) { return (quint64(quint32(row)) << 32) | quint32(col); }
-
     std::map<quint64, CellSpan> m_spans;                     // by top-left cell, row first
     std::map<int, std::map<int, const CellSpan*>> m_columns; // column -> first row -> block
     mutable QList<CellSpan> m_list;

@@ -482,10 +482,6 @@ void SpreadGrid::markLayout(unsigned parts) {
         Qt::QueuedConnection);
 }
 
-void SpreadGrid::updateLayout() {
-    applyLayout();
-}
-
 void SpreadGrid::applyLayout() {
     if (m_syncing || m_closing || !m_vHeader) return; // !m_vHeader: still being built
     m_model->announceRows();
@@ -560,10 +556,6 @@ int SpreadGrid::appendRow(const QStringList& texts) {
     for (int c = 1; c <= texts.size(); ++c)
         setText(c, row, texts[c - 1]);
     return row;
-}
-
-void SpreadGrid::reserveRows(int rows) {
-    m_model->reserveRows(rows);
 }
 
 void SpreadGrid::setMaxCols(int cols) {
@@ -1035,7 +1027,7 @@ SheetContent SpreadGrid::sheetContent() const {
         for (int c = 1; c <= s.colCount; ++c) {
             CellFormat f = m_model->columnFormat(c);
             f.mergeFrom(m_model->rangeFormat(c, r));
-            auto it = m_model->cellFormats().find((quint64(quint32(r)) << 32) | quint32(c));
+            auto it = m_model->cellFormats().find(CellKey(c, r));
             if (it != m_model->cellFormats().end()) f.mergeFrom(it->second);
             const QString t = text(c, r);
             if (!t.isEmpty() || !f.isEmpty()) s.cells << SheetContent::Cell{c, r, t, f};

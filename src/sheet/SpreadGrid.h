@@ -70,8 +70,6 @@ public:
     int appendRow();
     // The same with the texts of its first cells.
     int appendRow(const QStringList& texts);
-    // Room for this many rows, when the count is known ahead.
-    void reserveRows(int rows);
 
     // --- the current cell, used by the property-style calls without coordinates ---
     int col() const { return m_col; }
@@ -135,8 +133,6 @@ public:
     void removeCellSpan(int col, int row);
     void setColHeadersShow(bool show);
     void setRowHeadersShow(bool show);
-    // Applies what the layout setters changed to the view now.
-    void updateLayout();
     bool colHeadersShown() const { return m_colHeadersShown; }
     bool rowHeadersShown() const { return m_rowHeadersShown; }
     // Letters over empty column headers, numbers beside empty row headers.
@@ -192,9 +188,9 @@ public:
     void setPrintPageEnd(int page) { m_pageEnd = page; }
     int printPageStart() const { return m_pageStart; }
     int printPageEnd() const { return m_pageEnd; }
-    // Pages the sheet takes on the printer (the shared one when none is given).
     // What the paginator needs of this grid to print it.
     PrintSource printSource() const;
+    // Pages the sheet takes on the printer (the shared one when none is given).
     int printPageCount(QPrinter* printer = nullptr) const;
     // Prints with the current print type, pages, margins and orientation; false when the printer
     // could not be started.

@@ -58,7 +58,7 @@ void SpreadModel::setMaxRows(int rows) {
         beginRemoveRows(QModelIndex(), rows, m_rows - 1);
         m_text.resize(size_t(rows) * stride());
         m_rowHeight.resize(size_t(rows));
-        m_cellFmt.erase(m_cellFmt.lower_bound(key(0, rows + 1)), m_cellFmt.end());
+        m_cellFmt.erase(m_cellFmt.lower_bound(CellKey(0, rows + 1)), m_cellFmt.end());
         m_rangeFmt.setRowCount(rows);
         const auto cut = [rows](CellSpan& s) {
             s.rowCount = std::min(s.rowCount, rows - s.row + 1);
@@ -86,12 +86,6 @@ int SpreadModel::appendRow() {
     m_text.resize(m_text.size() + size_t(stride()));
     m_rowHeight.push_back(-1.f);
     return ++m_rows;
-}
-
-void SpreadModel::reserveRows(int rows) {
-    if (rows <= m_rows) return;
-    m_text.reserve(size_t(rows) * size_t(stride()));
-    m_rowHeight.reserve(size_t(rows));
 }
 
 void SpreadModel::announceRows() {
@@ -163,14 +157,14 @@ void SpreadModel::setColHeaderRows(int count) {
 void SpreadModel::shiftRows(int fromRow, int delta) {
     // Formats by cell: re-key every entry at or below fromRow.
     std::vector<std::pair<quint64, CellFormat>> moved;
-    for (auto it = m_cellFmt.lower_bound(key(0, fromRow)); it != m_cellFmt.end();) {
+    for (auto it = m_cellFmt.lower_bound(CellKey(0, fromRow)); it != m_cellFmt.end();) {
         moved.emplace_back(it->first, std::move(it->second));
         it = m_cellFmt.erase(it);
     }
     for (auto& [k, fmt] : moved) {
         const int row = int(k >> 32) + delta;
         const int col = int(k & 0xffffffffu);
-        if (row >= 1 && row <= m_rows) m_cellFmt[key(col, row)] = std::move(fmt);
+        if (row >= 1 && row <= m_rows) m_cellFmt[CellKey(col, row)] = std::move(fmt);
     }
     const auto shift = [&](CellSpan& s) {
         if (s.row >= fromRow)
@@ -211,7 +205,7 @@ void SpreadModel::deleteRowsFixed(int row, int count) {
     m_rowHeight.erase(m_rowHeight.begin() + (row - 1), m_rowHeight.begin() + (row - 1 + count));
     m_rowHeight.resize(size_t(m_rows), -1.f);
     // Formats and spans of the deleted rows go; the rest move up.
-    m_cellFmt.erase(m_cellFmt.lower_bound(key(0, row)), m_cellFmt.lower_bound(key(0, row + count)));
+    m_cellFmt.erase(m_cellFmt.lower_bound(CellKey(0, row)), m_cellFmt.lower_bound(CellKey(0, row + count)));
     m_rangeFmt.deleteRows(row, count, m_rows);
     const auto drop = [&](CellSpan& s) {
         if (s.row >= row && s.row < row + count) return false;
@@ -246,7 +240,7 @@ void SpreadModel::setText(int col, int row, const QString& text, bool notify) {
     // Only number and date cells reshape what they are given; look the kind up only then.
     const CellKind* kind = nullptr;
     if (!m_cellFmt.empty()) {
-        auto it = m_cellFmt.find(key(col, row));
+        auto it = m_cellFmt.find(CellKey(col, row));
         if (it != m_cellFmt.end() && it->second.kind) kind = &*it->second.kind;
     }
     if (!kind && m_rangeFmt.columnHasFormats(col)) {
@@ -333,7 +327,7 @@ void SpreadModel::setFormat(int col, int row, const CellFormat& format) {
         return;
     } else {
         if (col < 1 || col > m_cols || row < 1 || row > m_rows) return;
-        m_cellFmt[key(col, row)].mergeFrom(format);
+        m_cellFmt[CellKey(col, row)].mergeFrom(format);
         if (row <= m_viewRows) {
             const QModelIndex i = createIndex(row - 1, col - 1);
             emit dataChanged(i, i);
@@ -363,8 +357,8 @@ void SpreadModel::setBlockFormat(int col, int row, int col2, int row2, const Cel
 
 void SpreadModel::clearCellFormatsWhere(int col, int row, int col2, int row2, const CellFormat* mask) {
     if (m_cellFmt.empty()) return;
-    const auto end = m_cellFmt.lower_bound(key(0, row2 + 1));
-    for (auto it = m_cellFmt.lower_bound(key(0, row)); it != end;) {
+    const auto end = m_cellFmt.lower_bound(CellKey(0, row2 + 1));
+    for (auto it = m_cellFmt.lower_bound(CellKey(0, row)); it != end;) {
         const int c = int(it->first & 0xffffffffu);
         if (c >= col && c <= col2) {
             if (mask) it->second.clearWhere(*mask);
@@ -384,7 +378,7 @@ CellFormat SpreadModel::effectiveFormat(int col, int row) const {
         if (m_rangeFmt.columnHasFormats(col)) f.mergeFrom(m_rangeFmt.at(col, row));
     }
     if (!m_cellFmt.empty()) {
-        auto it = m_cellFmt.find(key(col, row));
+        auto it = m_cellFmt.find(CellKey(col, row));
         if (it != m_cellFmt.end()) f.mergeFrom(it->second);
     }
     return f;

@@ -82,7 +82,6 @@ public:
     // with setText(col, row, text, false)). Appended rows reach the views in one insert, at
     // announceRows(); until then rowCount() leaves them out while maxRows() counts them.
     int appendRow();
-    void reserveRows(int rows);
     void announceRows();
 
     // --- text ---
@@ -196,7 +195,6 @@ signals:
     void rowHeightChanged(int row);
 
 private:
-    static quint64 key(int col, int row) { return (quint64(quint32(row)) << 32) | quint32(col); }
     int slotOf(int col, int row) const { return (row - 1) * stride() + m_rhCols + col - 1; }
     int stride() const { return m_rhCols + m_cols; }
     void restride(int newRhCols, int newCols);

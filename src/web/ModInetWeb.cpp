@@ -67,6 +67,14 @@ Outcome judge(QNetworkReply* reply, bool timedOut, bool sinkFailed, qint64 recei
     return out;
 }
 
+// Why the address cannot be downloaded into the path, found before the target's temporary file is
+// made; empty when it can.
+QString downloadRefusal(const QString& address, const QString& path) {
+    if (!IsWebAddress(address)) return QStringLiteral("not a web address");
+    if (QFileInfo(path).isDir()) return QStringLiteral("the target is a folder");
+    return {};
+}
+
 // Runs one request to its end in a local event loop. `idle` makes the time-out the longest
 // silence rather than the whole exchange (a large download may take long but must keep moving).
 Outcome run(const QString& address, const QByteArray& verb, const QByteArray& body,
@@ -177,8 +185,7 @@ bool DownloadToFile(const QString& address, const QString& path, QString* why, i
         if (why) *why = reason;
         return false;
     };
-    if (!IsWebAddress(address)) return fail(QStringLiteral("not a web address"));
-    if (QFileInfo(path).isDir()) return fail(QStringLiteral("the target is a folder"));
+    if (const QString refusal = downloadRefusal(address, path); !refusal.isEmpty()) return fail(refusal);
     // The target is replaced in one step only when every byte is in: a failed or partial
     // download leaves whatever was there before.
     QSaveFile file(path);
@@ -225,12 +232,8 @@ AsyncExchange* AsyncExchange::send(const QString& address, const QByteArray& ver
 AsyncExchange* AsyncExchange::download(const QString& address, const QString& path, QObject* parent,
                                        int timeout) {
     auto* exchange = new AsyncExchange(parent);
-    if (!IsWebAddress(address)) {
-        exchange->failSoon(QStringLiteral("not a web address"));
-        return exchange;
-    }
-    if (QFileInfo(path).isDir()) {
-        exchange->failSoon(QStringLiteral("the target is a folder"));
+    if (const QString refusal = downloadRefusal(address, path); !refusal.isEmpty()) {
+        exchange->failSoon(refusal);
         return exchange;
     }
     // As DownloadToFile: the target is replaced in one step only when every byte is in.
