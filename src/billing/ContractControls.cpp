@@ -6,10 +6,6 @@
 
 namespace ContractControls {
 
-void place(QWidget* w, int left, int top, int width, int height) {
-    ModCommon::PlaceTwips(w, left, top, width, height);
-}
-
 QLabel* makeTitle(QWidget* parent, const QString& text, int left, int top, int width, int height) {
     auto* title = make<QLabel>(parent, "lblTitle", left, top, width, height, text);
     QFont font = title->font();

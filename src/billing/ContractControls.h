@@ -16,16 +16,13 @@ class QWidget;
 // the number boxes, and the titles of their boxes.
 namespace ContractControls {
 
-// Geometry given in twips.
-void place(QWidget* w, int left, int top, int width, int height);
-
 // A control of type W: the arguments before the parent (a caption, for example), then its name and
-// place.
+// place in twips.
 template <class W, class... Args>
 W* make(QWidget* parent, const char* name, int left, int top, int width, int height, Args&&... args) {
     auto* w = new W(std::forward<Args>(args)..., parent);
     w->setObjectName(QLatin1String(name));
-    place(w, left, top, width, height);
+    ModCommon::PlaceTwips(w, left, top, width, height);
     return w;
 }
 

@@ -45,6 +45,13 @@ int StepMonths(const QString& methodText) {
     return 0;
 }
 
+QStringList MethodItems() {
+    QStringList items;
+    for (const Method& m : kMethods)
+        items << QString::fromUtf16(m.text);
+    return items;
+}
+
 QStringList EditorMethodItems() {
     return {QStringLiteral("月付"), QStringLiteral("季付"), QStringLiteral("半年付"), QStringLiteral("年付")};
 }

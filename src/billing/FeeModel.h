@@ -23,6 +23,8 @@ QString PayMethod(const QString& codeText);
 QString WholeCodeText(const QVariant& stored);
 // Months per instalment of a method text: 1, 3, 6 or 12; 0 for any other text.
 int StepMonths(const QString& methodText);
+// The methods as the lists name them, in code order: "月付" to "一年付".
+QStringList MethodItems();
 // The terms editor's items, in code order: "年付" where the lists say "一年付".
 QStringList EditorMethodItems();
 

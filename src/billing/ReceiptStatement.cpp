@@ -14,17 +14,12 @@ QString LogFile() {
 
 QString MethodLine(const QString& method) {
     const QString ticked = QStringLiteral("（√）"), open = QStringLiteral("（  ）");
-    const QString names[] = {QStringLiteral("月付"), QStringLiteral("季付"), QStringLiteral("半年付"),
-                             QStringLiteral("一年付")};
-    // The statement says "年付" for the yearly method.
-    const QString shown[] = {QStringLiteral("月付"), QStringLiteral("季付"), QStringLiteral("半年付"),
-                             QStringLiteral("年付")};
-    int chosen = -1;
-    for (int i = 0; i < 4; ++i)
-        if (method == names[i]) chosen = i;
+    const qsizetype chosen = FeeModel::MethodItems().indexOf(method);
     if (chosen < 0) return QString();
+    // The statement says "年付" for the yearly method, as the terms editor does.
+    const QStringList shown = FeeModel::EditorMethodItems();
     QString line = QStringLiteral("支付方式：");
-    for (int i = 0; i < 4; ++i)
+    for (qsizetype i = 0; i < shown.size(); ++i)
         line += shown[i] + (i == chosen ? ticked : open);
     return line;
 }

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <stdexcept>
 
 using FailureTrap::RunCommand;
@@ -38,10 +39,6 @@ int box(const QString& text, int style, const QString& title) {
 std::function<void()>& uploadedHook() {
     static std::function<void()> hook;
     return hook;
-}
-
-bool isSupervisor() {
-    return CurrentUser && CurrentUser->UserAuth() == ClsUser::Supervisor;
 }
 
 } // namespace
@@ -177,13 +174,11 @@ void frmConInfo::cmdYes_Click() {
 
 bool frmConInfo::upload() {
     // Filing contracts is the supervisor's; the archive's button says so too, but the rule lives here.
-    if (!isSupervisor()) return false;
+    if (!CurrentUserIsSupervisor()) return false;
     // The shared connection is closed when the upload ends, however it ends: one opened while the
     // database could not be written stays unable to write, so the next try would fail as well even
     // once the file may be written again.
-    struct CloseShared {
-        ~CloseShared() { Database::CloseDatabase(); }
-    } closeShared;
+    const auto closeShared = qScopeGuard([] { Database::CloseDatabase(); });
     if (!ControlCheck()) return false;
     const QString number = txtConNO->text().trimmed();
     const QString customer = txtCusName->text().trimmed();

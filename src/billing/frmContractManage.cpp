@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <algorithm>
 #include <stdexcept>
@@ -38,21 +39,6 @@ constexpr int SearchBoxLength = 30;
 int twips(int pixels) {
     return pixels * Tw;
 }
-
-// The grid is repainted and the shared connection closed however the fill ends.
-class FillScope {
-public:
-    explicit FillScope(SpreadGrid* grid) : m_grid(grid) { m_grid->setReDraw(false); }
-    ~FillScope() {
-        m_grid->setReDraw(true);
-        Database::CloseDatabase();
-    }
-    FillScope(const FillScope&) = delete;
-    FillScope& operator=(const FillScope&) = delete;
-
-private:
-    SpreadGrid* m_grid;
-};
 
 } // namespace
 
@@ -117,7 +103,7 @@ void frmContractManage::formLoad() {
     // Wide enough for the three visible columns of the list.
     Skip([&] { frame()->resize(11400 / Tw, 7800 / Tw); });
     Skip([&] {
-        if (!CurrentUser || CurrentUser->UserAuth() != ClsUser::Supervisor) cmdAdd->setEnabled(false);
+        if (!CurrentUserIsSupervisor()) cmdAdd->setEnabled(false);
     });
     // The uploads a kill or a power cut interrupted are finished before the list shows them.
     Skip([&] { ContractStore::FinishUploads(ContractRecord::CopyIsFiled); });
@@ -139,14 +125,15 @@ void frmContractManage::ContractDataFill(const ContractRecord::Query& query) {
         int listed = 0;
         bool read = false;
         {
-            FillScope scope(fpSpreadContr);
+            // The grid is repainted and the shared connection closed however the fill ends.
+            fpSpreadContr->setReDraw(false);
+            const auto done = qScopeGuard([&] {
+                fpSpreadContr->setReDraw(true);
+                Database::CloseDatabase();
+            });
             fpSpreadContr->setMaxRows(0);
-            fpSpreadContr->setMaxRows(MinRows);
             read = Database::ForEachRow(query.statement, query.values, [&](const QSqlQuery& row) {
-                ++listed;
-                // Grown in steps and cut to size at the end: one insert of rows per step, not per row.
-                if (listed > fpSpreadContr->maxRows())
-                    fpSpreadContr->setMaxRows(fpSpreadContr->maxRows() * 2);
+                listed = fpSpreadContr->appendRow();
                 for (int c = NumberColumn; c <= DateColumn; ++c) {
                     const QVariant v = row.value(c - 1);
                     fpSpreadContr->setText(c, listed, v.isNull() ? QString() : v.toString());
@@ -244,7 +231,7 @@ void frmContractManage::openSelected(int row) {
 
 void frmContractManage::cmdAdd_Click() {
     RunCommand([&] {
-        if (!CurrentUser || CurrentUser->UserAuth() != ClsUser::Supervisor) return;
+        if (!CurrentUserIsSupervisor()) return;
         frmConInfo::ShowDialog();
     });
 }
@@ -292,8 +279,8 @@ void frmContractManage::layoutControls() {
     const int height = twips(outer->height());
     Skip([&] {
         const int left = twips(framSearch->x());
-        ContractControls::place(framSearch, left, twips(framSearch->y()), width - 2 * left,
-                                height - twips(cmdDel->height()) - 2000);
+        ModCommon::PlaceTwips(framSearch, left, twips(framSearch->y()), width - 2 * left,
+                              height - twips(cmdDel->height()) - 2000);
     });
     Skip([&] {
         const int boxWidth =

@@ -195,21 +195,20 @@ void frmCusManage::SaveCustomer() {
         connection,
         {comMethod->currentIndex() + 1, QLocale::c().toDouble(txtMonthlyPay->text().trimmed()),
          DTPickerStart->date().toString(iso), DTPickerEnd->date().toString(iso), CusId.toLongLong()});
-    if (changed == 1) {
-        ModCommon::ShowMsg(QStringLiteral("用户信息保存成功。"), Seams::OkOnly | Seams::IconInformation);
-        Database::CloseConnect(connection);
-        accept();
-        if (m_list.Refresh) m_list.Refresh();
+    Database::CloseConnect(connection);
+    if (changed != 1) {
+        refuse(QStringLiteral("用户信息保存失败。"));
         return;
     }
-    refuse(QStringLiteral("用户信息保存失败。"));
-    Database::CloseConnect(connection);
+    ModCommon::ShowMsg(QStringLiteral("用户信息保存成功。"), Seams::OkOnly | Seams::IconInformation);
+    accept();
+    if (m_list.Refresh) m_list.Refresh();
 }
 
 void frmCusManage::cmdSave_Click() {
     try {
         // The supervisor's command, whatever opened the dialog.
-        if (!CurrentUser || CurrentUser->UserAuth() != ClsUser::Supervisor) return;
+        if (!CurrentUserIsSupervisor()) return;
         if (!chkData()) return;
         SaveCustomer();
         if (m_list.ShowRow) m_list.ShowRow(CusRow);

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -30,10 +31,6 @@ namespace L = CustomerFeeList;
 
 namespace {
 constexpr int MonthColumn = 1, ReceivableColumn = 2, ReceivedColumn = 3;
-
-bool isSupervisor() {
-    return CurrentUser && CurrentUser->UserAuth() == ClsUser::Supervisor;
-}
 } // namespace
 
 frmGatherDetailed::frmGatherDetailed(FeeListLink list, QWidget* parent)
@@ -137,7 +134,7 @@ void frmGatherDetailed::buildControls() {
 
 bool frmGatherDetailed::Form_Load() {
     Skip([&] {
-        if (!isSupervisor()) cmdSave->setEnabled(false);
+        if (!CurrentUserIsSupervisor()) cmdSave->setEnabled(false);
     });
     if (!LoadCustomerInfo()) return false;
     Skip([&] { ModCommon::CenterForm(this); });
@@ -220,8 +217,7 @@ void frmGatherDetailed::getDetail(const QString& yearText) {
     }
 }
 
-bool frmGatherDetailed::SaveMonthFare(int year, int month, double amount) {
-    const ConnectionPtr connection = Database::SharedConnection();
+bool frmGatherDetailed::SaveMonthFare(const ConnectionPtr& connection, int year, int month, double amount) {
     const qlonglong id = CusId.toLongLong();
     RecordsetPtr rows = Database::GetTemplateRecordSet(
         QStringLiteral(
@@ -247,7 +243,8 @@ bool frmGatherDetailed::SaveAllMonths(int year) {
     if (!connection) return false;
     // Every month or none: a month that cannot be written takes the others back with it.
     bool committed = false;
-    try {
+    {
+        const auto close = qScopeGuard([&] { Database::CloseConnect(connection); });
         committed = Database::InTransaction(connection, [&] {
             for (int m = 1; m <= 12; ++m) {
                 const QString typed = fpSpread1->text(ReceivedColumn, m).trimmed();
@@ -256,15 +253,11 @@ bool frmGatherDetailed::SaveAllMonths(int year) {
                 bool ok = false;
                 const double amount = QLocale::c().toDouble(typed, &ok);
                 if (!ok) throw std::invalid_argument("no amount");
-                if (!SaveMonthFare(year, m, amount)) return false;
+                if (!SaveMonthFare(connection, year, m, amount)) return false;
             }
             return true;
         });
-    } catch (...) {
-        Database::CloseConnect(connection);
-        throw;
     }
-    Database::CloseConnect(connection);
     if (!committed)
         ModCommon::ShowMsg(QStringLiteral("收款信息保存失败。"), Seams::OkOnly | Seams::IconExclamation);
     return committed;
@@ -273,7 +266,7 @@ bool frmGatherDetailed::SaveAllMonths(int year) {
 void frmGatherDetailed::cmdSave_Click() {
     RunCommand([&] {
         // Field staff view and print; saving is the supervisor's, whatever state the button is in.
-        if (!isSupervisor()) return;
+        if (!CurrentUserIsSupervisor()) return;
         if (comYear->currentText().isEmpty()) {
             ModCommon::ShowMsg(QStringLiteral("请选择年份。"), Seams::OkOnly | Seams::IconExclamation);
             comYear->setFocus();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/FeeListLink.h"
+#include "core/Database.h"
 
 #include <QDate>
 #include <QDialog>
@@ -61,7 +62,7 @@ private:
     bool LoadCustomerInfo();
     // Every month with an amount typed, in one transaction; false when nothing was written.
     bool SaveAllMonths(int year);
-    bool SaveMonthFare(int year, int month, double amount);
+    bool SaveMonthFare(const ConnectionPtr& connection, int year, int month, double amount);
     bool LoadPrintTemplate(const QString& templatePath, const QString& logFile);
     void FillPrintSheet();
 

@@ -1,6 +1,7 @@
 #include "billing/frmGatherManage.h"
 
 #include "billing/CheckedDatePicker.h"
+#include "billing/FeeModel.h"
 #include "billing/frmCusManage.h"
 #include "billing/frmGatherDetailed.h"
 #include "core/ClsUser.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <algorithm>
 #include <stdexcept>
 
@@ -33,18 +35,6 @@ constexpr int Tw = ModCommon::TwipsPerPixel;
 // The list starts with this many rows, empty ones included.
 constexpr int ShownRows = 30;
 constexpr int ButtonHeight = 375;
-
-// Switches the grid's redrawing off for a fill and on again whatever happens.
-class NoRedraw {
-public:
-    explicit NoRedraw(SpreadGrid* grid) : m_grid(grid) { m_grid->setReDraw(false); }
-    ~NoRedraw() { m_grid->setReDraw(true); }
-    NoRedraw(const NoRedraw&) = delete;
-    NoRedraw& operator=(const NoRedraw&) = delete;
-
-private:
-    SpreadGrid* m_grid;
-};
 
 } // namespace
 
@@ -75,8 +65,9 @@ void frmGatherManage::buildControls() {
     label(lblType, "lblType", QStringLiteral("收费方式"));
     comType = new QComboBox(search);
     comType->setObjectName(QStringLiteral("comType"));
-    comType->addItems({QStringLiteral("全部"), QStringLiteral("月付"), QStringLiteral("季付"),
-                       QStringLiteral("半年付"), QStringLiteral("一年付")});
+    // The index is the pay-method code searched for, 0 for every method.
+    comType->addItem(QStringLiteral("全部"));
+    comType->addItems(FeeModel::MethodItems());
     row->addWidget(comType, 1);
     row->addSpacing(8);
     label(lblDateStart, "lblDateStart", QStringLiteral("合同有效期开始"));
@@ -190,12 +181,8 @@ void frmGatherManage::formMouseMove() {
     ModMenuFocus::ResetMenuLabel();
 }
 
-bool frmGatherManage::isSupervisor() {
-    return CurrentUser && CurrentUser->UserAuth() == ClsUser::Supervisor;
-}
-
 void frmGatherManage::enableCustomerCommands() {
-    if (!isSupervisor()) return;
+    if (!CurrentUserIsSupervisor()) return;
     cmdDetail->setEnabled(true);
     cmdDelete->setEnabled(true);
 }
@@ -220,41 +207,35 @@ void frmGatherManage::getInfo() {
     int filled = 0;
     bool complete = false;
     {
-        NoRedraw quiet(fpSpread1);
+        // Painting is off for the fill and comes back on however it ends.
+        fpSpread1->setReDraw(false);
+        const auto redraw = qScopeGuard([&] { fpSpread1->setReDraw(true); });
         fpSpread1->setMaxRows(0);
-        fpSpread1->setMaxRows(ShownRows);
         fpSpread1->setRowHeight(-1, 12);
         complete = L::ForEachCustomer(SearchConditions(), Seams::clock().today(), connection,
                                       [&](const L::Customer& customer) {
-                                          if (++filled == 1) enableCustomerCommands();
-                                          // Grown in steps, trimmed to the rows filled below.
-                                          if (filled > fpSpread1->maxRows())
-                                              fpSpread1->setMaxRows(fpSpread1->maxRows() * 2);
+                                          filled = fpSpread1->appendRow();
+                                          if (filled == 1) enableCustomerCommands();
                                           const L::RowTexts texts = L::Texts(customer);
                                           for (int c = 1; c <= L::ColumnCount; ++c)
                                               fpSpread1->setText(c, filled, texts[size_t(c - 1)]);
                                           if (customer.figures.inArrears)
                                               m_arrears += customer.name.toString() + QLatin1Char(' ');
                                       });
+        // Empty rows make up the shortest list.
         fpSpread1->setMaxRows(std::max(ShownRows, filled));
         // The current cell is the last one written, the key of the last customer.
         fpSpread1->setCol(L::KeyColumn);
         fpSpread1->setRow(std::max(filled, 1));
     }
-    if (!complete) {
-        Database::CloseConnect(connection);
-        throw std::runtime_error("收款列表读取失败。");
-    }
-    if (filled > 0) {
-        Database::CloseConnect(connection);
-        return;
-    }
+    Database::CloseConnect(connection);
+    if (!complete) throw std::runtime_error("收款列表读取失败。");
+    if (filled > 0) return;
     frmLoading::ShowMessage(QStringLiteral("没有相关信息。"));
     Seams::clock().pause(2500);
     ModCommon::UnloadFormByName(QStringLiteral("frmLoading"), QString());
     cmdDetail->setEnabled(false);
     cmdDelete->setEnabled(false);
-    Database::CloseConnect(connection);
 }
 
 void frmGatherManage::ShowCusList() {
@@ -290,7 +271,7 @@ bool frmGatherManage::DeleteCustomer(int key) {
 void frmGatherManage::cmdDelete_Click() {
     RunCommand([&] {
         // The command is the supervisor's, whatever state the button is in.
-        if (!isSupervisor()) return;
+        if (!CurrentUserIsSupervisor()) return;
         const int row = fpSpread1->activeRow();
         if (row < 1 || fpSpread1->text(L::NameColumn, row).isEmpty()) return;
         if (Seams::messages().show(QStringLiteral("确定要删除该客户吗？"), Seams::YesNo,
@@ -308,7 +289,7 @@ void frmGatherManage::cmdDelete_Click() {
 void frmGatherManage::cmdDetail_Click() {
     RunCommand([&] {
         // The supervisor's command, whatever state the button is in.
-        if (!isSupervisor()) return;
+        if (!CurrentUserIsSupervisor()) return;
         const int row = fpSpread1->activeRow();
         if (row < 1 || fpSpread1->text(L::NameColumn, row).isEmpty()) return;
         frmCusManage editor(listLink(), this);

@@ -64,7 +64,6 @@ protected:
 
 private:
     void buildControls();
-    static bool isSupervisor();
     // Offers the customer commands to a supervisor.
     void enableCustomerCommands();
     bool DeleteCustomer(int key);

@@ -7,6 +7,10 @@
 
 ClsUserPtr CurrentUser;
 
+bool CurrentUserIsSupervisor() {
+    return CurrentUser && CurrentUser->UserAuth() == ClsUser::Supervisor;
+}
+
 void ClsUser::setUserName(const QVariant& value) {
     if (value.isNull()) throw std::invalid_argument("UserName is Null");
     m_name = value.toString();

@@ -72,3 +72,5 @@ private:
 
 // The user who logged on; empty until the logon sets it.
 extern ClsUserPtr CurrentUser;
+// True when a user is signed on and is a supervisor, as the supervisors' commands require.
+bool CurrentUserIsSupervisor();
