@@ -46,12 +46,6 @@ const QColor kBackColour(247, 241, 227);
 const QColor kInProgress(255, 0, 0);
 const QColor kFinished(0, 0, 0);
 
-void setTextColour(QWidget* w, const QColor& colour) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    w->setPalette(pal);
-}
-
 QString installerName() {
     return QStringLiteral("ManagerSysLoad.exe");
 }
@@ -225,8 +219,8 @@ void frmDownload::CheckAndDownloadUpdate() {
     if (!UserRules::IsSupervisor(CurrentUser)) return unload();
     m_resumedDownload = false;
     lblUpdateInfoICO->setText(QStringLiteral("√"));
-    setTextColour(lblUpdateInfoICO, kInProgress);
-    setTextColour(lblUpdateInfo, kInProgress);
+    ModCommon::SetForeColor(lblUpdateInfoICO, kInProgress);
+    ModCommon::SetForeColor(lblUpdateInfo, kInProgress);
     lblUpdateInfo->repaint();
     m_stage = 1;
     if (!m_keepRunning) return unload();
@@ -302,18 +296,18 @@ void frmDownload::onListFetched() {
 
 void frmDownload::SetUpdateStage(int stage) {
     if (stage == 2) {
-        setTextColour(lblUpdateInfoICO, kFinished);
-        setTextColour(lblUpdateInfo, kFinished);
+        ModCommon::SetForeColor(lblUpdateInfoICO, kFinished);
+        ModCommon::SetForeColor(lblUpdateInfo, kFinished);
         lblDownLoadICO->setText(QStringLiteral("√"));
-        setTextColour(lblDownLoadICO, kInProgress);
-        setTextColour(lblDownload, kInProgress);
-        setTextColour(lblFileName, kInProgress);
+        ModCommon::SetForeColor(lblDownLoadICO, kInProgress);
+        ModCommon::SetForeColor(lblDownload, kInProgress);
+        ModCommon::SetForeColor(lblFileName, kInProgress);
         return;
     }
     if (stage != 3) return;
     lblFileName->clear();
-    setTextColour(lblDownLoadICO, kFinished);
-    setTextColour(lblDownload, kFinished);
+    ModCommon::SetForeColor(lblDownLoadICO, kFinished);
+    ModCommon::SetForeColor(lblDownload, kFinished);
     QPointer<frmDownload> self(this);
     const int answer = Seams::messages().show(
         QStringLiteral("已成功下载升级文件。点击 【确定】 重新启动Zov后，系统自动升级到最新版本。"),

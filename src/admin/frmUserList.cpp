@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <algorithm>
 #include <stdexcept>
 
@@ -33,19 +34,6 @@ int tw(int pixels) {
 
 const QColor Beige(247, 241, 227);
 const QColor HeaderGreen(0xC0, 0xFF, 0xC0);
-
-// Painting stays off while the list is filled, and comes back on however the fill ends.
-class NoRedraw {
-public:
-    explicit NoRedraw(SpreadGrid* grid) : m_grid(grid), m_was(grid->reDraw()) { grid->setReDraw(false); }
-    ~NoRedraw() { m_grid->setReDraw(m_was); }
-    NoRedraw(const NoRedraw&) = delete;
-    NoRedraw& operator=(const NoRedraw&) = delete;
-
-private:
-    SpreadGrid* m_grid;
-    bool m_was;
-};
 
 void hint(const QString& text, int icon) {
     Seams::messages().show(text, Seams::OkOnly | icon, QStringLiteral("提示"));
@@ -169,7 +157,10 @@ void frmUserList::writeRow(int row, const ClsUser& user, bool lockCells) {
 
 void frmUserList::fill(const std::function<bool(const ClsUser&)>& listed, bool lockCells,
                        bool trailingBlank) {
-    NoRedraw quiet(fpSpreadUser);
+    // Painting stays off while the list is filled, and comes back as it was however the fill ends.
+    const bool redrew = fpSpreadUser->reDraw();
+    fpSpreadUser->setReDraw(false);
+    const auto redraw = qScopeGuard([&] { fpSpreadUser->setReDraw(redrew); });
     const int active = fpSpreadUser->activeRow();
     fpSpreadUser->setMaxRows(0);
     m_users.clear();

@@ -234,6 +234,12 @@ void SetBackColor(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
 }
 
+void SetForeColor(QWidget* widget, const QColor& colour) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    widget->setPalette(pal);
+}
+
 bool SetFileAttr(const QString& path, int attributes) {
     QFileInfo info(path);
     // What the user is shown when this fails: what and where, in the console's language.

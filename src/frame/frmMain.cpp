@@ -47,12 +47,6 @@ constexpr int px(int twips) {
     return (twips + ModCommon::TwipsPerPixel - 1) / ModCommon::TwipsPerPixel;
 }
 
-void setTextColour(QWidget* w, const QColor& colour) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    w->setPalette(pal);
-}
-
 struct NavigationLabel {
     QLabel* frmMain::*member;
     const char* name;
@@ -148,7 +142,7 @@ void frmMain::buildControls() {
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
     lblHelp->setText(QStringLiteral("\n\n\n\n 帮助"));
     lblHelp->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    setTextColour(lblHelp, Qt::white);
+    ModCommon::SetForeColor(lblHelp, Qt::white);
     lblHelp->setCursor(Qt::PointingHandCursor);
     lblHelp->resize(48, 70);
     lblHelp->installEventFilter(this);
@@ -190,7 +184,7 @@ void frmMain::buildControls() {
         label->setGeometry(1050 / ModCommon::TwipsPerPixel, n.top / ModCommon::TwipsPerPixel, px(1455),
                            px(315));
         label->setFont(navFont);
-        setTextColour(label, Qt::white);
+        ModCommon::SetForeColor(label, Qt::white);
         label->setMouseTracking(true);
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);

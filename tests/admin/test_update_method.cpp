@@ -37,7 +37,9 @@ TEST_F(UpdateMethod, TheStoredModeSelectsItsOption) {
         if (c.content) writeFile(QStringLiteral("DB/Config/UpdateMethod.txt"), c.content);
         frmUpdateMethod dialog;
         EXPECT_EQ(selected(dialog), QLatin1String(c.option)) << (c.content ? c.content : "missing");
-        if (!c.content) EXPECT_EQ(stored(), "") << "the reader creates a missing file empty";
+        if (!c.content) {
+            EXPECT_EQ(stored(), "") << "the reader creates a missing file empty";
+        }
     }
 }
 

@@ -95,7 +95,9 @@ TEST_F(CusManageDialog, TheChecksInTheirOrder) {
                 EXPECT_EQ(box.icon(), Seams::IconExclamation) << c.what;
                 EXPECT_EQ(box.title, qs("提示信息")) << c.what;
             }
-        if (c.focus) EXPECT_EQ(QApplication::focusWidget(), c.focus) << c.what;
+        if (c.focus) {
+            EXPECT_EQ(QApplication::focusWidget(), c.focus) << c.what;
+        }
     }
     // A refused input stays as typed.
     editor->txtMonthlyPay->setText(qs("-1"));

@@ -94,7 +94,9 @@ protected:
         main.reset(frmMain::instance());
         EXPECT_TRUE(main);
         EXPECT_TRUE(CurrentUser);
-        if (CurrentUser) EXPECT_EQ(CurrentUser->UserAuth(), auth);
+        if (CurrentUser) {
+            EXPECT_EQ(CurrentUser->UserAuth(), auth);
+        }
         if (main) QApplication::setActiveWindow(main.get());
         settle();
         seams->messages->shown.clear();

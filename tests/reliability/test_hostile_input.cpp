@@ -357,10 +357,11 @@ void expectCopyCell(HostileInput& t, const QString& sheet, int row, int col, con
     const QString ref = Sheet::cellName(row, col);
     EXPECT_EQ(book.sheet(sheet)->text(row, col), expected)
         << "copy cell " << ref.toStdString() << ": " << describe(expected);
-    if (!expected.isEmpty())
+    if (!expected.isEmpty()) {
         EXPECT_TRUE(copy.types.value(ref) == QStringLiteral("s") ||
                     copy.types.value(ref) == QStringLiteral("inlineStr"))
             << ref.toStdString() << " is of type " << copy.types.value(ref).toStdString();
+    }
 }
 
 // Runs `drive` inside the dialog of the class that `opening` runs modally, the dialog kept in `open`.
@@ -657,7 +658,9 @@ BoxRow userEditor(const char* id, bool ownAccount, QLineEdit* frmUserEdit::*box,
             EXPECT_TRUE(PasswordHash::verify(stored, held.trimmed())) << describe(held);
         else
             EXPECT_EQ(stored, held.trimmed()) << describe(held);
-        if (ownAccount) EXPECT_EQ(CurrentUser->UserName(), stored) << "the signed-on user";
+        if (ownAccount) {
+            EXPECT_EQ(CurrentUser->UserName(), stored) << "the signed-on user";
+        }
     };
     return row;
 }

@@ -220,7 +220,7 @@ public:
     // a moment later, once it has shown itself pressed.
     static void pressAccessKey(QWidget* window, Qt::Key letter, QAbstractButton* button) {
         QTest::keyClick(window, letter, Qt::AltModifier);
-        QTest::qWaitFor([button] { return !button->isDown(); }, 2000);
+        (void)QTest::qWaitFor([button] { return !button->isDown(); }, 2000);
         settle();
     }
 
