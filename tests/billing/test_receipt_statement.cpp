@@ -14,10 +14,6 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
-#ifndef ZOV_BUILT_DAT_DIR
-#error "ZOV_BUILT_DAT_DIR names the Dat folder the build packs the templates into"
-#endif
-
 namespace {
 
 using namespace BillingTesting;
@@ -35,9 +31,7 @@ class ReceiptStatementPrint : public BillingWindowFixture {
 protected:
     void SetUp() override {
         BillingWindowFixture::SetUp();
-        ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("Dat"))));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZOV_BUILT_DAT_DIR "/dgkhskmxb.dat"), templateFile()))
-            << "the statement template is not in the built program folder";
+        shipTemplates({QStringLiteral("dgkhskmxb.dat")});
         pdf = file(QStringLiteral("statement.pdf"));
         QPrinter& printer = Paginator::sharedPrinter();
         printer.setOutputFormat(QPrinter::PdfFormat);

@@ -381,9 +381,7 @@ TEST_F(RecordEditorOutputs, ACellStillBeingTypedIntoIsPrintedAndCopied) {
         {"errand", C::ErrandKind, "wqb2.ss6", "wqb2.dat", 4, 1},
         {"process", C::ProcessKind, "wqb1.ss6", "wqb1.dat", 3, 1},
     };
-    ASSERT_TRUE(QDir().mkpath(file(qs("Dat"))));
-    for (const char* name : {"wqb1.ss6", "wqb1.dat", "wqb2.ss6", "wqb2.dat"})
-        ASSERT_TRUE(QFile::copy(qs(ZOV_BUILT_DAT_DIR "/") + qs(name), file(qs("Dat/") + qs(name)))) << name;
+    shipTemplates({qs("wqb1.ss6"), qs("wqb1.dat"), qs("wqb2.ss6"), qs("wqb2.dat")});
     OfficeAutomation::SetExportFolder(file(qs("export")));
     QString previewed;
     int previewRow = 0, previewCol = 0;

@@ -16,10 +16,6 @@
 #include <QPrinter>
 #include <QTableView>
 
-#ifndef ZOV_BUILT_DAT_DIR
-#error "ZOV_BUILT_DAT_DIR names the Dat folder the build packs the templates into"
-#endif
-
 namespace HandoverTesting {
 
 inline QString qs(const char* utf8) {
@@ -35,9 +31,7 @@ class HandoverFixture : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
-        ASSERT_TRUE(QDir().mkpath(file(qs("Dat"))));
-        ASSERT_TRUE(QFile::copy(qs(ZOV_BUILT_DAT_DIR "/ReadKJJJD.DAT"), templatePath()))
-            << "ReadKJJJD.DAT is not in the built program folder";
+        shipTemplates({qs("ReadKJJJD.DAT")});
         exportFolder = file(qs("导出"));
         OfficeAutomation::SetExportFolder(exportFolder);
         pdf = file(qs("out.pdf"));
