@@ -1,15 +1,7 @@
 #include "admin/FrmConfig.h"
-#include "admin/UpdateWindows.h"
-#include "admin/UserWindows.h"
-#include "billing/ContractWindows.h"
-#include "billing/FeeWindows.h"
+#include "console/ConsoleWindows.h"
 #include "core/ProgramFolder.h"
-#include "fieldwork/FieldworkWindows.h"
 #include "frame/StartupChecks.h"
-#include "frame/frmLogon.h"
-#include "reports/HandoverWindows.h"
-#include "reports/LogWindows.h"
-#include "reports/WorkloadWindows.h"
 
 #include <QApplication>
 
@@ -23,14 +15,7 @@ int main(int argc, char** argv) {
     if (outcome.ended) return 0;
 
     // Each subsystem connects its windows to the main window's navigation labels.
-    RegisterFieldworkWindows();
-    RegisterContractWindows();
-    RegisterUpdateWindows();
-    RegisterUserWindows();
-    RegisterFeeWindows();
-    RegisterHandoverWindows();
-    RegisterWorkloadWindows();
-    RegisterLogWindows();
+    RegisterConsoleWindows();
 
     // The logon window, or the settings wizard first while the agency has no company name.
     ShowLogonWindow(outcome.autoUpdate);

@@ -22,6 +22,9 @@ const QStringList Layers = {QStringLiteral("core"), QStringLiteral("sheet"), QSt
 // The business folders stand on every layer and never on each other.
 const QStringList Business = {QStringLiteral("fieldwork"), QStringLiteral("billing"),
                               QStringLiteral("reports"), QStringLiteral("admin")};
+// The folder that puts the business folders together, for the executable and the whole-console
+// tests; nothing but main.cpp stands on it.
+const QString Console = QStringLiteral("console");
 
 struct Source {
     QString folder;              // "core", ...; empty for src/main.cpp
@@ -60,6 +63,7 @@ bool mayUse(const QString& folder, const QString& used) {
     const int ui = int(Layers.indexOf(used));
     if (fi >= 0) return ui >= 0 && ui < fi;
     if (Business.contains(folder)) return ui >= 0;
+    if (folder == Console) return ui >= 0 || Business.contains(used);
     return false;
 }
 

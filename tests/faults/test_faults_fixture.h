@@ -1,26 +1,23 @@
 #pragma once
 
-// The whole console on one program folder: the main window with every landed window registered, a
+// The whole console on one program folder: the main window with every window registered, a
 // supervisor logged on, and earlier data of every kind in the business database, so that a fault
 // can be shown to leave all of it as it was.
 
 #include "DatabaseFile.h"
 #include "Faults.h"
 #include "admin/FrmConfig.h"
-#include "admin/UserWindows.h"
 #include "admin/frmUserEdit.h"
 #include "admin/frmUserList.h"
-#include "billing/ContractWindows.h"
 #include "billing/CustomerFeeList.h"
-#include "billing/FeeWindows.h"
 #include "billing/frmConInfo.h"
 #include "billing/frmContractManage.h"
 #include "billing/frmCusManage.h"
 #include "billing/frmGatherDetailed.h"
 #include "billing/frmGatherManage.h"
+#include "console/ConsoleWindows.h"
 #include "core/ClsUser.h"
 #include "core/PasswordHash.h"
-#include "fieldwork/FieldworkWindows.h"
 #include "fieldwork/frmComDetail.h"
 #include "fieldwork/frmComFlow.h"
 #include "fieldwork/frmSelectDetail.h"
@@ -28,8 +25,6 @@
 #include "frame/frmLogon.h"
 #include "frame/test_main_fixture.h"
 #include "office/OfficeAutomation.h"
-#include "reports/HandoverWindows.h"
-#include "reports/LogWindows.h"
 #include "reports/frmLookLog.h"
 #include "reports/frmPrintAssociateLst.h"
 #include "sheet/SpreadGrid.h"
@@ -168,12 +163,7 @@ protected:
         shipWindowPictures();
         seedEarlierData();
         logOnAsBoss();
-        RegisterFieldworkWindows();
-        RegisterContractWindows();
-        RegisterUserWindows();
-        RegisterFeeWindows();
-        RegisterLogWindows();
-        RegisterHandoverWindows();
+        RegisterConsoleWindows(); // as main.cpp connects them
         openMain();
         seams->messages->shown.clear(); // the main window's own notices
     }

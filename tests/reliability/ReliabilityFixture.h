@@ -6,20 +6,13 @@
 // command, to tell what the command changed.
 
 #include "DatabaseFile.h"
-#include "admin/UpdateWindows.h"
-#include "admin/UserWindows.h"
-#include "billing/ContractWindows.h"
-#include "billing/FeeWindows.h"
 #include "billing/frmConInfo.h"
+#include "console/ConsoleWindows.h"
 #include "core/PasswordHash.h"
-#include "fieldwork/FieldworkWindows.h"
 #include "fieldwork/frmSelectDetail.h"
 #include "frame/frmLogon.h"
 #include "frame/test_main_fixture.h"
 #include "office/OfficeAutomation.h"
-#include "reports/HandoverWindows.h"
-#include "reports/LogWindows.h"
-#include "reports/WorkloadWindows.h"
 
 #include <QClipboard>
 #include <QCryptographicHash>
@@ -156,14 +149,7 @@ protected:
         CurrentUser.reset();
         OfficeAutomation::SetExportFolder(exportFolder());
         // As main.cpp connects them.
-        RegisterFieldworkWindows();
-        RegisterContractWindows();
-        RegisterUpdateWindows();
-        RegisterUserWindows();
-        RegisterFeeWindows();
-        RegisterHandoverWindows();
-        RegisterWorkloadWindows();
-        RegisterLogWindows();
+        RegisterConsoleWindows();
     }
     void TearDown() override {
         for (int kind : {SelectDetailController::ErrandKind, SelectDetailController::ProcessKind})
