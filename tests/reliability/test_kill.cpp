@@ -1,7 +1,9 @@
 // Kill at any instant, lose nothing: every save path of the table runs in a child process that is
 // killed with SIGKILL at random instants and started again; after every kill the databases must
 // pass SQLite's integrity check, every save reported before the kill must be there whole, and no
-// save may be there in part.
+// save may be there in part. Each path's run must land at least three of its kills inside a
+// transaction (a journal of the write left beside its database); the last kills of a run short of
+// that wait for a write in progress instead of a random instant.
 //
 // ZOV_KILLS sets the number of kills over all save paths (200 unless set); ZOV_KILL_SEED replays a
 // run with the seed it printed.
@@ -42,6 +44,11 @@ constexpr int DefaultKills = 200;
 // A folder serves this many kills, then the next one starts empty: the checks stay quick, and
 // every folder is checked whole after each of its kills.
 constexpr int KillsPerFolder = 25;
+// A path's run must land this many of its kills inside a transaction, or it has not shown that a
+// write cut short is rolled back. Kills land at random instants; the last few of a run that has not
+// got there yet wait for a write in progress.
+constexpr int KillsInsideTransaction = 3;
+constexpr int SpareAimedKills = 3;
 
 int totalKills() {
     const char* text = std::getenv("ZOV_KILLS");
@@ -60,6 +67,14 @@ std::string logTail(const QString& log) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QByteArray all = f.readAll();
     return all.right(2000).toStdString();
+}
+
+// Whether a journal of a write in progress lies beside a database: a kill now lands inside a
+// transaction, the instants this harness is for.
+bool journalLeft(const QString& folder) {
+    for (const char* db : {"DB/Admin.zov-journal", "DB/Config/Config.zov-journal"})
+        if (QFileInfo(folder + QLatin1Char('/') + QLatin1String(db)).size() > 0) return true;
+    return false;
 }
 
 // One run of the child: started on the folder, read while it saves, killed.
@@ -122,6 +137,18 @@ public:
         }
     }
 
+    // Reads the child's lines until a journal of a write in progress lies beside a database of the
+    // folder, or until the deadline; false when the child closed its end (it ended).
+    bool readUntilWriting(const QString& folder, Clock::time_point deadline) {
+        while (!journalLeft(folder) && Clock::now() < deadline) {
+            pollfd p{m_fd, POLLIN, 0};
+            const timespec wait{0, 100000};
+            const int n = ::ppoll(&p, 1, &wait, nullptr);
+            if (n > 0 && !readSome()) return false;
+        }
+        return true;
+    }
+
     // Kills the child and reads what it reported before it died. Answers whether the kill ended
     // it (and not an end of its own before).
     bool kill() {
@@ -160,14 +187,6 @@ private:
     QByteArray m_pending;
     std::vector<qint64> m_reported;
 };
-
-// Whether the kill left a journal of a write in progress beside a database: it landed inside a
-// transaction, the instants this harness is for.
-bool journalLeft(const QString& folder) {
-    for (const char* db : {"DB/Admin.zov-journal", "DB/Config/Config.zov-journal"})
-        if (QFileInfo(folder + QLatin1Char('/') + QLatin1String(db)).size() > 0) return true;
-    return false;
-}
 
 // What is wrong with the folder after a kill, as the console would find it on its next start.
 QStringList checkFolder(const Scenario& scenario, const QString& folder, const std::set<qint64>& confirmed) {
@@ -209,6 +228,8 @@ TEST_P(KillAtAnyInstant, LosesNothing) {
     int failedChecks = 0;
     qint64 saves = 0;
     int insideTransaction = 0;
+    int aimed = 0;
+    const int wanted = std::min(kills, KillsInsideTransaction);
     // The kill lands at a random instant within a few saves after the child is ready; the span
     // follows the path's measured pace.
     double waited = 0; // microseconds
@@ -227,22 +248,31 @@ TEST_P(KillAtAnyInstant, LosesNothing) {
         ASSERT_TRUE(child.readUntil(Clock::now() + std::chrono::seconds(60), true) && child.ready())
             << "the child did not start\n"
             << logTail(log);
+        const bool aim = kills - k <= wanted - insideTransaction + SpareAimedKills;
         const auto delay = microseconds(std::uniform_int_distribution<qint64>(0, qint64(span))(random));
-        const bool alive = child.readUntil(Clock::now() + delay, false);
+        const auto start = Clock::now();
+        const bool alive = aim ? child.readUntilWriting(folder->path(), start + std::chrono::seconds(20))
+                               : child.readUntil(start + delay, false);
         const bool killed = child.kill();
+        const auto after = std::chrono::duration_cast<microseconds>(Clock::now() - start);
         ASSERT_TRUE(alive && killed) << "the child ended by itself\n" << logTail(log);
 
         saves += static_cast<qint64>(child.reported().size());
-        waited += static_cast<double>(delay.count());
-        const double pace = waited / static_cast<double>(std::max<qint64>(1, saves));
-        span = std::clamp(4 * pace, 2000.0, 400000.0);
+        if (aim) {
+            ++aimed;
+        } else {
+            waited += static_cast<double>(delay.count());
+            const double pace = waited / static_cast<double>(std::max<qint64>(1, saves));
+            span = std::clamp(4 * pace, 2000.0, 400000.0);
+        }
         confirmed.insert(child.reported().begin(), child.reported().end());
         if (journalLeft(folder->path())) ++insideTransaction;
 
         const QStringList failures = checkFolder(*scenario, folder->path(), confirmed);
         if (!failures.isEmpty()) {
             ++failedChecks;
-            ADD_FAILURE() << scenario->name << ", kill " << k + 1 << " after " << delay.count()
+            ADD_FAILURE() << scenario->name << ", kill " << k + 1 << " after "
+                          << after.count()
                           << " us (ZOV_KILL_SEED=" << seed - index << "):\n  "
                           << failures.mid(0, 10).join(QStringLiteral("\n  ")).toStdString();
             // What is broken stays broken: the next kill starts on a fresh folder.
@@ -250,8 +280,11 @@ TEST_P(KillAtAnyInstant, LosesNothing) {
         }
     }
     std::cout << "[ kills    ] " << scenario->name << ": " << kills << " kills, " << saves
-              << " saves confirmed, " << insideTransaction << " kills inside a transaction, " << failedChecks
-              << " failed checks" << std::endl;
+              << " saves confirmed, " << insideTransaction << " kills inside a transaction (" << aimed
+              << " aimed at a write in progress), " << failedChecks << " failed checks" << std::endl;
+    EXPECT_GE(insideTransaction, wanted)
+        << scenario->name << ": too few kills landed inside a transaction to show that a write cut short "
+        << "is rolled back";
 }
 
 // The judgement itself: a harness that passes a broken folder would hide every fault it is for.
