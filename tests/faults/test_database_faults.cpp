@@ -4,11 +4,16 @@
 
 #include "admin/CompanyInfo.h"
 #include "core/Database.h"
+#include "core/TextCodec.h"
 #include "fieldwork/ComFlowRecord.h"
 #include "test_faults_fixture.h"
 
 #include <QPointer>
+#include <QSqlDriver>
 #include <QTest>
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/resource.h>
 #include <tuple>
 
 namespace {
@@ -404,5 +409,157 @@ INSTANTIATE_TEST_SUITE_P(
         return (pathName(std::get<0>(info.param)) + u'_' + Faults::Name(std::get<1>(info.param)))
             .toStdString();
     });
+
+// ---- the log import, which the log window runs as it opens ----
+
+// A disk that fills as the next write transaction of a connection commits: from then on no file of
+// this process may grow past the size the database file has at that moment, so the pages the commit
+// adds find no room, while the pages it writes over (and their rollback) fit.
+class FullAtCommit {
+public:
+    FullAtCommit(const ConnectionPtr& connection, const QString& file) {
+        const QVariant handle = connection->database().driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0) return;
+        s_file = file;
+        s_armed = true;
+        s_hit = false;
+        sqlite3_commit_hook(*static_cast<sqlite3* const*>(handle.constData()), &FullAtCommit::commit, nullptr);
+        m_ok = true;
+    }
+    ~FullAtCommit() { lift(); }
+    FullAtCommit(const FullAtCommit&) = delete;
+    FullAtCommit& operator=(const FullAtCommit&) = delete;
+
+    bool ok() const { return m_ok; }
+    // Whether a commit met the full disk.
+    static bool hit() { return s_hit; }
+    void lift() {
+        if (!s_armed) return;
+        s_armed = false;
+        if (!s_hit) return;
+        setrlimit(RLIMIT_FSIZE, &s_limit);
+        std::signal(SIGXFSZ, s_xfsz ? s_xfsz : SIG_DFL);
+    }
+
+private:
+    // Runs before the commit writes anything; the hook stays with the connection, idle once lifted.
+    static int commit(void*) {
+        if (!s_armed || s_hit) return 0;
+        s_hit = true;
+        getrlimit(RLIMIT_FSIZE, &s_limit);
+        rlimit full = s_limit;
+        full.rlim_cur = rlim_t(QFileInfo(s_file).size());
+        s_xfsz = std::signal(SIGXFSZ, SIG_IGN); // the signal would end the process instead
+        setrlimit(RLIMIT_FSIZE, &full);
+        return 0;
+    }
+    bool m_ok = false;
+    static inline QString s_file;
+    static inline bool s_armed = false, s_hit = false;
+    static inline rlimit s_limit{};
+    static inline void (*s_xfsz)(int) = nullptr;
+};
+
+class LogImportFaults : public ConsoleFixture, public ::testing::WithParamInterface<DatabaseFault> {
+protected:
+    // A client's file of that many lines by the user, as the clients write it (GB18030, CR LF):
+    // enough lines that the import makes the database file grow.
+    static QByteArray clientFile(const QString& user, int lines) {
+        QString text;
+        for (int n = 1; n <= lines; ++n)
+            text += qs("2009-6-%1 9:%2:00,").arg(1 + n % 28).arg(n % 60) + user + qs(",结账第%1次,成功\r\n").arg(n);
+        return TextCodec::toAnsi(text);
+    }
+    static constexpr int Lines = 200;
+
+    frmLookLog* openLog() {
+        main->navigationLabel_Click(main->lblUseLog);
+        settle();
+        return ChildForm::Instance<frmLookLog>();
+    }
+    void closeLog() {
+        if (frmLookLog* w = ChildForm::Instance<frmLookLog>()) w->btnExit_Click();
+        settle();
+    }
+    // The files of the upload folder with their bytes.
+    QMap<QString, QByteArray> uploads() const {
+        QMap<QString, QByteArray> out;
+        for (const QString& name : filesIn(qs("upload"))) {
+            QFile f(file(qs("upload/") + name));
+            out.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable"));
+        }
+        return out;
+    }
+};
+
+// What the user is told when the import meets the fault. A file that cannot be opened is a
+// connection failure, for the import and again for the list the window reads; a file that opens
+// but takes no write refuses the import.
+QStringList importFailureBoxes(DatabaseFault fault) {
+    const QString connection = qs("Zov代理版管理端|数据库连接错误。");
+    if (fault == DatabaseFault::Missing || fault == DatabaseFault::NotADatabase) return {connection, connection};
+    return {qs("提示信息|更新数据库失败。程序发生内部错误！")};
+}
+
+// Clients a and b have left new files; c has none. Whatever the fault, every client's rows and both
+// files stay as they were, and the next opening once the fault is gone imports both files.
+TEST_P(LogImportFaults, TheBoxComesEveryClientsRowsAndFilesStayAndTheNextOpeningImports) {
+    const DatabaseFault fault = GetParam();
+    if (const QString why = Faults::Unsupported(fault, dir.path()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    writeFile(qs("upload/a.dat"), clientFile(qs("甲的新会计"), Lines));
+    writeFile(qs("upload/b.dat"), clientFile(qs("乙的新会计"), Lines));
+    const QStringList before = dump();
+    const QMap<QString, QByteArray> files = uploads();
+    ASSERT_EQ(before.last(), qs("integrity|ok"));
+
+    QStringList failed;
+    bool touched = false;
+    seams->messages->shown.clear();
+    if (fault == DatabaseFault::DiskFull) {
+        // The import works on the shared connection as it finds it.
+        ASSERT_TRUE(Database::OpenDatabase(qs("Admin")));
+        FullAtCommit full(Database::SharedConnection(), adminFile());
+        ASSERT_TRUE(full.ok());
+        EXPECT_TRUE(openLog()) << "the window opens whatever its import met";
+        failed = boxes();
+        full.lift();
+        EXPECT_TRUE(FullAtCommit::hit()) << "the import never committed";
+    } else {
+        Faults::Injected injected(fault, adminFile());
+        ASSERT_TRUE(injected.ok()) << injected.why().toStdString();
+        EXPECT_TRUE(openLog()) << "the window opens whatever its import met";
+        failed = boxes();
+        injected.lift();
+        touched = injected.fileTouched();
+    }
+    closeLog();
+    Database::CloseDatabase();
+
+    EXPECT_EQ(failed, importFailureBoxes(fault));
+    EXPECT_FALSE(touched) << "the console wrote where the database was missing or changed the file";
+    EXPECT_EQ(dump(), before) << "no client's rows changed";
+    EXPECT_EQ(uploads(), files) << "the clients' files stay for the next import";
+
+    seams->messages->shown.clear();
+    ASSERT_TRUE(openLog());
+    EXPECT_EQ(boxes(), QStringList());
+    for (const auto& [client, user] : {std::pair{qs("a"), qs("甲的新会计")}, std::pair{qs("b"), qs("乙的新会计")}}) {
+        const QVariantList rows = logRowsOf(client);
+        ASSERT_EQ(rows.size(), Lines) << client.toStdString();
+        EXPECT_EQ(rows.first(), QVariant(user + qs("|结账第1次")));
+        EXPECT_EQ(rows.last(), QVariant(user + qs("|结账第%1次").arg(Lines)));
+    }
+    EXPECT_EQ(logRowsOf(qs("c")), QVariantList{qs("c的会计|结账")}) << "a client without a file keeps its rows";
+    EXPECT_EQ(dump().last(), qs("integrity|ok"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, LogImportFaults,
+                         ::testing::Values(DatabaseFault::ReadOnly, DatabaseFault::Missing,
+                                           DatabaseFault::NotADatabase, DatabaseFault::Locked,
+                                           DatabaseFault::DiskFull),
+                         [](const ::testing::TestParamInfo<DatabaseFault>& info) {
+                             return Faults::Name(info.param).toStdString();
+                         });
 
 } // namespace
