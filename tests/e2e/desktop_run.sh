@@ -302,6 +302,14 @@ declare -A LABEL_TOP=([工作管理]=720 [客户交接]=1470 [收款管理]=2160
 
 click_at() { xdotool mousemove --window "$MAIN" "$1" "$2" click 1; }
 
+# Inside the workload window, from the area's corner: its second tab (past the first, about 120
+# pixels wide from 16 on), and a cell of either view's grid (below the tabs, its frame and its
+# header row).
+TAB_X=200
+TAB_Y=62
+GRID_X=90
+GRID_Y=125
+
 # Opens the window of a navigation label and brings it to the maximised state, in which the main
 # window's title names it: a double click on the title bar of a child window first shown where the
 # area begins. A window that shows a box as it opens has it answered with OK first.
@@ -327,6 +335,54 @@ close_child() { # expected title afterwards
     xdotool key F12
     wait_title "$MAIN" "$1" || fail "F12 did not close the window (the title is not \"$1\")"
 }
+# The rows of a grid as its copy puts them on the clipboard, empty rows left out: a click on the
+# cell at x y, select all, copy.
+grid_copy() {
+    local i text=""
+    # Emptied first (xclip holds the empty text until the copy takes the clipboard over).
+    xclip -selection clipboard -i </dev/null
+    click_at "$1" "$2"
+    xdotool key ctrl+a ctrl+c
+    for ((i = 0; i < TIMEOUT * 10; i++)); do
+        text=$(xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null | tr -d '\r' | grep -v '^[[:space:]]*$')
+        [ -n "$text" ] && break
+        sleep 0.1
+    done
+    printf '%s\n' "$text"
+}
+expect_rows() { # rows found, rows expected, what they are
+    [ "$1" = "$2" ] || fail "$3: expected
+$2
+found
+$1"
+}
+# The text of a cell of a workbook's sheet, read from its XML parts: the sheet found by its name
+# through the workbook and its relations, a shared string through its index.
+xlsx_cell() { # file, sheet name, cell reference
+    local book rels id target sheet cell type value
+    book=$(unzip -p "$1" xl/workbook.xml) || return 1
+    rels=$(unzip -p "$1" xl/_rels/workbook.xml.rels) || return 1
+    id=$(xmllint --xpath "string(//*[local-name()='sheet'][@name='$2']/@*[local-name()='id'])" - <<<"$book")
+    [ -n "$id" ] || return 1
+    target=$(xmllint --xpath "string(//*[local-name()='Relationship'][@Id='$id']/@Target)" - <<<"$rels")
+    case $target in
+    /*) target=${target#/} ;;
+    *) target=xl/$target ;;
+    esac
+    sheet=$(unzip -p "$1" "$target") || return 1
+    cell="//*[local-name()='c'][@r='$3']"
+    type=$(xmllint --xpath "string($cell/@t)" - <<<"$sheet")
+    case $type in
+    s)
+        value=$(xmllint --xpath "string($cell/*[local-name()='v'])" - <<<"$sheet")
+        unzip -p "$1" xl/sharedStrings.xml |
+            xmllint --xpath "string(//*[local-name()='si'][$((value + 1))])" -
+        ;;
+    inlineStr) xmllint --xpath "string($cell/*[local-name()='is'])" - <<<"$sheet" ;;
+    *) xmllint --xpath "string($cell/*[local-name()='v'])" - <<<"$sheet" ;;
+    esac
+}
+
 # F3 in a record editor; the saved box is answered with OK.
 save_record() {
     xdotool key F3
@@ -417,10 +473,42 @@ done
 [ "$(ls "$EXPORTS" | wc -l)" -eq 1 ] || fail "more than one file in $EXPORTS: $(ls "$EXPORTS")"
 [ -z "$(window_id "提示信息")" ] || fail "复制数据到Excel(&W) showed a box"
 cmp -s "$OPENED" "$FOLDER/Dat/ReadKJJJD.DAT" && fail "the copy is the template itself, unfilled"
+# The copy's texts at their cells: the head with the agency, today and the account set, then the
+# form's items.
+expect_cell() { # reference, expected text, what it is
+    local got
+    got=$(xlsx_cell "$OPENED" "会计交接单" "$1") || fail "the copy has no sheet 会计交接单"
+    [ "$got" = "$2" ] || fail "$3 (cell $1 of the copy): expected [$2], found [$got]"
+}
+expect_cell A1 "$COMPANY" "the agency"
+expect_cell A2 "${YEAR}年会计档案交接记录" "the title"
+expect_cell A3 "$(date +%Y)年$(date +%-m)月$(date +%-d)日" "today's date"
+expect_cell A4 "客户名称:" "the account set's label"
+expect_cell B4 "$WRAP_NAME" "the account set"
+ITEMS=(总分类账 现金日记账 银行存款日记账 明细分类账汇总 会计报表 纳税申报表 增值税进项抵扣联 综合申报密码
+    个人所得税明细申报密码 IC卡 安装盘 录入器)
+for ((n = 1; n <= ${#ITEMS[@]}; n++)); do
+    expect_cell "A$((n + 5))" "$n" "the number of item $n"
+    expect_cell "B$((n + 5))" "${ITEMS[n - 1]}" "item $n"
+done
+expect_cell A18 13 "the empty item 13"
+expect_cell A28 "本表一式两份：公司一份、客户一份，双方须妥善保存。" "the sheet's foot"
 close_child "$TITLE"
 
-step "工作管理: the workload statistics"
+step "工作管理: the workload statistics of both tabs"
 open_navigation 工作管理
+# Each view's rows as its grid copies them (a click on its first cell, select all, copy); the
+# month boxes start at this month, the fixture's; rows come in the order of the names' text. The
+# first tab counts by accountant: account sets, vouchers, documents, the first industry and the
+# other one.
+expect_rows "$(grid_copy $((AREA_LEFT + GRID_X)) $((AREA_TOP + GRID_Y)))" \
+    "李会计	2	42	80	服务业	商业" "the statistics by accountant"
+# The second tab, by account set: its hidden key, name, place, accountant, whether this month's
+# papers came back, vouchers, documents and industry.
+click_at $((AREA_LEFT + TAB_X)) $((AREA_TOP + TAB_Y))
+expect_rows "$(grid_copy $((AREA_LEFT + GRID_X)) $((AREA_TOP + GRID_Y)))" \
+    "0	乙账套	上海	李会计	否	12	20	服务业
+0	$WRAP_NAME	北京	李会计	是	30	60	商业" "the statistics by account set"
 close_child "$TITLE"
 
 step "合同管理: the contract archive and an upload"
