@@ -1,5 +1,5 @@
-// What the benchmark programs share: the texts of an operation-log row, the process's memory, boxes
-// that answer themselves and the programs' main.
+// What the benchmark programs share: the texts of an operation-log row, the process's memory, a
+// benchmark measured in a fresh process, boxes that answer themselves and the programs' main.
 #pragma once
 
 #include "core/Database.h"
@@ -8,6 +8,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -73,6 +78,51 @@ inline double residentMegabytes() {
 inline void resetPeak() {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+// Measures a benchmark of one manually timed iteration in a fresh process of this program, so that
+// its memory figures start from nothing: heap that earlier benchmarks freed stays with the
+// allocator, which hands it out again without the process growing. In that fresh process (which
+// has ZOV_BENCH_FRESH set) it answers false, and the benchmark measures itself. Otherwise it runs
+// the program on the one benchmark `name` (its name up to its arguments, "BM_Borders/1000000"),
+// gives this run the time and counters the fresh process measured and answers true.
+inline bool MeasuredInFreshProcess(benchmark::State& state, const QString& name) {
+    if (qEnvironmentVariableIsSet("ZOV_BENCH_FRESH")) return false;
+    QProcess fresh;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZOV_BENCH_FRESH"), QStringLiteral("1"));
+    fresh.setProcessEnvironment(environment);
+    fresh.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    fresh.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--benchmark_filter=^") + name + QStringLiteral("(/|$)"),
+                 QStringLiteral("--benchmark_format=json")});
+    const bool ran = fresh.waitForFinished(-1) && fresh.exitStatus() == QProcess::NormalExit &&
+                     fresh.exitCode() == 0;
+    const QJsonArray runs =
+        QJsonDocument::fromJson(fresh.readAllStandardOutput()).object().value(QStringLiteral("benchmarks")).toArray();
+    const QJsonObject run = runs.size() == 1 ? runs.first().toObject() : QJsonObject();
+    if (!ran || run.isEmpty() || run.value(QStringLiteral("error_occurred")).toBool()) {
+        state.SkipWithError("the fresh process measured nothing");
+        return true;
+    }
+    const QString unit = run.value(QStringLiteral("time_unit")).toString();
+    const double perSecond = unit == QLatin1String("ns")   ? 1e9
+                             : unit == QLatin1String("us") ? 1e6
+                             : unit == QLatin1String("ms") ? 1e3
+                                                           : 1;
+    for (auto _ : state)
+        state.SetIterationTime(run.value(QStringLiteral("real_time")).toDouble() / perSecond);
+    // What the reporter writes of every run; the rest are the benchmark's counters.
+    static const QSet<QString> runFields = {
+        QStringLiteral("name"),        QStringLiteral("family_index"),
+        QStringLiteral("per_family_instance_index"), QStringLiteral("run_name"),
+        QStringLiteral("run_type"),    QStringLiteral("repetitions"),
+        QStringLiteral("repetition_index"), QStringLiteral("threads"),
+        QStringLiteral("iterations"),  QStringLiteral("real_time"),
+        QStringLiteral("cpu_time"),    QStringLiteral("time_unit")};
+    for (auto it = run.begin(); it != run.end(); ++it)
+        if (!runFields.contains(it.key()) && it->isDouble()) state.counters[it.key().toStdString()] = it->toDouble();
+    return true;
 }
 
 // No box may wait for a hand on the bench (a temporary folder has no pictures): every box is

@@ -45,7 +45,8 @@ bool storeCustomers(QSqlDatabase& db) {
         basic.addBindValue(begin.toString(QStringLiteral("yyyy-MM-dd")));
         basic.addBindValue(begin.addYears(3).toString(QStringLiteral("yyyy-MM-dd")));
         ok = basic.exec();
-        // Three years of receipts, a few short, so about half of the customers owe something.
+        // Three years of receipts, one in ten of them half paid, so nearly every customer owes
+        // something: 9,778 of the 10,000 (the list benchmark's "negative" count).
         for (int i = 0; ok && i < ReceiptsEach; ++i) {
             const QDate month = begin.addMonths(i);
             detail.addBindValue(id);

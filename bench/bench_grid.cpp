@@ -27,10 +27,21 @@ void fill(SpreadGrid& grid) {
     BenchSupport::fillLog(grid, Rows);
 }
 
-// One filled, shown grid shared by the benchmarks that read it.
+// What the benchmarks share: one filled, shown grid and an A4 printer. Made at first use and gone
+// before the application object, which a widget must not outlive.
+struct Shared {
+    std::unique_ptr<SpreadGrid> grid;
+    std::unique_ptr<QPrinter> printer;
+};
+Shared& shared() {
+    static Shared s;
+    return s;
+}
+
 SpreadGrid& filledGrid() {
-    static std::unique_ptr<SpreadGrid> grid = [] {
-        auto g = std::make_unique<SpreadGrid>();
+    std::unique_ptr<SpreadGrid>& g = shared().grid;
+    if (!g) {
+        g = std::make_unique<SpreadGrid>();
         g->resize(900, 700);
         g->show();
         fill(*g);
@@ -39,20 +50,18 @@ SpreadGrid& filledGrid() {
         g->setPrintMarginLeft(432);
         g->setPrintMarginRight(288);
         g->setPrintMarginBottom(720);
-        return g;
-    }();
-    return *grid;
+    }
+    return *g;
 }
 
 QPrinter& a4Printer() {
-    static QPrinter printer(QPrinter::HighResolution);
-    static bool ready = [] {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        return true;
-    }();
-    (void)ready;
-    return printer;
+    std::unique_ptr<QPrinter>& p = shared().printer;
+    if (!p) {
+        p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setPageSize(QPageSize(QPageSize::A4));
+    }
+    return *p;
 }
 
 // The yardstick: the same 800,000 strings in a plain list.
@@ -153,5 +162,5 @@ BENCHMARK(BM_PrintOnePageToPdf)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return BenchSupport::runBenchmarks(argc, argv);
+    return BenchSupport::runBenchmarks(argc, argv, [] { shared() = Shared{}; });
 }

@@ -4,6 +4,8 @@
 //               the same grid printed without spans
 //   preview     100,000 and 1,000,000 rows of four columns: from the hand-over to the first page
 //               painted, and the peak resident memory beside the grid's own
+// Every benchmark with a memory figure runs in a fresh process of its own (MeasuredInFreshProcess),
+// so that no heap an earlier one freed hides what it takes.
 //   borders     one border setting over 1,000,000 x 4 cells, beside filling their texts
 //   spans       16,000 merged blocks added to a shown grid, then every page printed to PDF
 //   row heights 20,000 heights set one by one on a shown grid, until it has painted
@@ -59,15 +61,21 @@ void logPrintSettings(SpreadGrid& grid) {
     grid.setPrintGrid(true);
 }
 
-// One log grid at a time, kept between the benchmarks that read it.
+// One log grid at a time, kept between the benchmarks that read it, and gone before the application
+// object, which a widget must not outlive.
 struct HeldGrid {
     std::unique_ptr<SpreadGrid> grid;
     int rows = 0;
     double baseMB = 0, gridMB = 0, fillSeconds = 0;
 };
 
-HeldGrid& logGrid(int rows) {
+HeldGrid& heldGrid() {
     static HeldGrid held;
+    return held;
+}
+
+HeldGrid& logGrid(int rows) {
+    HeldGrid& held = heldGrid();
     if (held.rows != rows) {
         held.grid.reset();
         held.baseMB = residentMegabytes();
@@ -95,6 +103,8 @@ QPrinter& pdfPrinter(const QString& file = QString()) {
 
 void BM_Floor_StringsInQStringList(benchmark::State& state) {
     const int count = int(state.range(0));
+    if (BenchSupport::MeasuredInFreshProcess(state, QStringLiteral("BM_Floor_StringsInQStringList/%1").arg(count)))
+        return;
     for (auto _ : state) {
         const double before = residentMegabytes();
         QElapsedTimer t;
@@ -137,6 +147,8 @@ BENCHMARK(BM_Floor_PaintOnePage)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMi
 // ---------------------------------------------------------------- the print preview
 
 void BM_PreviewFirstPage(benchmark::State& state) {
+    if (BenchSupport::MeasuredInFreshProcess(state, QStringLiteral("BM_PreviewFirstPage/%1").arg(state.range(0))))
+        return;
     HeldGrid& held = logGrid(int(state.range(0)));
     QTemporaryDir dir;
     pdfPrinter(dir.filePath(QStringLiteral("preview.pdf")));
@@ -170,6 +182,7 @@ BENCHMARK(BM_PreviewFirstPage)
 
 void BM_BordersOnAllCells(benchmark::State& state) {
     const int rows = int(state.range(0));
+    if (BenchSupport::MeasuredInFreshProcess(state, QStringLiteral("BM_BordersOnAllCells/%1").arg(rows))) return;
     for (auto _ : state) {
         const double before = residentMegabytes();
         SpreadGrid grid;
@@ -323,5 +336,5 @@ BENCHMARK(BM_WorkbookMergesAndBorders)->UseManualTime()->Unit(benchmark::kMillis
 } // namespace
 
 int main(int argc, char** argv) {
-    return BenchSupport::runBenchmarks(argc, argv);
+    return BenchSupport::runBenchmarks(argc, argv, [] { heldGrid() = HeldGrid{}; });
 }
