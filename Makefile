@@ -19,8 +19,10 @@ run: build
 	@$(PROGRAM)/zov-setup --first-supervisor $(PROGRAM)
 	@$(PROGRAM)/ZovManager
 
+# Every test; then the tests that skipped are listed with their reasons.
 test: build
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS); \
+	  status=$$?; bash $(CURDIR)/scripts/list-skips .; exit $$status
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of its own.
 # strndup is not checked: the X keyboard library reads its own buffers with it past their end (the
@@ -32,7 +34,8 @@ test-sanitize: deps
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_strndup=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/scripts/ubsan.supp \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(JOBS); \
+	  status=$$?; bash $(CURDIR)/scripts/list-skips .; exit $$status
 
 # The fuzz targets (clang with libFuzzer), then each one run for FUZZ_SECONDS from its seeds.
 fuzz: deps

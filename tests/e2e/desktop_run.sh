@@ -9,7 +9,8 @@
 # usage: desktop_run.sh PROGRAM_FOLDER [ARTIFACT_FOLDER]
 #   PROGRAM_FOLDER   the built program folder (build/program); it is copied, never changed
 #   ARTIFACT_FOLDER  where a failed run leaves its screenshot and the console's output
-# Exit status: 0 passed, 1 failed, 77 skipped (a tool the desktop needs is not installed).
+# Exit status: 0 passed, 1 failed, 77 skipped (a tool the desktop needs is not installed); with
+# ZOV_FAIL_ON_SKIP set (as CI sets it) a missing tool fails the run instead.
 set -uo pipefail
 
 BUILT=${1:?usage: desktop_run.sh PROGRAM_FOLDER [ARTIFACT_FOLDER]}
@@ -18,9 +19,15 @@ BUILT=$(cd "$BUILT" && pwd)
 SKIP=77
 TIMEOUT=${ZOV_E2E_TIMEOUT:-30} # seconds any one window may take to appear or go
 
-for tool in Xvfb openbox xdotool wmctrl xmodmap xdpyinfo import convert sqlite3 cmp iconv xdg-open; do
+for tool in Xvfb openbox xdotool wmctrl xmodmap xdpyinfo import convert sqlite3 cmp iconv xdg-open xclip \
+    unzip xmllint; do
     if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/install-deps installs the desktop tools)"
+        echo "[ skipped  ] Desktop.FirstStartEveryWindowAndExit: $tool is not installed" \
+            "(scripts/install-deps installs the desktop tools)"
+        if [ -n "${ZOV_FAIL_ON_SKIP:-}" ] && [ "$ZOV_FAIL_ON_SKIP" != 0 ]; then
+            echo "FAIL: skipped, and a skip fails this run (ZOV_FAIL_ON_SKIP)"
+            exit 1
+        fi
         exit $SKIP
     fi
 done

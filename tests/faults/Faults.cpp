@@ -1,4 +1,5 @@
 #include "Faults.h"
+#include "Skips.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,8 +86,9 @@ QString Unsupported(DatabaseFault fault, const QString& scratchFolder) {
     MakeWritable(scratch);
     QFile::remove(scratch);
     return held ? QString()
-                : QStringLiteral("this account writes through read-only permissions and the file system "
-                                 "has no immutable flag for it");
+                : QLatin1String(Skips::AsRoot) +
+                      QStringLiteral("this account writes through read-only permissions and the file "
+                                     "system has no immutable flag for it");
 }
 
 Injected::Injected(DatabaseFault fault, const QString& file) : m_fault(fault), m_file(file) {

@@ -16,7 +16,7 @@ enum class DatabaseFault { ReadOnly, Missing, NotADatabase, Locked, DiskFull };
 QString Name(DatabaseFault fault);
 
 // Why the fault cannot be made on this machine; empty when it can. Tried on a scratch file of the
-// folder given.
+// folder given. A read-only file that root writes through starts with Skips::AsRoot.
 QString Unsupported(DatabaseFault fault, const QString& scratchFolder);
 
 // Makes a file read-only for this process: its write permissions go and, for an account that writes

@@ -3,6 +3,7 @@
 // typed, leaves every stored file and row alone, and goes on working.
 
 #include "Faults.h"
+#include "Skips.h"
 #include "core/Database.h"
 #include "frame/frmLoading.h"
 #include "sheet/frmPrintPreview.h"
@@ -52,7 +53,7 @@ TEST_P(UnreadableUpload, IsAnInternalErrorThatFilesNothingAndTheDialogStaysForAn
         writeFile(qs("scans/合同.jpg"), QByteArray("a scan"));
         QFile::setPermissions(source, QFileDevice::Permissions());
         if (QFile f(source); f.open(QIODevice::ReadOnly))
-            GTEST_SKIP() << "this account reads through permissions";
+            GTEST_SKIP() << Skips::AsRoot << "this account reads through permissions";
         break;
     case SourceFault::LargerThanTheRoomLeft:
         writeFile(qs("scans/合同.jpg"), QByteArray(16 * int(Faults::DiskFullBytes), 'x'));
@@ -179,7 +180,7 @@ TEST_P(UnreadableLogFile, KeepsTheClientsEarlierRowsAndTheNextOpeningImportsIt) 
         writeFile(qs("upload/b.dat"), lineOf("乙的新会计"));
         QFile::setPermissions(broken, QFileDevice::Permissions());
         if (QFile f(broken); f.open(QIODevice::ReadOnly))
-            GTEST_SKIP() << "this account reads through permissions";
+            GTEST_SKIP() << Skips::AsRoot << "this account reads through permissions";
         break;
     case LogFileFault::Unreadable:
         // A file that opens but fails on its first read, whoever runs the test.

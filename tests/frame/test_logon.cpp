@@ -1,4 +1,5 @@
 #include "ProgramFolderFixture.h"
+#include "Skips.h"
 #include "core/ClsUser.h"
 #include "core/Database.h"
 #include "core/ModCommon.h"
@@ -236,7 +237,7 @@ TEST_F(StartupChecksTest, OldDatabaseFilesAreConverted) {
 }
 
 TEST_F(StartupChecksTest, UndeletableOldFileIsReportedAndLeftBesideItsTwin) {
-    if (geteuid() == 0) GTEST_SKIP() << "root deletes from read-only folders";
+    if (geteuid() == 0) GTEST_SKIP() << Skips::AsRoot << "root deletes from read-only folders";
     touch(file(QStringLiteral("DB/Locked/a.mdb")), "old");
     touch(file(QStringLiteral("DB/Locked/a.zov")), "new");
     const QString folder = file(QStringLiteral("DB/Locked"));

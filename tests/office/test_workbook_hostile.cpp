@@ -2,6 +2,7 @@
 // memory budget far below what the file's declared sizes would ask for.
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -22,11 +23,15 @@ QStringList regressionFiles() {
     return files;
 }
 
+constexpr int BudgetMB = 1024;
+
 // Opens the bytes in a child process limited to 1 GiB of address space; exits 0 whatever the answer,
 // so a crash or an allocation failure is what fails.
 void openWithinBudget(const QByteArray& bytes) {
-    const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+#if !defined(__SANITIZE_ADDRESS__)
+    const rlimit limit{rlim_t(BudgetMB) << 20, rlim_t(BudgetMB) << 20};
     setrlimit(RLIMIT_AS, &limit);
+#endif
     Workbook book;
     if (book.openBytes(bytes, QStringLiteral("hostile.xlsx")))
         for (int i = 0; i < book.sheetCount(); ++i)
@@ -35,10 +40,18 @@ void openWithinBudget(const QByteArray& bytes) {
 }
 
 TEST(WorkbookHostileFiles, EachIsRefusedOrReadWithinAMemoryBudget) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the budget";
-#endif
+    // The child is this program started afresh, with the environment of the moment.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's shadow alone takes more address space than the budget, so its own limits stand
+    // for it: no allocation beyond the budget (malloc answers null, as it does at the limit) and no
+    // more resident memory than the budget on top of what the sanitizer itself holds.
+    const QByteArray options = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", options + ":allocator_may_return_null=1:max_allocation_size_mb=" +
+                                QByteArray::number(BudgetMB) +
+                                ":hard_rss_limit_mb=" + QByteArray::number(2 * BudgetMB));
+    const auto restore = qScopeGuard([&] { qputenv("ASAN_OPTIONS", options); });
+#endif
     const QStringList files = regressionFiles();
     ASSERT_FALSE(files.isEmpty());
     for (const QString& path : files) {

@@ -1,3 +1,4 @@
+#include "Skips.h"
 #include "core/PasswordHash.h"
 
 #include <QApplication>
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     PasswordHash::useTestCost();
     ::testing::InitGoogleTest(&argc, argv);
+    Skips::InstallRule();
     return RUN_ALL_TESTS();
 }
