@@ -472,15 +472,6 @@ protected:
     }
     static constexpr int Lines = 200;
 
-    frmLookLog* openLog() {
-        main->navigationLabel_Click(main->lblUseLog);
-        settle();
-        return ChildForm::Instance<frmLookLog>();
-    }
-    void closeLog() {
-        if (frmLookLog* w = ChildForm::Instance<frmLookLog>()) w->btnExit_Click();
-        settle();
-    }
     // The files of the upload folder with their bytes.
     QMap<QString, QByteArray> uploads() const {
         QMap<QString, QByteArray> out;

@@ -217,6 +217,17 @@ protected:
         return file(relative);
     }
 
+    // The log window opened by its label; it imports the clients' files as it opens.
+    frmLookLog* openLog() {
+        main->navigationLabel_Click(main->lblUseLog);
+        settle();
+        return ChildForm::Instance<frmLookLog>();
+    }
+    void closeLog() {
+        if (frmLookLog* w = ChildForm::Instance<frmLookLog>()) w->btnExit_Click();
+        settle();
+    }
+
     frmUserList* users() {
         if (auto* w = ChildForm::Instance<frmUserList>()) return w;
         main->navigationLabel_Click(main->lblUserManagement);

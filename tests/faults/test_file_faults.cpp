@@ -124,16 +124,6 @@ protected:
     static QByteArray lineOf(const char* user) {
         return TextCodec::toAnsi(qs("2009-6-1 9:00:00,") + qs(user) + qs(",结账,成功\r\n"));
     }
-    // The log window opened by its label; it imports as it opens.
-    frmLookLog* openLog() {
-        main->navigationLabel_Click(main->lblUseLog);
-        settle();
-        return ChildForm::Instance<frmLookLog>();
-    }
-    void closeLog() {
-        if (frmLookLog* w = ChildForm::Instance<frmLookLog>()) w->btnExit_Click();
-        settle();
-    }
     int storedRows() { return queryAdmin(qs("SELECT count(*) FROM TBL_Log")).value(0).toInt(); }
     // The rows the window lists, up to its first empty one (it shows a page of rows at least).
     static int listedRows(frmLookLog* w) {
