@@ -316,6 +316,9 @@ TAB_X=200
 TAB_Y=62
 GRID_X=90
 GRID_Y=125
+# A cell of the handover sheet: its first item's number.
+SHEET_X=76
+SHEET_Y=188
 
 # Opens the window of a navigation label and brings it to the maximised state, in which the main
 # window's title names it: a double click on the title bar of a child window first shown where the
@@ -466,6 +469,10 @@ open_navigation 客户交接 客户交接单
 # The name box has the focus: the start of the name, the suggestion below it, then 确定.
 type_text "$WRAP_TYPED"
 xdotool key Down Return alt+n
+# The sheet names the account set once 确定 has run, as its own copy shows; the copy comes after.
+SHEET_ROWS=$(grid_copy $((AREA_LEFT + SHEET_X)) $((AREA_TOP + SHEET_Y)))
+grep -qx "客户名称:	$WRAP_NAME		" <<<"$SHEET_ROWS" || fail "确定 did not put the account set into the sheet:
+$SHEET_ROWS"
 xdotool key alt+w
 OPENED=""
 for ((i = 0; i < TIMEOUT * 10; i++)); do
