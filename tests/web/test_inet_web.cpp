@@ -112,12 +112,18 @@ TEST_F(InetWeb, GetUrlTextLetsTheWindowWorkAndCanBeCancelled) {
     ModInet::InetTransfer inet;
     bool busyWhileWaiting = false;
     QString secondFetch = QStringLiteral("<not run>");
-    // The timer only fires if the fetch processes messages while it waits.
-    QTimer::singleShot(50, [&] {
+    // The timer only fires if the fetch processes messages while it waits; it acts once the server
+    // holds the request, however long a loaded machine takes to send it.
+    QTimer whileWaiting;
+    whileWaiting.setInterval(5);
+    QObject::connect(&whileWaiting, &QTimer::timeout, [&] {
+        if (server.requests().isEmpty()) return;
+        whileWaiting.stop();
         busyWhileWaiting = inet.StillExecuting();
         secondFetch = ModInet::GetUrlText(server.url(QStringLiteral("/slow")), &inet);
         inet.Cancel();
     });
+    whileWaiting.start();
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(ModInet::GetUrlText(server.url(QStringLiteral("/slow")), &inet), QString());
