@@ -38,7 +38,14 @@ public:
         // When 0 or more: the full length is announced, only this many bytes are sent, and the
         // connection is closed (a transfer broken off halfway).
         int cutAfter = -1;
+        // When above 0: the body goes out one byte every this many milliseconds (a server that
+        // drips it, never silent for long).
+        int dripMs = 0;
+        // False: no Content-Length, the body ends when the connection closes.
+        bool announceLength = true;
     };
+    // A redirect (302 unless told) to the address.
+    static Response redirect(const QString& location, int status = 302);
     using Handler = std::function<Response(const Request&)>;
 
     explicit TestHttpServer(QObject* parent = nullptr);
