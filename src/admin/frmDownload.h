@@ -1,10 +1,11 @@
 #pragma once
 
 #include "admin/OnlineUpdate.h"
-#include "admin/ReleaseManifest.h"
+#include "core/ReleaseManifest.h"
 #include "web/ModInetWeb.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -90,8 +91,12 @@ private:
     void fail(Failure failure);
     void unload();
     void stopTransfers();
-    // Fetches the address into memory, or into the file; `then` runs once it has ended.
-    void fetch(const QString& address, const QString& file, const std::function<void()>& then);
+    // Fetches the address into memory, or a release file into its staged copy; `then` runs once
+    // the transfer has ended.
+    void fetch(const QString& address, const std::function<void()>& then);
+    void fetchFile(const QString& name, const ReleaseManifest::Entry& entry,
+                   const std::function<void()>& then);
+    void follow(ModInet::AsyncExchange* exchange, const std::function<void()>& then);
     QString releaseAddress(const QString& name) const;
     // The outcome of the transfer that finished, which is let go; nothing when the run stopped.
     std::optional<ModInet::HttpResult> finishedTransfer();
@@ -115,4 +120,7 @@ private:
     QByteArray m_manifestBytes;
     QByteArray m_manifestSignature;
     std::optional<ReleaseManifest> m_manifest;
+    // The digest of the file in transfer, and the files whose download matched the manifest.
+    std::unique_ptr<ReleaseManifest::Digest> m_digest;
+    QSet<QString> m_verified;
 };
