@@ -411,8 +411,10 @@ void frmDownload::downloadFrom(int line) {
             addProgress();
             continue;
         }
+        const ReleaseManifest::Entry* entry = m_manifest->find(name);
+        if (!entry) return fail(Failure::ListNotSigned);
         lblFileName->setText(QStringLiteral("正在下载： ") + name);
-        fetchFile(name, *m_manifest->find(name), [this, i] { onFileDownloaded(i); });
+        fetchFile(name, *entry, [this, i] { onFileDownloaded(i); });
         return;
     }
     copyPass();

@@ -25,12 +25,13 @@ class AsyncServiceCall;
 }
 
 // The online update: asks the update service for a newer release, fetches its file list, its
-// signed manifest and its files into a private staging folder, verifies every file against the
-// manifest before the first one is copied into Update\, leaves the pending-update marker and
-// offers to restart into the installer. The whole run is driven by the network's signals and
-// timers, so cancel, Esc, closing the window and the main window stay responsive throughout;
-// closing the window aborts what is in transfer. One window at a time; it runs on its first
-// activation.
+// signed manifest and its files into a private staging folder (the list must name exactly the
+// signed files; each download stops at its signed size and is verified as it streams), copies
+// them into Update\ only when all of them verified, checking each copy again, leaves Update\ with
+// that release alone and the pending-update marker, and offers to restart into the installer. The
+// whole run is driven by the network's signals and timers, so cancel, Esc, closing the window and
+// the main window stay responsive throughout; closing the window aborts what is in transfer and
+// removes the staged files. One window at a time; it runs on its first activation.
 class frmDownload : public QWidget {
     Q_OBJECT
 public:

@@ -240,13 +240,15 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request) {
         response.body = "<html><body><h1>404 Not Found</h1></body></html>";
     }
     if (response.delayMs > 0) {
-        QTimer::singleShot(response.delayMs, socket, [socket, response] { send(socket, response); });
+        const QString target = request.target;
+        QTimer::singleShot(response.delayMs, socket,
+                           [this, socket, response, target] { send(socket, response, target); });
     } else {
-        send(socket, response);
+        send(socket, response, request.target);
     }
 }
 
-void TestHttpServer::send(QTcpSocket* socket, const Response& response) {
+void TestHttpServer::send(QTcpSocket* socket, const Response& response, const QString& target) {
     if (socket->state() != QAbstractSocket::ConnectedState) return;
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
@@ -259,22 +261,25 @@ void TestHttpServer::send(QTcpSocket* socket, const Response& response) {
     head += "\r\n";
     socket->write(head);
     const QByteArray body = response.cutAfter >= 0 ? response.body.left(response.cutAfter) : response.body;
+    const QString key = target.toLower();
     if (response.dripMs <= 0) {
         socket->write(body);
+        sent[key] += body.size();
         socket->disconnectFromHost();
         return;
     }
     // One byte a tick until the body is out or the client has gone.
     auto* drip = new QTimer(socket);
-    auto sent = std::make_shared<qsizetype>(0);
-    QObject::connect(drip, &QTimer::timeout, socket, [socket, drip, body, sent] {
+    auto next = std::make_shared<qsizetype>(0);
+    QObject::connect(drip, &QTimer::timeout, socket, [this, socket, drip, body, next, key] {
         if (socket->state() != QAbstractSocket::ConnectedState) return drip->stop();
-        if (*sent >= body.size()) {
+        if (*next >= body.size()) {
             drip->stop();
             socket->disconnectFromHost();
             return;
         }
-        socket->write(body.mid((*sent)++, 1));
+        socket->write(body.mid((*next)++, 1));
+        ++sent[key];
     });
     drip->start(response.dripMs);
 }
