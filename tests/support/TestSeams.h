@@ -33,7 +33,12 @@ public:
 class RecordingProcess : public Seams::Process {
 public:
     QList<int> exits;
-    void exitNow(int code) override { exits << code; }
+    // Runs at the moment the process would end, for tests that look at what is left then.
+    std::function<void(int)> onExit;
+    void exitNow(int code) override {
+        exits << code;
+        if (onExit) onExit(code);
+    }
 };
 
 class RecordingLauncher : public Seams::Launcher {
