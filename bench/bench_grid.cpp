@@ -44,6 +44,21 @@ SpreadGrid& filledGrid() {
     return *grid;
 }
 
+// The same list as the log window keeps it: its columns widened to their widest values.
+SpreadGrid& filledList() {
+    static std::unique_ptr<SpreadGrid> grid = [] {
+        auto g = std::make_unique<SpreadGrid>();
+        g->resize(900, 700);
+        g->show();
+        fill(*g);
+        BenchSupport::logPrintLayout(*g);
+        g->setFitColumns(true);
+        g->view();
+        return g;
+    }();
+    return *grid;
+}
+
 QPrinter& a4Printer() {
     static QPrinter printer(QPrinter::HighResolution);
     static bool ready = [] {
@@ -116,6 +131,30 @@ void BM_PaginateAllPages(benchmark::State& state) {
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_PaginateAllPages)->Unit(benchmark::kMillisecond);
+
+// Every value of the list measured and its columns widened, as after each fill of a list.
+void BM_FitListColumnsToValues(benchmark::State& state) {
+    SpreadGrid& grid = filledList();
+    for (auto _ : state) {
+        grid.setColWidth(1, 16.12); // the columns are measured again when next laid out
+        benchmark::DoNotOptimize(grid.view());
+    }
+}
+BENCHMARK(BM_FitListColumnsToValues)->Unit(benchmark::kMillisecond);
+
+// The list's pages, each printed column as wide as its widest value.
+void BM_PaginateListWidenedToValues(benchmark::State& state) {
+    SpreadGrid& grid = filledList();
+    int pages = 0;
+    for (auto _ : state) {
+        Paginator p(grid.printSource());
+        p.layout(a4Printer());
+        pages = p.pageCount();
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PaginateListWidenedToValues)->Unit(benchmark::kMillisecond);
 
 // One page painted onto a 150 dpi A4 image.
 void BM_RenderOnePageToImage(benchmark::State& state) {
