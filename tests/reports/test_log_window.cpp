@@ -24,6 +24,15 @@ using namespace LogTesting;
 
 class LogWindowTest : public LogWindowFixture {
 protected:
+    // The shared printer, printing A4 portrait pages to the file.
+    static QPrinter& printToPdf(const QString& pdf) {
+        QPrinter& printer = Paginator::sharedPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        printer.setOutputFileName(pdf);
+        return printer;
+    }
     static int borders(frmLookLog* w, int col, int row) {
         return w->fpSpread1->model()->effectiveFormat(col, row).borders.value_or(0);
     }
@@ -158,11 +167,7 @@ TEST_F(LogWindowTest, ThePrintoutTitlesEveryPageAndCountsThePagesAtTheFoot) {
     ASSERT_TRUE(w);
 
     const QString pdf = file(qs("log.pdf"));
-    QPrinter& printer = Paginator::sharedPrinter();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setOutputFileName(pdf);
+    QPrinter& printer = printToPdf(pdf);
     PageSetup handed;
     int previews = 0;
     seams->dialogs->onExec = [&](QDialog* dialog) {
@@ -213,11 +218,7 @@ TEST_F(LogWindowTest, ThePrintoutPrintsEveryDateWithItsTimeAndNoValueCut) {
     frmLookLog* w = logWindow();
     ASSERT_TRUE(w);
     const QString pdf = file(qs("log.pdf"));
-    QPrinter& printer = Paginator::sharedPrinter();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setOutputFileName(pdf);
+    QPrinter& printer = printToPdf(pdf);
     seams->dialogs->onExec = [&](QDialog* dialog) {
         auto* preview = qobject_cast<frmPrintPreview*>(dialog);
         if (!preview) return 0;
