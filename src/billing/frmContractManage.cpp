@@ -75,6 +75,7 @@ void frmContractManage::buildControls() {
         fpSpreadContr->setColWidth(c, widths[c - 1]);
     }
     fpSpreadContr->setColHidden(PathColumn, true);
+    fpSpreadContr->setFitColumns(true);
     fpSpreadContr->setLock(-1, -1, true);
     fpSpreadContr->setOperationMode(SpreadGrid::ModeSingleSelect);
 

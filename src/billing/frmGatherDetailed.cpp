@@ -98,7 +98,8 @@ void frmGatherDetailed::buildControls() {
     for (int r = 1; r <= 12; ++r)
         fpSpread1->setText(MonthColumn, r, QString::number(r));
     // Twelve months and the header, nothing to scroll.
-    fpSpread1->setFixedSize(SpreadGrid::charsToPixels(3.75 + 14 + 12.62) + 8,
+    fpSpread1->setFixedSize(fpSpread1->columnPixels(1) + fpSpread1->columnPixels(2) +
+                                fpSpread1->columnPixels(3) + 8,
                             SpreadGrid::pointsToPixels(fpSpread1->rowHeight(1)) * 12 +
                                 SpreadGrid::pointsToPixels(fpSpread1->model()->colHeaderRowHeight(0)) + 6);
     inFrame->addWidget(fpSpread1);

@@ -127,6 +127,7 @@ void frmGatherManage::buildControls() {
     fpSpread1->setColHeaderText(L::TotalColumn, 0, QStringLiteral("收费（元）"));
     fpSpread1->addColHeaderSpan(L::TotalColumn, 0, 3, 1);
     fpSpread1->setHeaderAutoText(false, true);
+    fpSpread1->setFitColumns(true);
     fpSpread1->setLock(-1, -1, true);
     fpSpread1->setOperationMode(SpreadGrid::ModeSingleSelect);
 

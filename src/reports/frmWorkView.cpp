@@ -52,6 +52,7 @@ SpreadGrid* newGrid(QWidget* parent, const char* name, std::initializer_list<Col
         ++c;
     }
     grid->setMaxRows(frmWorkView::MinRows);
+    grid->setFitColumns(true);
     grid->setLock(-1, -1, true);
     grid->setOperationMode(SpreadGrid::ModeReadOnly);
     return grid;

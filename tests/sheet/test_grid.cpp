@@ -237,7 +237,7 @@ TEST(Grid, HeadersTiersSpansAndRowHeaderColumns) {
     EXPECT_EQ(grid.model()->rowHeaderSpanAt(1, 5)->colCount, 2);
     grid.setColWidth(0, 13.25);
     auto* vh = static_cast<QHeaderView*>(grid.view()->verticalHeader());
-    EXPECT_EQ(vh->sizeHint().width(), 2 * SpreadGrid::charsToPixels(13.25));
+    EXPECT_EQ(vh->sizeHint().width(), 2 * grid.charsToPixels(13.25));
     auto* hh = grid.view()->horizontalHeader();
     EXPECT_EQ(hh->sizeHint().height(), 2 * SpreadGrid::pointsToPixels(12));
 
@@ -314,7 +314,7 @@ TEST(Grid, LoadsAWholeSheetAndGivesItBack) {
     EXPECT_EQ(grid.text(1, 1), QStringLiteral("会计代理公司名称"));
     EXPECT_TRUE(grid.model()->cellFont(1, 1).bold());
     EXPECT_EQ(grid.view()->columnSpan(0, 0), 4);
-    EXPECT_EQ(grid.view()->columnWidth(1), SpreadGrid::charsToPixels(25.25));
+    EXPECT_EQ(grid.view()->columnWidth(1), grid.charsToPixels(25.25));
     EXPECT_EQ(grid.view()->rowHeight(0), SpreadGrid::pointsToPixels(28.85));
     EXPECT_EQ(grid.printOrientation(), 2);
 
