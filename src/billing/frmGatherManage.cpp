@@ -201,9 +201,10 @@ L::Search frmGatherManage::SearchConditions() const {
 }
 
 void frmGatherManage::getInfo() {
+    // Forgotten first: a fill that fails leaves no names of an earlier one for the next notice.
+    m_arrears.clear();
     ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
     if (!connection) return; // the connection said so itself
-    m_arrears.clear();
     int filled = 0;
     bool complete = false;
     {
@@ -260,7 +261,7 @@ void frmGatherManage::btnSearch_Click() {
     });
 }
 
-bool frmGatherManage::DeleteCustomer(int key) {
+bool frmGatherManage::DeleteCustomer(qint64 key) {
     if (!Database::OpenDatabase(QStringLiteral("admin"))) return false;
     const L::Statement s = L::BuildDeleteSql(key);
     const int deleted = Database::ExecuteSql(s.text, s.values);
@@ -278,7 +279,7 @@ void frmGatherManage::cmdDelete_Click() {
                                    QStringLiteral("确认删除")) != Seams::AnswerYes)
             return;
         bool ok = false;
-        const int key = fpSpread1->text(L::KeyColumn, row).toInt(&ok);
+        const qint64 key = fpSpread1->text(L::KeyColumn, row).toLongLong(&ok);
         if (!ok || !DeleteCustomer(key)) return;
         Seams::messages().show(QStringLiteral("删除数据成功 "), Seams::OkOnly, QString());
         fpSpread1->deleteRows(row, 1);

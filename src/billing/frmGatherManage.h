@@ -66,7 +66,7 @@ private:
     void buildControls();
     // Offers the customer commands to a supervisor.
     void enableCustomerCommands();
-    bool DeleteCustomer(int key);
+    bool DeleteCustomer(qint64 key);
     // What the dialogs opened from the list call back when they saved.
     FeeListLink listLink();
 
