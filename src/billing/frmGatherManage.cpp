@@ -221,7 +221,7 @@ void frmGatherManage::getInfo() {
                                           for (int c = 1; c <= L::ColumnCount; ++c)
                                               fpSpread1->setText(c, filled, texts[size_t(c - 1)]);
                                           if (customer.figures.inArrears)
-                                              m_arrears += customer.name.toString() + QLatin1Char(' ');
+                                              m_arrears << customer.name.toString();
                                       });
         // Empty rows make up the shortest list.
         fpSpread1->setMaxRows(std::max(ShownRows, filled));
@@ -241,9 +241,14 @@ void frmGatherManage::getInfo() {
 
 void frmGatherManage::ShowCusList() {
     if (m_arrears.isEmpty()) return;
-    Seams::messages().show(QStringLiteral("当前欠费客户：") + m_arrears,
-                           Seams::OkOnly | Seams::IconExclamation, QStringLiteral("欠费客户提示信息"));
+    // However many there are, the names scroll inside a box that fits the screen.
+    Seams::messages().showList(QStringLiteral("当前欠费客户："), m_arrears,
+                               Seams::OkOnly | Seams::IconExclamation, QStringLiteral("欠费客户提示信息"));
     m_arrears.clear();
+}
+
+QString frmGatherManage::ArrearsList() const {
+    return Seams::ListText(QString(), m_arrears);
 }
 
 void frmGatherManage::btnSearch_Click() {

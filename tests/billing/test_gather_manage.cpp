@@ -352,6 +352,34 @@ TEST_F(GatherManageWindow, ASearchThatCannotReachTheDatabaseShowsNoEarlierNotice
     ASSERT_TRUE(QFile::rename(file(qs("DB/Admin.away")), file(qs("DB/Admin.zov"))));
 }
 
+TEST_F(GatherManageWindow, TheArrearsNoticeOfTenThousandCustomersFitsTheScreen) {
+    execAdmin(qs("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                 "INSERT INTO TBL_Income_Basic (CUS_Id, CUS_Name, CUS_PayMethod, CUS_MonthlyPay, "
+                 "CUS_ContractValidBegin, CUS_ContractValidEnd) "
+                 "SELECT i, '客户' || i || '代理记账有限公司', 1, 500, '2008-01-05', '2009-01-05' FROM n"));
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(arrearsNotices().size(), 1);
+    EXPECT_TRUE(
+        arrearsNotices()[0].startsWith(qs("当前欠费客户：客户1代理记账有限公司 客户2代理记账有限公司 ")));
+    w->getInfo();
+    const TestSeams::SeenBox seen = TestSeams::ShowForReal(*seams, [w] {
+        w->ShowCusList();
+        return 0;
+    });
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, qs("欠费客户提示信息"));
+    EXPECT_LE(seen.frame.height(), seen.screen.height());
+    EXPECT_EQ(seen.button, qs("确定"));
+    EXPECT_TRUE(seen.buttonInSight) << seen.frame.height() << " of " << seen.screen.height();
+    // Every name is in it, one a line.
+    const QStringList lines = seen.items.split(u'\n');
+    ASSERT_EQ(lines.size(), 10000);
+    EXPECT_EQ(lines.first(), qs("客户1代理记账有限公司"));
+    EXPECT_EQ(lines.last(), qs("客户10000代理记账有限公司"));
+    EXPECT_TRUE(w->ArrearsList().isEmpty());
+}
+
 TEST_F(GatherManageWindow, FieldStaffCannotDeleteEvenByTheHandler) {
     customer(1, qs("甲公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
     logOn(ClsUser::FieldStaff);
