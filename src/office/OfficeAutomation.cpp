@@ -124,13 +124,18 @@ bool ExcelWorkbook::show() {
     return true;
 }
 
+bool ClipboardBlock(WorkbookSheet& block) {
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    return mime && mime->hasFormat(SheetTransfer::BlockMimeType()) &&
+           SheetTransfer::DecodeBlock(mime->data(SheetTransfer::BlockMimeType()), block);
+}
+
 bool PasteClipboard(Worksheet& sheet, int row, int column) {
     if (row < 1 || column < 1) return false;
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     if (!mime) return false;
     WorkbookSheet block;
-    if (mime->hasFormat(SheetTransfer::BlockMimeType()) &&
-        SheetTransfer::DecodeBlock(mime->data(SheetTransfer::BlockMimeType()), block)) {
+    if (ClipboardBlock(block)) {
         sheet.paste(row, column, block);
         return true;
     }

@@ -56,6 +56,9 @@ private:
 // the grid copied comes with its texts, formats and merges; plain text (tab-separated) writes texts
 // only, as text cells. False when the clipboard holds neither.
 bool PasteClipboard(Worksheet& sheet, int row, int column);
+// The block the grid's copy put on the clipboard, whole with its formats and merges; false when
+// the clipboard holds none.
+bool ClipboardBlock(WorkbookSheet& block);
 
 // A file found in a folder, named as the file system names it: the bytes need not be UTF-8 (archives
 // and drives made on Windows give GBK names), so the file is opened by these bytes.
