@@ -1,6 +1,7 @@
 #include "sheet/SpreadModel.h"
 
 #include "core/ModCommon.h"
+#include "core/StoredDate.h"
 #include "sheet/TextWidths.h"
 #include "sheet/WorkbookSheet.h"
 
@@ -664,27 +665,39 @@ QVariant SpreadModel::headerData(int section, Qt::Orientation orientation, int r
     return shownRowHeader(m_rhCols - 1, section + 1);
 }
 
-static QDate parseDate(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{4})[-/.年](\\d{1,2})[-/.月](\\d{1,2})日?"));
+// A number cell's text as a number, its thousands separators left out; nothing for a text that
+// is no number and for "nan", "inf" or a number beyond a double, which the reader takes too.
+static std::optional<double> finiteNumber(const QString& text) {
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// A date a user gives: a stored form (its time left out), or one written with points, as
+// "2008年1月5日" or as eight digits.
+static QDate typedDate(const QString& text) {
+    if (const QDate d = StoredDate::DateOf(text); d.isValid()) return d;
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{4})(?:[.年](\\d{1,2})[.月](\\d{1,2})日?|(\\d{2})(\\d{2}))\\s*$"));
     const auto m = re.match(text);
-    if (m.hasMatch()) return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    static const QRegularExpression compact(QStringLiteral("^\\s*(\\d{4})(\\d{2})(\\d{2})\\s*$"));
-    const auto c = compact.match(text);
-    if (c.hasMatch()) return QDate(c.captured(1).toInt(), c.captured(2).toInt(), c.captured(3).toInt());
-    return {};
+    if (!m.hasMatch()) return {};
+    const bool compact = m.capturedLength(4) > 0;
+    return QDate(m.captured(1).toInt(), m.captured(compact ? 4 : 2).toInt(),
+                 m.captured(compact ? 5 : 3).toInt());
 }
 
 QString SpreadModel::normalise(const CellKind& kind, const QString& text) {
     if (text.isEmpty()) return text;
     if (kind.type == CellKind::Number) {
-        bool ok = false;
-        QString t = text.trimmed();
-        t.remove(QLatin1Char(','));
-        const double v = t.toDouble(&ok);
-        return ok ? QString::number(v, 'f', kind.decimals) : text;
+        const std::optional<double> v = finiteNumber(text);
+        return v ? QString::number(*v, 'f', kind.decimals) : text;
     }
     if (kind.type == CellKind::Date) {
-        const QDate d = parseDate(text);
+        // What the program writes is stored data: a text that is no date is shown as it is.
+        const QDate d = StoredDate::DateOf(text);
         return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : text;
     }
     return text;
@@ -696,16 +709,13 @@ std::optional<QString> SpreadModel::acceptInput(const CellKind& kind, const QStr
         return kind.maxLength > 0 ? ModCommon::LeftWhole(text, kind.maxLength) : text;
     case CellKind::Number: {
         if (text.trimmed().isEmpty()) return QString();
-        bool ok = false;
-        QString t = text.trimmed();
-        t.remove(QLatin1Char(','));
-        const double v = t.toDouble(&ok);
-        if (!ok || v < kind.minValue || v > kind.maxValue) return std::nullopt;
-        return QString::number(v, 'f', kind.decimals);
+        const std::optional<double> v = finiteNumber(text);
+        if (!v || *v < kind.minValue || *v > kind.maxValue) return std::nullopt;
+        return QString::number(*v, 'f', kind.decimals);
     }
     case CellKind::Date: {
         if (text.trimmed().isEmpty()) return QString();
-        const QDate d = parseDate(text);
+        const QDate d = typedDate(text);
         if (!d.isValid()) return std::nullopt;
         if (kind.minDate.isValid() && d < kind.minDate) return std::nullopt;
         if (kind.maxDate.isValid() && d > kind.maxDate) return std::nullopt;

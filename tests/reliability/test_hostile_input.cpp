@@ -23,6 +23,7 @@
 #include "fieldwork/ComFlowRecord.h"
 #include "fieldwork/frmComDetail.h"
 #include "fieldwork/frmComFlow.h"
+#include "frame/StoredDateEdit.h"
 #include "office/Workbook.h"
 #include "reports/HandoverSheet.h"
 #include "reports/HandoverWorkbook.h"
