@@ -69,7 +69,8 @@ const std::vector<ListCase>& Cases() {
          {Name, qs("一年付"), qs("半年付"), qs("季付"), qs("月付"), qs("1200.00"), qs("43200.00"),
           qs("99999999.99"), qs("-99999999.99"), qs("2024-12-28 ～ 2027-12-27")}},
         {"收款明细", {qs("12"), qs("99999999.99"), qs("-99999999.99")}},
-        {"合同管理", {qs("WWWWMMMM"), Name + Other.left(10), DateTime}},
+        // The signing date is listed as a date, whatever time was stored with it.
+        {"合同管理", {qs("WWWWMMMM"), Name + Other.left(10), DateTime.left(10)}},
         {"上机日志", {DateTime, Name, Name + Other, qs("成功")}},
         {"工作管理", {Name, Other, Latin, qs("32767"), qs("是")}},
         {"用户管理", {Name, qs("主管"), qs("外勤"), Other}},
