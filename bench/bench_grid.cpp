@@ -27,10 +27,28 @@ void fill(SpreadGrid& grid) {
     BenchSupport::fillLog(grid, Rows);
 }
 
-// What the benchmarks share: one filled, shown grid and an A4 printer. Made at first use and gone
-// before the application object, which a widget must not outlive.
+// A filled, shown grid with the log's print layout; as a list, its columns widened to its values as
+// the log window keeps them.
+std::unique_ptr<SpreadGrid> logGrid(bool list) {
+    auto g = std::make_unique<SpreadGrid>();
+    g->resize(900, 700);
+    g->show();
+    fill(*g);
+    BenchSupport::logPrintLayout(*g);
+    g->setPrintMarginTop(720);
+    g->setPrintMarginLeft(432);
+    g->setPrintMarginRight(288);
+    g->setPrintMarginBottom(720);
+    g->setFitColumns(list);
+    g->view();
+    return g;
+}
+
+// What the benchmarks share: one filled grid and list of each kind and an A4 printer. Made at first use
+// and gone before the application object, which a widget must not outlive.
 struct Shared {
     std::unique_ptr<SpreadGrid> grid;
+    std::unique_ptr<SpreadGrid> list;
     std::unique_ptr<QPrinter> printer;
 };
 Shared& shared() {
@@ -40,17 +58,12 @@ Shared& shared() {
 
 SpreadGrid& filledGrid() {
     std::unique_ptr<SpreadGrid>& g = shared().grid;
-    if (!g) {
-        g = std::make_unique<SpreadGrid>();
-        g->resize(900, 700);
-        g->show();
-        fill(*g);
-        BenchSupport::logPrintLayout(*g);
-        g->setPrintMarginTop(720);
-        g->setPrintMarginLeft(432);
-        g->setPrintMarginRight(288);
-        g->setPrintMarginBottom(720);
-    }
+    if (!g) g = logGrid(false);
+    return *g;
+}
+SpreadGrid& filledList() {
+    std::unique_ptr<SpreadGrid>& g = shared().list;
+    if (!g) g = logGrid(true);
     return *g;
 }
 
@@ -113,8 +126,7 @@ void BM_ScrollAndPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollAndPaint)->Unit(benchmark::kMillisecond);
 
-void BM_PaginateAllPages(benchmark::State& state) {
-    SpreadGrid& grid = filledGrid();
+void paginate(benchmark::State& state, SpreadGrid& grid) {
     int pages = 0;
     for (auto _ : state) {
         Paginator p(grid.printSource());
@@ -124,7 +136,27 @@ void BM_PaginateAllPages(benchmark::State& state) {
     }
     state.counters["pages"] = pages;
 }
+
+void BM_PaginateAllPages(benchmark::State& state) {
+    paginate(state, filledGrid());
+}
 BENCHMARK(BM_PaginateAllPages)->Unit(benchmark::kMillisecond);
+
+// Every value of the list measured and its columns widened, as after each fill of a list.
+void BM_FitListColumnsToValues(benchmark::State& state) {
+    SpreadGrid& grid = filledList();
+    for (auto _ : state) {
+        grid.setColWidth(1, 16.12); // the columns are measured again when next laid out
+        benchmark::DoNotOptimize(grid.view());
+    }
+}
+BENCHMARK(BM_FitListColumnsToValues)->Unit(benchmark::kMillisecond);
+
+// The list's pages, each printed column as wide as its widest value.
+void BM_PaginateListWidenedToValues(benchmark::State& state) {
+    paginate(state, filledList());
+}
+BENCHMARK(BM_PaginateListWidenedToValues)->Unit(benchmark::kMillisecond);
 
 // One page painted onto a 150 dpi A4 image.
 void BM_RenderOnePageToImage(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #include "admin/FrmConfig.h"
 #include "console/ConsoleWindows.h"
 #include "core/ProgramFolder.h"
+#include "frame/QtTranslations.h"
 #include "frame/StartupChecks.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZovManager"));
+    QtTranslations::Load(app);
 
     // Held for the whole run: a second start on the same program folder finds it taken.
     static StartupChecks::InstanceLock lock(ProgramFolder::root());

@@ -127,6 +127,7 @@ void frmGatherManage::buildControls() {
     fpSpread1->setColHeaderText(L::TotalColumn, 0, QStringLiteral("收费（元）"));
     fpSpread1->addColHeaderSpan(L::TotalColumn, 0, 3, 1);
     fpSpread1->setHeaderAutoText(false, true);
+    fpSpread1->setFitColumns(true);
     fpSpread1->setLock(-1, -1, true);
     fpSpread1->setOperationMode(SpreadGrid::ModeSingleSelect);
 
@@ -201,9 +202,10 @@ L::Search frmGatherManage::SearchConditions() const {
 }
 
 void frmGatherManage::getInfo() {
+    // Forgotten first: a fill that fails leaves no names of an earlier one for the next notice.
+    m_arrears.clear();
     ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
     if (!connection) return; // the connection said so itself
-    m_arrears.clear();
     int filled = 0;
     bool complete = false;
     {
@@ -220,7 +222,7 @@ void frmGatherManage::getInfo() {
                                           for (int c = 1; c <= L::ColumnCount; ++c)
                                               fpSpread1->setText(c, filled, texts[size_t(c - 1)]);
                                           if (customer.figures.inArrears)
-                                              m_arrears += customer.name.toString() + QLatin1Char(' ');
+                                              m_arrears << customer.name.toString();
                                       });
         // Empty rows make up the shortest list.
         fpSpread1->setMaxRows(std::max(ShownRows, filled));
@@ -240,9 +242,14 @@ void frmGatherManage::getInfo() {
 
 void frmGatherManage::ShowCusList() {
     if (m_arrears.isEmpty()) return;
-    Seams::messages().show(QStringLiteral("当前欠费客户：") + m_arrears,
-                           Seams::OkOnly | Seams::IconExclamation, QStringLiteral("欠费客户提示信息"));
+    // However many there are, the names scroll inside a box that fits the screen.
+    Seams::messages().showList(QStringLiteral("当前欠费客户："), m_arrears,
+                               Seams::OkOnly | Seams::IconExclamation, QStringLiteral("欠费客户提示信息"));
     m_arrears.clear();
+}
+
+QString frmGatherManage::ArrearsList() const {
+    return Seams::ListText(QString(), m_arrears);
 }
 
 void frmGatherManage::btnSearch_Click() {
@@ -260,7 +267,7 @@ void frmGatherManage::btnSearch_Click() {
     });
 }
 
-bool frmGatherManage::DeleteCustomer(int key) {
+bool frmGatherManage::DeleteCustomer(qint64 key) {
     if (!Database::OpenDatabase(QStringLiteral("admin"))) return false;
     const L::Statement s = L::BuildDeleteSql(key);
     const int deleted = Database::ExecuteSql(s.text, s.values);
@@ -278,7 +285,7 @@ void frmGatherManage::cmdDelete_Click() {
                                    QStringLiteral("确认删除")) != Seams::AnswerYes)
             return;
         bool ok = false;
-        const int key = fpSpread1->text(L::KeyColumn, row).toInt(&ok);
+        const qint64 key = fpSpread1->text(L::KeyColumn, row).toLongLong(&ok);
         if (!ok || !DeleteCustomer(key)) return;
         Seams::messages().show(QStringLiteral("删除数据成功 "), Seams::OkOnly, QString());
         fpSpread1->deleteRows(row, 1);

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <optional>
 #include <sqlite3.h>
 
@@ -172,8 +173,15 @@ bool openShared(const QString& name) {
     return false;
 }
 
-// Prepares and runs a statement; false with the description on failure.
+// Prepares and runs a statement; false with the description on failure. A number that is not
+// finite is never bound: the database would store NaN as Null and say nothing.
 bool run(QSqlQuery& query, const QString& statement, const QVariantList& values, QString* description) {
+    for (const QVariant& v : values)
+        if ((v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) &&
+            !std::isfinite(v.toDouble())) {
+            *description = QStringLiteral("非有限的数值 ") + v.toString();
+            return false;
+        }
     query.setForwardOnly(true);
     if (!query.prepare(statement)) {
         *description = query.lastError().text();
