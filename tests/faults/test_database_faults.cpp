@@ -472,15 +472,19 @@ protected:
     }
     static constexpr int Lines = 200;
 
-    // The files of the upload folder with their bytes.
-    QMap<QString, QByteArray> uploads() const {
-        QMap<QString, QByteArray> out;
-        for (const QString& name : filesIn(qs("upload"))) {
-            QFile f(file(qs("upload/") + name));
-            out.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable"));
+    // The files of the upload folder with their bytes, named by the bytes the file system has: the
+    // name of a file from Windows need not be UTF-8.
+    QMap<QByteArray, QByteArray> uploads() const {
+        QMap<QByteArray, QByteArray> out;
+        for (const OfficeAutomation::FoundFile& found : OfficeAutomation::FindFiles(file(qs("upload")))) {
+            QFile f(QString::fromUtf8(found.path));
+            const bool read = QUtf8StringView(found.path).isValidUtf8() && f.open(QIODevice::ReadOnly);
+            out.insert(found.name, read ? f.readAll() : QByteArray("unreadable"));
         }
         return out;
     }
+    // A client's file named in GBK, as an archive made on Windows names it.
+    static QByteArray gbkName(const QString& client) { return TextCodec::toAnsi(client + qs(".dat")); }
 };
 
 // What the user is told when the import meets the fault. A file that cannot be opened is a
@@ -492,16 +496,19 @@ QStringList importFailureBoxes(DatabaseFault fault) {
     return {qs("提示信息|更新数据库失败。程序发生内部错误！")};
 }
 
-// Clients a and b have left new files; c has none. Whatever the fault, every client's rows and both
-// files stay as they were, and the next opening once the fault is gone imports both files.
+// Clients a and b have left new files, and a new client 丁 one named in GBK; c has none. Whatever the
+// fault, every client's rows and the three files stay as they were, and the next opening once the
+// fault is gone imports all three.
 TEST_P(LogImportFaults, TheBoxComesEveryClientsRowsAndFilesStayAndTheNextOpeningImports) {
     const DatabaseFault fault = GetParam();
     if (const QString why = Faults::Unsupported(fault, dir.path()); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     writeFile(qs("upload/a.dat"), clientFile(qs("甲的新会计"), Lines));
     writeFile(qs("upload/b.dat"), clientFile(qs("乙的新会计"), Lines));
+    writeFileNamed(qs("upload"), gbkName(qs("丁")), clientFile(qs("丁的新会计"), Lines));
     const QStringList before = dump();
-    const QMap<QString, QByteArray> files = uploads();
+    const QMap<QByteArray, QByteArray> files = uploads();
+    ASSERT_EQ(files.size(), 3);
     ASSERT_EQ(before.last(), qs("integrity|ok"));
 
     QStringList failed;
@@ -535,7 +542,8 @@ TEST_P(LogImportFaults, TheBoxComesEveryClientsRowsAndFilesStayAndTheNextOpening
     seams->messages->shown.clear();
     ASSERT_TRUE(openLog());
     EXPECT_EQ(boxes(), QStringList());
-    for (const auto& [client, user] : {std::pair{qs("a"), qs("甲的新会计")}, std::pair{qs("b"), qs("乙的新会计")}}) {
+    for (const auto& [client, user] : {std::pair{qs("a"), qs("甲的新会计")}, std::pair{qs("b"), qs("乙的新会计")},
+                                       std::pair{qs("丁"), qs("丁的新会计")}}) {
         const QVariantList rows = logRowsOf(client);
         ASSERT_EQ(rows.size(), Lines) << client.toStdString();
         EXPECT_EQ(rows.first(), QVariant(user + qs("|结账第1次")));

@@ -293,6 +293,7 @@ TEST_F(OfficeTest, FileSearchListsOnlyTheFilesDirectlyInTheFolder) {
 
     EXPECT_TRUE(OfficeAutomation::FindFiles(dir.filePath(QStringLiteral("none")), &found).empty());
     EXPECT_FALSE(found);
+    ::unlink(gbkPath.constData()); // the temporary folder cannot remove a name that is no UTF-8
 }
 
 TEST_F(OfficeTest, DocumentsOpenInTheDesktopsProgram) {

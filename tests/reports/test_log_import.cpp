@@ -2,8 +2,6 @@
 #include "test_log_fixture.h"
 
 #include <QFileInfo>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -18,13 +16,7 @@ protected:
     // A client's file whose name is the given bytes, as archives and drives made on Windows name
     // them: the name need not be UTF-8.
     void uploadNamed(const QByteArray& name, const QString& text) {
-        ASSERT_TRUE(QDir().mkpath(file(qs("upload"))));
-        const QByteArray path = QFile::encodeName(file(qs("upload"))) + '/' + name;
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        const QByteArray bytes = TextCodec::toAnsi(text);
-        EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
-        ::close(fd);
+        writeFileNamed(qs("upload"), name, TextCodec::toAnsi(text));
     }
 };
 

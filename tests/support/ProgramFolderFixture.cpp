@@ -11,6 +11,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <fcntl.h>
+#include <unistd.h>
 
 void ProgramFolderFixture::SetUp() {
     ASSERT_TRUE(dir.isValid());
@@ -25,6 +27,8 @@ void ProgramFolderFixture::TearDown() {
     Database::CloseDatabase();
     seams.reset();
     ProgramFolder::setRoot(QString());
+    for (const QByteArray& path : m_namedFiles)
+        ::unlink(path.constData());
 }
 
 void ProgramFolderFixture::writeFile(const QString& relative, const QByteArray& bytes) {
@@ -33,6 +37,16 @@ void ProgramFolderFixture::writeFile(const QString& relative, const QByteArray& 
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << relative.toStdString();
     f.write(bytes);
+}
+
+void ProgramFolderFixture::writeFileNamed(const QString& folder, const QByteArray& name, const QByteArray& bytes) {
+    ASSERT_TRUE(QDir().mkpath(file(folder))) << folder.toStdString();
+    const QByteArray path = QFile::encodeName(file(folder)) + '/' + name;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    m_namedFiles << path;
+    EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size()) << path.toStdString();
+    ::close(fd);
 }
 
 QStringList ProgramFolderFixture::shownTexts() const {

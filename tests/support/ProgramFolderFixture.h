@@ -2,6 +2,8 @@
 
 #include "TestSeams.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,6 +27,10 @@ protected:
     // The first column of every row of a query on the business database.
     // Writes a file below the temporary program folder, replacing what was there.
     void writeFile(const QString& relative, const QByteArray& bytes);
+    // The same for a file of a folder below the program folder whose name is the given bytes, as
+    // archives and drives made on Windows name files: the name need not be UTF-8. Removed at the end
+    // of the test, since the temporary folder cannot remove a name that is no UTF-8.
+    void writeFileNamed(const QString& folder, const QByteArray& name, const QByteArray& bytes);
     // The texts of the boxes shown so far, in order.
     QStringList shownTexts() const;
     // Copies files the program folder ships (paths below program/ of the repository) into the test's folder.
@@ -39,4 +45,7 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<TestSeams::Installed> seams;
+
+private:
+    QList<QByteArray> m_namedFiles;
 };
