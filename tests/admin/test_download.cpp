@@ -44,7 +44,7 @@ TEST_F(Download, BeforeAnyFileIsFetchedTheRunEndsWithItsMessage) {
     const int question = Seams::YesNo | Seams::IconQuestion;
     const int notice = Seams::OkOnly | Seams::IconInformation;
     struct Case {
-        const char* name;
+        std::string name; // its own copy: an unsafe name's text lives no longer than its case is made
         std::function<void()> setUp;
         QString text;
         int style;
@@ -52,7 +52,7 @@ TEST_F(Download, BeforeAnyFileIsFetchedTheRunEndsWithItsMessage) {
     const auto reply = [this](const QString& r) { return [this, r] { serviceReplies(r); }; };
     const auto list = [this](const QByteArray& text) { return [this, text] { listIs(text); }; };
     const auto unsafe = [&](const QByteArray& name) {
-        return Case{name.constData(), list(base + "\r\n" + Version + "\r\na.dll\r\n" + name),
+        return Case{name.toStdString(), list(base + "\r\n" + Version + "\r\na.dll\r\n" + name),
                     QStringLiteral("升级文件列表中有不允许的文件名，是否重试？  错误代码：105"), question};
     };
     const Case cases[] = {
@@ -111,7 +111,7 @@ TEST_F(Download, BeforeAnyFileIsFetchedTheRunEndsWithItsMessage) {
                             QDirIterator::Subdirectories);
         EXPECT_FALSE(staged.hasNext()) << c.name << ": " << staged.next().toStdString();
         EXPECT_TRUE(seams->process->exits.isEmpty()) << c.name;
-        if (QByteArray(c.name) == "endpoint on another host") {
+        if (c.name == "endpoint on another host") {
             for (const auto& r : server.requests())
                 EXPECT_NE(r.method, "POST") << "no call leaves the base address";
         }
