@@ -53,6 +53,10 @@ QString Name(DatabaseFault fault) {
     return QString::fromLatin1(names[int(fault)]);
 }
 
+std::string TestName(const ::testing::TestParamInfo<DatabaseFault>& info) {
+    return Name(info.param).toStdString();
+}
+
 bool Writable(const QString& file) {
     const int fd = ::open(native(file).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return false;

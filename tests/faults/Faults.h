@@ -6,7 +6,9 @@
 
 #include <QProcess>
 #include <QString>
+#include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <sys/resource.h>
 
 namespace Faults {
@@ -14,6 +16,13 @@ namespace Faults {
 enum class DatabaseFault { ReadOnly, Missing, NotADatabase, Locked, DiskFull };
 
 QString Name(DatabaseFault fault);
+
+// Every fault, for a suite of tests that meets each in turn, and the name of a test of one.
+inline auto EveryDatabaseFault() {
+    return ::testing::Values(DatabaseFault::ReadOnly, DatabaseFault::Missing, DatabaseFault::NotADatabase,
+                             DatabaseFault::Locked, DatabaseFault::DiskFull);
+}
+std::string TestName(const ::testing::TestParamInfo<DatabaseFault>& info);
 
 // Why the fault cannot be made on this machine; empty when it can. Tried on a scratch file of the
 // folder given. A read-only file that root writes through starts with Skips::AsRoot.

@@ -402,9 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(SavePath::ErrandRecord, SavePath::ProcessRecord,
                                          SavePath::ContractUpload, SavePath::UserAdd, SavePath::UserEdit,
                                          SavePath::CompanyInfo, SavePath::ReceiptsLedger, SavePath::FeeTerms),
-                       ::testing::Values(DatabaseFault::ReadOnly, DatabaseFault::Missing,
-                                         DatabaseFault::NotADatabase, DatabaseFault::Locked,
-                                         DatabaseFault::DiskFull)),
+                       Faults::EveryDatabaseFault()),
     [](const ::testing::TestParamInfo<DatabaseFaults::ParamType>& info) {
         return (pathName(std::get<0>(info.param)) + u'_' + Faults::Name(std::get<1>(info.param)))
             .toStdString();
@@ -553,12 +551,6 @@ TEST_P(LogImportFaults, TheBoxComesEveryClientsRowsAndFilesStayAndTheNextOpening
     EXPECT_EQ(dump().last(), qs("integrity|ok"));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFault, LogImportFaults,
-                         ::testing::Values(DatabaseFault::ReadOnly, DatabaseFault::Missing,
-                                           DatabaseFault::NotADatabase, DatabaseFault::Locked,
-                                           DatabaseFault::DiskFull),
-                         [](const ::testing::TestParamInfo<DatabaseFault>& info) {
-                             return Faults::Name(info.param).toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryFault, LogImportFaults, Faults::EveryDatabaseFault(), Faults::TestName);
 
 } // namespace

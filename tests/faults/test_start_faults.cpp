@@ -124,12 +124,6 @@ TEST_P(StartFixture, TheLogonWindowSaysWhatIsWrongAndTheNextStartAfterTheFaultLo
     EXPECT_EQ(frmMain::instance()->windowTitle(), qs("旧代理公司服务端管理系统"));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFault, StartFixture,
-                         ::testing::Values(DatabaseFault::ReadOnly, DatabaseFault::Missing,
-                                           DatabaseFault::NotADatabase, DatabaseFault::Locked,
-                                           DatabaseFault::DiskFull),
-                         [](const ::testing::TestParamInfo<DatabaseFault>& info) {
-                             return Faults::Name(info.param).toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryFault, StartFixture, Faults::EveryDatabaseFault(), Faults::TestName);
 
 } // namespace
