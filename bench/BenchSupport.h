@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QString>
+#include <QVariant>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <functional>
+#include <sqlite3.h>
 
 namespace BenchSupport {
 
@@ -74,6 +76,55 @@ inline void resetPeak() {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
+
+// The floors' own reading of a database file: SQLite's C API on a read-only connection of its own,
+// nothing of the console or of Qt SQL in between.
+class CApiReader {
+public:
+    explicit CApiReader(const QString& file) {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            std::abort();
+    }
+    ~CApiReader() { sqlite3_close(m_db); }
+    CApiReader(const CApiReader&) = delete;
+    CApiReader& operator=(const CApiReader&) = delete;
+
+    // Prepares the statement, binds whole numbers and texts to its placeholders in order and hands
+    // each row to `row` as it is stepped; the number of rows.
+    template <class RowFn> qint64 forEachRow(const QString& sql, const QVariantList& values, RowFn&& row) {
+        sqlite3_stmt* s = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK) std::abort();
+        QList<QByteArray> kept;
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant& v = values[i];
+            if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+                sqlite3_bind_int64(s, i + 1, v.toLongLong());
+            } else {
+                kept << v.toString().toUtf8();
+                sqlite3_bind_text(s, i + 1, kept.last().constData(), int(kept.last().size()), SQLITE_STATIC);
+            }
+        }
+        qint64 rows = 0;
+        int result = SQLITE_OK;
+        while ((result = sqlite3_step(s)) == SQLITE_ROW) {
+            row(s);
+            ++rows;
+        }
+        sqlite3_finalize(s);
+        if (result != SQLITE_DONE) std::abort();
+        return rows;
+    }
+
+    // A text column as a QString, the one copy a list keeps of it.
+    static QString text(sqlite3_stmt* s, int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
+                                 sqlite3_column_bytes(s, column));
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
 
 // No box may wait for a hand on the bench (a temporary folder has no pictures): every box is
 // answered with its first button and counted.

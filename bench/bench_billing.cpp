@@ -1,6 +1,7 @@
 // The customer fee list over 10,000 customers with 36 receipts each (360,000 receipt rows), from the
 // click on "查询" to the filled list, beside the floor: one grouped query returning the same
-// customers and sums, read forward-only.
+// customers and sums, read through SQLite's C API into a plain list of texts; and the same query and
+// the list's own through Qt SQL.
 #include "BenchDesk.h"
 #include "billing/FeeWindows.h"
 #include "billing/frmGatherManage.h"
@@ -79,8 +80,34 @@ void BM_FeeListEveryCustomer(benchmark::State& state) {
 }
 BENCHMARK(BM_FeeListEveryCustomer)->Unit(benchmark::kMillisecond);
 
-// The floor: the customers and their receipt sums in one grouped query, every value read.
-void BM_FloorGroupedQuery(benchmark::State& state) {
+QString groupedQuery() {
+    return QStringLiteral(
+        "SELECT b.CUS_Id, b.CUS_Name, b.CUS_PayMethod, b.CUS_MonthlyPay, b.CUS_ContractValidBegin, "
+        "b.CUS_ContractValidEnd, s.received FROM TBL_Income_Basic b LEFT JOIN (SELECT DET_CusId, "
+        "total(DET_Fare) AS received FROM TBL_Income_Detail GROUP BY DET_CusId) s "
+        "ON s.DET_CusId = b.CUS_Id");
+}
+
+// The floor: the customers and their receipt sums in one grouped query, read through SQLite's C API
+// into a plain list of their texts.
+void BM_Floor_CApiGroupedQuery(benchmark::State& state) {
+    const QString file = desk().adminFile();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        BenchSupport::CApiReader db(file);
+        QStringList texts;
+        rows = db.forEachRow(groupedQuery(), {}, [&](sqlite3_stmt* row) {
+            for (int i = 0; i < 7; ++i)
+                texts << BenchSupport::CApiReader::text(row, i);
+        });
+        benchmark::DoNotOptimize(texts.size());
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_Floor_CApiGroupedQuery)->Unit(benchmark::kMillisecond);
+
+// The same query through Qt SQL, every value read as a QVariant.
+void BM_QtSqlGroupedQuery(benchmark::State& state) {
     const QString file = desk().adminFile();
     double total = 0;
     int rows = 0;
@@ -91,13 +118,7 @@ void BM_FloorGroupedQuery(benchmark::State& state) {
         for (auto _ : state) {
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            if (!q.exec(QStringLiteral(
-                    "SELECT b.CUS_Id, b.CUS_Name, b.CUS_PayMethod, b.CUS_MonthlyPay, "
-                    "b.CUS_ContractValidBegin, "
-                    "b.CUS_ContractValidEnd, s.received FROM TBL_Income_Basic b LEFT JOIN (SELECT DET_CusId, "
-                    "total(DET_Fare) AS received FROM TBL_Income_Detail GROUP BY DET_CusId) s "
-                    "ON s.DET_CusId = b.CUS_Id")))
-                std::abort();
+            if (!q.exec(groupedQuery())) std::abort();
             rows = 0;
             while (q.next()) {
                 for (int i = 0; i < 6; ++i)
@@ -112,7 +133,7 @@ void BM_FloorGroupedQuery(benchmark::State& state) {
     benchmark::DoNotOptimize(total);
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_FloorGroupedQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtSqlGroupedQuery)->Unit(benchmark::kMillisecond);
 
 // The list's own statement alone, read the same way: what of the list's time is the database's.
 void BM_ListStatement(benchmark::State& state) {

@@ -1,6 +1,8 @@
 // The field-work query window over 100,000 errand records: a search by a two-character prefix,
-// from the click on "查询(&N)" to the filled list.
+// from the click on "查询(&N)" to the filled list, beside the floor of the same statement read through
+// SQLite's C API into a plain list of texts, and the same read through Qt SQL.
 #include "BenchDesk.h"
+#include "core/ProgramFolder.h"
 #include "fieldwork/FieldworkWindows.h"
 #include "fieldwork/SelectDetailController.h"
 #include "fieldwork/frmSelectDetail.h"
@@ -79,28 +81,57 @@ void BM_ErrandSearchEveryRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_ErrandSearchEveryRecord)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The floor of the worst case: the window's statement read forward-only into a plain list of its
-// texts, nothing else.
-void BM_Floor_ForwardOnlyQueryIntoQStringList(benchmark::State& state) {
+// The floor of the worst case: the window's statement read through SQLite's C API into a plain list
+// of its texts, nothing else.
+void BM_Floor_CApiIntoQStringList(benchmark::State& state) {
+    frmSelectDetail* w = window();
+    const SqlStatement s =
+        SelectDetailController::BuildSelectSql(QString(), SelectDetailController::ErrandKind);
+    const QString file = ProgramFolder::path(QStringLiteral("DB/Admin.zov"));
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        BenchSupport::CApiReader db(file);
+        QStringList texts;
+        db.forEachRow(s.text, s.values, [&](sqlite3_stmt* row) {
+            for (int c = 0; c < SelectDetailController::ColumnCount; ++c)
+                texts << BenchSupport::CApiReader::text(row, c);
+        });
+        rows = texts.size() / SelectDetailController::ColumnCount;
+        benchmark::DoNotOptimize(texts.size());
+    }
+    state.counters["rows"] = double(rows);
+    benchmark::DoNotOptimize(w);
+}
+BENCHMARK(BM_Floor_CApiIntoQStringList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same read through Qt SQL, a QVariant per value: what the C API saves.
+void BM_QtSqlIntoQStringList(benchmark::State& state) {
     window();
     const SqlStatement s =
         SelectDetailController::BuildSelectSql(QString(), SelectDetailController::ErrandKind);
     qsizetype rows = 0;
     for (auto _ : state) {
-        if (!Database::OpenDatabase(QStringLiteral("admin"))) state.SkipWithError("no database");
+        ConnectionPtr c = Database::GetConnect(QStringLiteral("admin"));
+        if (!c) state.SkipWithError("no database");
         QStringList texts;
-        Database::ForEachRow(s.text, s.values, [&](const QSqlQuery& row) {
-            for (int c = 0; c < SelectDetailController::ColumnCount; ++c)
-                texts << row.value(c).toString();
-            return true;
-        });
+        {
+            QSqlQuery q(c->database());
+            q.setForwardOnly(true);
+            q.prepare(s.text);
+            for (const QVariant& v : s.values)
+                q.addBindValue(v);
+            q.exec();
+            while (q.next())
+                for (int col = 0; col < SelectDetailController::ColumnCount; ++col)
+                    texts << q.value(col).toString();
+        }
         Database::CloseDatabase();
         rows = texts.size() / SelectDetailController::ColumnCount;
         benchmark::DoNotOptimize(texts.size());
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_Floor_ForwardOnlyQueryIntoQStringList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QtSqlIntoQStringList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

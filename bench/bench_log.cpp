@@ -1,5 +1,6 @@
 // The operation log at a million rows: the import of the clients' upload files, the log window's
-// fill, the filter's rules and the print preview, each beside a floor measured in the same run.
+// fill, the filter's rules and the print preview, each beside a floor measured in the same run (the
+// window fill's beside SQLite's C API reading the rows into a plain list, and Qt SQL doing the same).
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_log --benchmark_counters_tabular=true
 #include "BenchDesk.h"
 #include "core/Database.h"
@@ -352,7 +353,34 @@ void closeLogWindow() {
     settle();
 }
 
+// The floor: every row read through SQLite's C API into a plain list of its texts.
 void BM_WindowFill_Floor(benchmark::State& state) {
+    prepareMillionRows();
+    double peak = 0;
+    qsizetype read = 0;
+    const LogList::Query all = LogList::AllRows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeak();
+        state.ResumeTiming();
+        BenchSupport::CApiReader db(setting().adminFile());
+        QStringList texts;
+        db.forEachRow(all.text, all.values, [&](sqlite3_stmt* row) {
+            for (int col = 0; col < 4; ++col)
+                texts << BenchSupport::CApiReader::text(row, col);
+        });
+        state.PauseTiming();
+        peak = std::max(peak, peakMegabytes());
+        read = texts.size() / 4;
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(read);
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_WindowFill_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same read through Qt SQL, a QVariant per value: what the C API saves.
+void BM_WindowFill_QtSqlRead(benchmark::State& state) {
     prepareMillionRows();
     double peak = 0;
     qsizetype read = 0;
@@ -376,7 +404,7 @@ void BM_WindowFill_Floor(benchmark::State& state) {
     state.counters["rows"] = double(read);
     state.counters["peak_MB"] = peak;
 }
-BENCHMARK(BM_WindowFill_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WindowFill_QtSqlRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WindowFill_LoadToFilledGrid(benchmark::State& state) {
     prepareMillionRows();

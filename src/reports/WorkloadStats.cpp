@@ -25,10 +25,6 @@ QString text(const QSqlQuery& row, int column) {
     return required(row, column).toString();
 }
 
-QVariantList periodValues(const Period& p) {
-    return {p.year, p.firstMonth, p.lastMonth};
-}
-
 std::optional<int> toNumber(const QString& text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
@@ -36,6 +32,25 @@ std::optional<int> toNumber(const QString& text) {
 }
 
 } // namespace
+
+QVariantList PeriodValues(const Period& p) {
+    return {p.year, p.firstMonth, p.lastMonth};
+}
+
+QString AccountantStatement() {
+    return QStringLiteral(
+        "SELECT ACC_Name, ACC_AccountWrapName, ACC_Year, ACC_BillCount, ACC_ReceiptCount, "
+        "ACC_Industry FROM TBL_Accountant_Stat WHERE ACC_Year = ? AND ACC_Month BETWEEN ? AND ? "
+        "ORDER BY ACC_Name, ACC_AccountWrapName, ACC_Year, ACC_Month");
+}
+
+QString WrapStatement() {
+    return QStringLiteral(
+        "SELECT ACC_AccountWrapName, ACC_Name, ACC_BillCount, ACC_ReceiptCount, ACC_Location, "
+        "ACC_ReceiptFlag, ACC_Industry FROM TBL_Accountant_Stat "
+        "WHERE ACC_Year = ? AND ACC_Month BETWEEN ? AND ? "
+        "ORDER BY ACC_AccountWrapName, ACC_Name, ACC_Year, ACC_Month");
+}
 
 std::optional<Period> ParsePeriod(const QString& year, const QString& firstMonth, const QString& lastMonth) {
     const std::optional<int> y = toNumber(year);
@@ -75,11 +90,7 @@ bool ByAccountant(const Period& period, Industries& industries,
     QString previousWrap;
     std::optional<qint64> previousYear;
     const bool ran = Database::ForEachRow(
-        QStringLiteral(
-            "SELECT ACC_Name, ACC_AccountWrapName, ACC_Year, ACC_BillCount, ACC_ReceiptCount, "
-            "ACC_Industry FROM TBL_Accountant_Stat WHERE ACC_Year = ? AND ACC_Month BETWEEN ? AND ? "
-            "ORDER BY ACC_Name, ACC_AccountWrapName, ACC_Year, ACC_Month"),
-        periodValues(period), [&](const QSqlQuery& row) {
+        AccountantStatement(), PeriodValues(period), [&](const QSqlQuery& row) {
             const QString name = text(row, 0);
             if (!current || current->name != name) {
                 if (current) emitRow(*current);
@@ -115,11 +126,7 @@ bool ByWrap(const Period& period, Industries& industries,
         emitRow(*current);
     };
     const bool ran = Database::ForEachRow(
-        QStringLiteral("SELECT ACC_AccountWrapName, ACC_Name, ACC_BillCount, ACC_ReceiptCount, ACC_Location, "
-                       "ACC_ReceiptFlag, ACC_Industry FROM TBL_Accountant_Stat "
-                       "WHERE ACC_Year = ? AND ACC_Month BETWEEN ? AND ? "
-                       "ORDER BY ACC_AccountWrapName, ACC_Name, ACC_Year, ACC_Month"),
-        periodValues(period), [&](const QSqlQuery& row) {
+        WrapStatement(), PeriodValues(period), [&](const QSqlQuery& row) {
             const QString wrap = text(row, 0);
             const QString accountant = text(row, 1);
             if (!current || current->wrapName != wrap || current->accountant != accountant) {

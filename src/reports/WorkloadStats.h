@@ -64,6 +64,11 @@ private:
     QHash<QString, QString> m_names;
 };
 
+// The statements of the two readings, in their order, and the values of their placeholders.
+QString AccountantStatement();
+QString WrapStatement();
+QVariantList PeriodValues(const Period& period);
+
 // Read on the shared connection, which must be open. False when the table cannot be read at all
 // (the data access logs why); BadValue when a row holds a value the statistics cannot use, after
 // the rows before it were handed over.
