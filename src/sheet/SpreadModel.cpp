@@ -227,7 +227,7 @@ QString SpreadModel::text(int col, int row) const {
     return m_text[size_t(slotOf(col, row))];
 }
 
-void SpreadModel::setText(int col, int row, const QString& text, bool notify) {
+void SpreadModel::setText(int col, int row, QString text, bool notify) {
     if (row == 0) {
         setColHeaderText(0, col, text);
         return;
@@ -252,7 +252,7 @@ void SpreadModel::setText(int col, int row, const QString& text, bool notify) {
     if (kind->type == CellKind::Number || kind->type == CellKind::Date)
         slot = normalise(*kind, text);
     else
-        slot = text;
+        slot = std::move(text);
     if (notify && row <= m_viewRows) {
         const QModelIndex i = createIndex(row - 1, col - 1);
         emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
@@ -666,9 +666,40 @@ static QDate parseDate(const QString& text) {
     return {};
 }
 
+namespace {
+
+// A number as lists write it, a whole number or one with the cell's decimals, needs no reading as a
+// double to show as the cell shows it: it stays as it is or gets its zeros. Nothing for any other
+// text, and for amounts so large (or a zero so negative) that the reading would change them.
+std::optional<QString> plainNumber(const QString& text, int decimals) {
+    const QStringView t(text);
+    qsizetype i = t.startsWith(u'-') ? 1 : 0;
+    const qsizetype first = i;
+    while (i < t.size() && t[i] >= u'0' && t[i] <= u'9')
+        ++i;
+    const qsizetype whole = i - first;
+    if (whole == 0 || whole > 13 || (whole > 1 && t[first] == u'0') || (first == 1 && t[first] == u'0'))
+        return std::nullopt;
+    if (i == t.size()) {
+        if (decimals <= 0) return text;
+        QString shown;
+        shown.reserve(t.size() + 1 + decimals);
+        shown.append(text).append(u'.');
+        shown.resize(shown.size() + decimals, u'0');
+        return shown;
+    }
+    if (decimals <= 0 || t[i] != u'.' || t.size() - i - 1 != decimals) return std::nullopt;
+    for (++i; i < t.size(); ++i)
+        if (t[i] < u'0' || t[i] > u'9') return std::nullopt;
+    return text;
+}
+
+} // namespace
+
 QString SpreadModel::normalise(const CellKind& kind, const QString& text) {
     if (text.isEmpty()) return text;
     if (kind.type == CellKind::Number) {
+        if (std::optional<QString> shown = plainNumber(text, kind.decimals)) return *shown;
         bool ok = false;
         QString t = text.trimmed();
         t.remove(QLatin1Char(','));
