@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <benchmark/benchmark.h>
@@ -94,7 +96,8 @@ public:
     template <class RowFn> qint64 forEachRow(const QString& sql, const QVariantList& values, RowFn&& row) {
         sqlite3_stmt* s = nullptr;
         const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK) std::abort();
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK)
+            std::abort();
         QList<QByteArray> kept;
         for (int i = 0; i < values.size(); ++i) {
             const QVariant& v = values[i];
@@ -125,6 +128,23 @@ public:
 private:
     sqlite3* m_db = nullptr;
 };
+
+// The texts of a statement's rows read forward-only through Qt SQL, a QVariant per value: what the
+// C API saves beside it.
+inline QStringList qtSqlTexts(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
+                              int columns) {
+    QStringList texts;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(statement);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    q.exec();
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            texts << q.value(c).toString();
+    return texts;
+}
 
 // No box may wait for a hand on the bench (a temporary folder has no pictures): every box is
 // answered with its first button and counted.

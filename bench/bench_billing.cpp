@@ -1,7 +1,7 @@
 // The customer fee list over 10,000 customers with 36 receipts each (360,000 receipt rows), from the
-// click on "查询" to the filled list, beside the floor: one grouped query returning the same
-// customers and sums, read through SQLite's C API into a plain list of texts; and the same query and
-// the list's own through Qt SQL.
+// click on "查询" to the filled list, beside the floor: the list's own statement read through SQLite's
+// C API into a plain list of its values; and, through Qt SQL, one grouped query returning the same
+// customers and sums, and the list's own statement.
 #include "BenchDesk.h"
 #include "billing/FeeWindows.h"
 #include "billing/frmGatherManage.h"
@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -27,17 +28,14 @@ constexpr int ReceiptsEach = 36;
 bool storeCustomers(QSqlDatabase& db) {
     bool ok = false;
     QSqlQuery basic(db), detail(db);
-    ok =
-        basic.prepare(QStringLiteral("INSERT INTO TBL_Income_Basic (CUS_Id, CUS_Name, CUS_PayMethod, "
-                                     "CUS_MonthlyPay, CUS_ContractValidBegin, CUS_ContractValidEnd) "
-                                     "VALUES (?, ?, ?, ?, ?, ?)")) &&
-        detail.prepare(
-            QStringLiteral("INSERT INTO TBL_Income_Detail (DET_CusId, DET_Year, DET_Month, "
-                           "DET_Fare) VALUES (?, ?, ?, ?)"));
+    ok = basic.prepare(QStringLiteral("INSERT INTO TBL_Income_Basic (CUS_Id, CUS_Name, CUS_PayMethod, "
+                                      "CUS_MonthlyPay, CUS_ContractValidBegin, CUS_ContractValidEnd) "
+                                      "VALUES (?, ?, ?, ?, ?, ?)")) &&
+         detail.prepare(QStringLiteral("INSERT INTO TBL_Income_Detail (DET_CusId, DET_Year, DET_Month, "
+                                       "DET_Fare) VALUES (?, ?, ?, ?)"));
     QRandomGenerator rng(20080620);
     for (int id = 1; ok && id <= Customers; ++id) {
-        const QDate begin(2005 + int(rng.bounded(3)), 1 + int(rng.bounded(12)),
-                          1 + int(rng.bounded(28)));
+        const QDate begin(2005 + int(rng.bounded(3)), 1 + int(rng.bounded(12)), 1 + int(rng.bounded(28)));
         const double fee = 100 + rng.bounded(20) * 50;
         basic.addBindValue(id);
         basic.addBindValue(QStringLiteral("客户%1代理记账有限公司").arg(id));
@@ -88,23 +86,31 @@ QString groupedQuery() {
         "ON s.DET_CusId = b.CUS_Id");
 }
 
-// The floor: the customers and their receipt sums in one grouped query, read through SQLite's C API
-// into a plain list of their texts.
-void BM_Floor_CApiGroupedQuery(benchmark::State& state) {
+// The floor: the customers and their receipt sums read with the list's own statement (the cheaper of
+// it and one grouped query) through SQLite's C API into a plain list of their values.
+void BM_Floor_CApiListStatement(benchmark::State& state) {
+    struct Customer {
+        qint64 id, method;
+        QString name, begin, end;
+        double fee, received;
+    };
     const QString file = desk().adminFile();
+    const CustomerFeeList::Statement list = CustomerFeeList::BuildSelectSql({});
     qint64 rows = 0;
     for (auto _ : state) {
         BenchSupport::CApiReader db(file);
-        QStringList texts;
-        rows = db.forEachRow(groupedQuery(), {}, [&](sqlite3_stmt* row) {
-            for (int i = 0; i < 7; ++i)
-                texts << BenchSupport::CApiReader::text(row, i);
+        std::vector<Customer> customers;
+        rows = db.forEachRow(list.text, list.values, [&](sqlite3_stmt* row) {
+            using R = BenchSupport::CApiReader;
+            customers.push_back({sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 2), R::text(row, 1),
+                                 R::text(row, 4), R::text(row, 5), sqlite3_column_double(row, 3),
+                                 sqlite3_column_double(row, 6)});
         });
-        benchmark::DoNotOptimize(texts.size());
+        benchmark::DoNotOptimize(customers.data());
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_Floor_CApiGroupedQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_CApiListStatement)->Unit(benchmark::kMillisecond);
 
 // The same query through Qt SQL, every value read as a QVariant.
 void BM_QtSqlGroupedQuery(benchmark::State& state) {

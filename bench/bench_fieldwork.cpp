@@ -37,12 +37,12 @@ QStringList prefixes() {
 bool storeRecords(QSqlDatabase& db) {
     QSqlQuery q(db);
     bool ok = q.prepare(QStringLiteral("INSERT INTO TBL_For_Com_Detail (FCD_CompanyName, FCD_Tel, "
-                                  "FCD_MainOperation, FCD_BargainDate) VALUES (?, ?, ?, ?)"));
+                                       "FCD_MainOperation, FCD_BargainDate) VALUES (?, ?, ?, ?)"));
     const QStringList cities = prefixes();
     QRandomGenerator rng(20090610);
     for (int i = 0; ok && i < Records; ++i) {
-        q.addBindValue(cities[rng.bounded(int(cities.size()))] +
-                       QString::number(rng.bounded(100000)) + QStringLiteral("贸易有限公司"));
+        q.addBindValue(cities[rng.bounded(int(cities.size()))] + QString::number(rng.bounded(100000)) +
+                       QStringLiteral("贸易有限公司"));
         q.addBindValue(QStringLiteral("0755-8%1").arg(i, 7, 10, QLatin1Char('0')));
         q.addBindValue(QStringLiteral("代理记账"));
         q.addBindValue(QStringLiteral("2009-01-02"));
@@ -113,18 +113,8 @@ void BM_QtSqlIntoQStringList(benchmark::State& state) {
     for (auto _ : state) {
         ConnectionPtr c = Database::GetConnect(QStringLiteral("admin"));
         if (!c) state.SkipWithError("no database");
-        QStringList texts;
-        {
-            QSqlQuery q(c->database());
-            q.setForwardOnly(true);
-            q.prepare(s.text);
-            for (const QVariant& v : s.values)
-                q.addBindValue(v);
-            q.exec();
-            while (q.next())
-                for (int col = 0; col < SelectDetailController::ColumnCount; ++col)
-                    texts << q.value(col).toString();
-        }
+        const QStringList texts =
+            BenchSupport::qtSqlTexts(c->database(), s.text, s.values, SelectDetailController::ColumnCount);
         Database::CloseDatabase();
         rows = texts.size() / SelectDetailController::ColumnCount;
         benchmark::DoNotOptimize(texts.size());

@@ -3,8 +3,6 @@
 #include "core/ModCommon.h"
 #include "core/Seams.h"
 
-#include <QSqlQuery>
-
 namespace CustomerFeeList {
 
 namespace {
@@ -49,16 +47,16 @@ bool ForEachCustomer(const Search& search, const QDate& today, const ConnectionP
     Customer c;
     return Database::ForEachRow(
         s.text, s.values,
-        [&](const QSqlQuery& row) {
-            c.id = row.value(IdField).toString();
+        [&](const Database::Row& row) {
+            c.id = row.text(IdField);
             c.name = row.value(NameField);
             c.monthlyFee = row.value(FeeField);
             // The list reads the code as the text of what is stored.
-            c.terms.code = row.value(CodeField).toString();
+            c.terms.code = row.text(CodeField);
             c.terms.monthlyFee = c.monthlyFee.toDouble();
             c.terms.begin = FeeModel::StoredDate(row.value(BeginField));
             c.terms.end = FeeModel::StoredDate(row.value(EndField));
-            c.figures = FeeModel::CustomerFigures(c.terms, row.value(ReceivedField).toDouble(), today);
+            c.figures = FeeModel::CustomerFigures(c.terms, row.real(ReceivedField), today);
             visit(c);
             return true;
         },
@@ -68,8 +66,17 @@ bool ForEachCustomer(const Search& search, const QDate& today, const ConnectionP
 QString PeriodText(const QDate& begin, const QDate& end) {
     if (!begin.isValid()) return QString();
     const QString b = FeeModel::ShortDate(begin);
-    const QString blanks(std::max<qsizetype>(0, 11 - b.size()), QLatin1Char(' '));
-    return b + blanks + QStringLiteral("～") + blanks + FeeModel::ShortDate(end);
+    const QString e = FeeModel::ShortDate(end);
+    const qsizetype blanks = std::max<qsizetype>(0, 11 - b.size());
+    // Built in one piece: every row of the list has one.
+    QString text;
+    text.reserve(b.size() + 2 * blanks + 1 + e.size());
+    text.append(b);
+    text.resize(text.size() + blanks, u' ');
+    text.append(u'～');
+    text.resize(text.size() + blanks, u' ');
+    text.append(e);
+    return text;
 }
 
 RowTexts Texts(const Customer& c) {

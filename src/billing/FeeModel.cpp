@@ -1,6 +1,7 @@
 #include "billing/FeeModel.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace FeeModel {
 
@@ -20,15 +21,24 @@ constexpr Method kMethods[] = {
 
 int stepOfCode(const QString& codeText) {
     for (const Method& m : kMethods)
-        if (codeText == QString::fromUtf16(m.code)) return m.step;
+        if (codeText == QStringView(m.code)) return m.step;
     return 0;
+}
+
+// The decimal digits of a number, at the end of the buffer; where they start.
+char16_t* digitsBefore(char16_t* end, int value) {
+    do {
+        *--end = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    return end;
 }
 
 } // namespace
 
 QString PayMethod(const QString& codeText) {
     for (const Method& m : kMethods)
-        if (codeText == QString::fromUtf16(m.code)) return QString::fromUtf16(m.text);
+        if (codeText == QStringView(m.code)) return QString::fromUtf16(m.text);
     return QString();
 }
 
@@ -41,7 +51,7 @@ QString WholeCodeText(const QVariant& stored) {
 
 int StepMonths(const QString& methodText) {
     for (const Method& m : kMethods)
-        if (methodText == QString::fromUtf16(m.text)) return m.step;
+        if (methodText == QStringView(m.text)) return m.step;
     return 0;
 }
 
@@ -75,7 +85,18 @@ QString ShortDate(const QDate& date) {
     if (!date.isValid()) return QString();
     int y = 0, m = 0, d = 0;
     date.getDate(&y, &m, &d);
-    return QString::number(y) + QLatin1Char('-') + QString::number(m) + QLatin1Char('-') + QString::number(d);
+    if (y <= 0)
+        return QString::number(y) + QLatin1Char('-') + QString::number(m) + QLatin1Char('-') +
+               QString::number(d);
+    // Written back to front into one buffer: a list writes two of these a row.
+    char16_t buffer[24];
+    char16_t* const end = buffer + std::size(buffer);
+    char16_t* begin = digitsBefore(end, d);
+    *--begin = u'-';
+    begin = digitsBefore(begin, m);
+    *--begin = u'-';
+    begin = digitsBefore(begin, y);
+    return QString::fromUtf16(begin, end - begin);
 }
 
 QDate StoredDate(const QVariant& stored) {

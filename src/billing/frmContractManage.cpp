@@ -132,12 +132,10 @@ void frmContractManage::ContractDataFill(const ContractRecord::Query& query) {
                 Database::CloseDatabase();
             });
             fpSpreadContr->setMaxRows(0);
-            read = Database::ForEachRow(query.statement, query.values, [&](const QSqlQuery& row) {
+            read = Database::ForEachRow(query.statement, query.values, [&](const Database::Row& row) {
                 listed = fpSpreadContr->appendRow();
-                for (int c = NumberColumn; c <= DateColumn; ++c) {
-                    const QVariant v = row.value(c - 1);
-                    fpSpreadContr->setText(c, listed, v.isNull() ? QString() : v.toString());
-                }
+                for (int c = NumberColumn; c <= DateColumn; ++c)
+                    fpSpreadContr->setText(c, listed, row.text(c - 1));
                 return true;
             });
             fpSpreadContr->setMaxRows(std::max(MinRows, listed));

@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <algorithm>
+#include <span>
 #include <stdexcept>
+#include <vector>
 
 using FailureTrap::RunCommand;
 using FailureTrap::Skip;
@@ -204,30 +206,31 @@ void frmGatherManage::getInfo() {
     ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
     if (!connection) return; // the connection said so itself
     m_arrears.clear();
-    int filled = 0;
+    std::vector<L::RowTexts> rows;
     bool complete = false;
     {
-        // Painting is off for the fill and comes back on however it ends.
+        // The rows read are listed in one go when the reading ends, however it ends.
         fpSpread1->setReDraw(false);
-        const auto redraw = qScopeGuard([&] { fpSpread1->setReDraw(true); });
-        fpSpread1->setMaxRows(0);
-        fpSpread1->setRowHeight(-1, 12);
+        const auto fill = qScopeGuard([&] {
+            fpSpread1->setMaxRows(0);
+            fpSpread1->setRowHeight(-1, 12);
+            // Empty rows make up the shortest list.
+            fpSpread1->fillRows(int(rows.size()), ShownRows,
+                                [&](int r) { return std::span(rows[size_t(r - 1)]); });
+            // The current cell is the last one written, the key of the last customer.
+            fpSpread1->setCol(L::KeyColumn);
+            fpSpread1->setRow(std::max(int(rows.size()), 1));
+            fpSpread1->setReDraw(true);
+        });
         complete = L::ForEachCustomer(SearchConditions(), Seams::clock().today(), connection,
                                       [&](const L::Customer& customer) {
-                                          filled = fpSpread1->appendRow();
-                                          if (filled == 1) enableCustomerCommands();
-                                          const L::RowTexts texts = L::Texts(customer);
-                                          for (int c = 1; c <= L::ColumnCount; ++c)
-                                              fpSpread1->setText(c, filled, texts[size_t(c - 1)]);
+                                          rows.push_back(L::Texts(customer));
+                                          if (rows.size() == 1) enableCustomerCommands();
                                           if (customer.figures.inArrears)
                                               m_arrears += customer.name.toString() + QLatin1Char(' ');
                                       });
-        // Empty rows make up the shortest list.
-        fpSpread1->setMaxRows(std::max(ShownRows, filled));
-        // The current cell is the last one written, the key of the last customer.
-        fpSpread1->setCol(L::KeyColumn);
-        fpSpread1->setRow(std::max(filled, 1));
     }
+    const int filled = int(rows.size());
     Database::CloseConnect(connection);
     if (!complete) throw std::runtime_error("收款列表读取失败。");
     if (filled > 0) return;

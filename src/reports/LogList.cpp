@@ -18,30 +18,37 @@ QString order() {
 }
 
 // The users, operations and states of a log repeat endlessly: a listed text that was listed before
-// shares that copy, so a million rows keep a few hundred of them instead of millions. A column with
-// more distinct texts than half the table stops collecting them. The texts are short, so a plain
-// hash of their characters is far cheaper here than the seeded string hash of the Qt containers.
+// shares that copy, so a million rows keep a few hundred of them instead of millions, and a text
+// found again is known by its stored bytes without being decoded. A column with more distinct texts
+// than half the table stops collecting them. The texts are short, so a plain hash of their bytes is
+// far cheaper here than the seeded hash of the Qt containers.
 class SharedTexts {
 public:
-    QString shared(const QString& text) {
-        if (m_full || text.isEmpty()) return text;
+    QString shared(const Database::Row& row, int column) {
+        const QUtf8StringView bytes = row.utf8(column);
+        if (m_full || bytes.isEmpty()) return row.text(column);
         quint32 hash = 2166136261u;
-        for (const QChar c : text)
-            hash = (hash ^ c.unicode()) * 16777619u;
+        for (const char c : bytes)
+            hash = (hash ^ quint8(c)) * 16777619u;
         for (size_t slot = hash & (Slots - 1);; slot = (slot + 1) & (Slots - 1)) {
-            QString& kept = m_table[slot];
-            if (kept.isNull()) {
-                kept = text;
+            Kept& kept = m_table[slot];
+            if (kept.text.isNull()) {
+                kept.bytes = QByteArray(bytes.data(), bytes.size());
+                kept.text = row.text(column);
                 m_full = ++m_count >= Slots / 2;
-                return text;
+                return kept.text;
             }
-            if (kept == text) return kept;
+            if (QByteArrayView(kept.bytes) == QByteArrayView(bytes.data(), bytes.size())) return kept.text;
         }
     }
 
 private:
+    struct Kept {
+        QByteArray bytes;
+        QString text;
+    };
     static constexpr size_t Slots = 8192;
-    std::vector<QString> m_table = std::vector<QString>(Slots);
+    std::vector<Kept> m_table = std::vector<Kept>(Slots);
     size_t m_count = 0;
     bool m_full = false;
 };
@@ -131,15 +138,15 @@ bool Fill(SpreadGrid& grid, const Query& query, const ConnectionPtr& connection)
     int row = 0;
     const bool ok = Database::ForEachRow(
         query.text, query.values,
-        [&](const QSqlQuery& record) {
+        [&](const Database::Row& record) {
             if (++row > grid.maxRows()) {
                 // Rows are added a block at a time; the count is made exact at the end.
                 grid.setMaxRows(row + std::max(4096, row / 8));
             }
-            grid.setText(1, row, record.value(0).toString());
-            grid.setText(2, row, users.shared(record.value(1).toString()));
-            grid.setText(3, row, operations.shared(record.value(2).toString()));
-            grid.setText(4, row, states.shared(record.value(3).toString()));
+            grid.setText(1, row, record.text(0));
+            grid.setText(2, row, users.shared(record, 1));
+            grid.setText(3, row, operations.shared(record, 2));
+            grid.setText(4, row, states.shared(record, 3));
             return true;
         },
         connection);

@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
+#include <span>
 
 using FailureTrap::Skip;
 
@@ -58,16 +59,9 @@ SpreadGrid* newGrid(QWidget* parent, const char* name, std::initializer_list<Col
 }
 
 // A total label: its text read as a number, the amount added, the sum written back.
-void addToTotal(QLabel* label, qint64 amount) {
-    const double sum = label->text().toDouble() + double(amount);
+void addToTotal(QLabel* label, double amount) {
+    const double sum = label->text().toDouble() + amount;
     label->setText(QString::number(sum, 'g', 15));
-}
-
-// Writes a row of the statistics into the grid: row `number`, growing the grid past its minimum.
-void writeRow(SpreadGrid* grid, int number, const QStringList& values) {
-    if (number > frmWorkView::MinRows) grid->setMaxRows(number);
-    for (int c = 0; c < values.size(); ++c)
-        grid->setText(c + 1, number, values[c]);
 }
 
 // An empty grid of the minimum rows.
@@ -301,47 +295,60 @@ std::optional<WorkloadStats::Period> openPeriod(const QString& view, const QStri
 
 } // namespace
 
-void frmWorkView::bindView(SpreadGrid* grid, const QString& view, const QString& year,
+void frmWorkView::bindView(SpreadGrid* grid, int columns, const QString& view, const QString& year,
                            const QString& firstMonth, const QString& lastMonth, const ViewReader& read) {
     grid->setReDraw(false);
+    std::vector<QString> texts;
     fillView([&] {
         emptyGrid(grid);
         const auto period = openPeriod(view, year, firstMonth, lastMonth);
         if (!period) return;
         WorkloadStats::Industries own([] { ModCommon::ShowInternalError(); });
-        read(*period, m_industries ? *m_industries : own);
+        read(*period, m_industries ? *m_industries : own, texts);
     });
+    // The rows read are listed, also those before a failure.
+    const int rows = int(texts.size()) / columns;
+    if (rows > 0)
+        grid->fillRows(rows, MinRows,
+                       [&](int r) { return std::span(texts).subspan(size_t(r - 1) * columns, columns); });
     grid->setReDraw(true);
 }
 
 void frmWorkView::bindAccData(const QString& year, const QString& firstMonth, const QString& lastMonth) {
-    bindView(fpSpreadAcc, QStringLiteral("bindAccData"), year, firstMonth, lastMonth,
-             [&](const WorkloadStats::Period& period, WorkloadStats::Industries& industries) {
-                 int number = 0;
+    double sets = 0, bills = 0, receipts = 0;
+    bindView(fpSpreadAcc, 6, QStringLiteral("bindAccData"), year, firstMonth, lastMonth,
+             [&](const WorkloadStats::Period& period, WorkloadStats::Industries& industries,
+                 std::vector<QString>& texts) {
                  WorkloadStats::ByAccountant(period, industries, [&](const WorkloadStats::AccountantRow& r) {
-                     writeRow(fpSpreadAcc, ++number,
-                              {r.name, QString::number(r.wrapCount), QString::number(r.billSum),
-                               QString::number(r.receiptSum), r.industry1, r.industry2});
-                     addToTotal(lblAccWrapTotal, r.wrapCount);
-                     addToTotal(lblAccBillTotal, r.billSum);
-                     addToTotal(lblAccRecTotal, r.receiptSum);
+                     texts.insert(texts.end(),
+                                  {r.name, QString::number(r.wrapCount), QString::number(r.billSum),
+                                   QString::number(r.receiptSum), r.industry1, r.industry2});
+                     sets += double(r.wrapCount);
+                     bills += double(r.billSum);
+                     receipts += double(r.receiptSum);
                  });
              });
+    addToTotal(lblAccWrapTotal, sets);
+    addToTotal(lblAccBillTotal, bills);
+    addToTotal(lblAccRecTotal, receipts);
 }
 
 void frmWorkView::bindWrapData(const QString& year, const QString& firstMonth, const QString& lastMonth) {
-    bindView(fpSpreadWrap, QStringLiteral("bindWrapData"), year, firstMonth, lastMonth,
-             [&](const WorkloadStats::Period& period, WorkloadStats::Industries& industries) {
-                 int number = 0;
+    double bills = 0, receipts = 0;
+    bindView(fpSpreadWrap, 8, QStringLiteral("bindWrapData"), year, firstMonth, lastMonth,
+             [&](const WorkloadStats::Period& period, WorkloadStats::Industries& industries,
+                 std::vector<QString>& texts) {
                  WorkloadStats::ByWrap(period, industries, [&](const WorkloadStats::WrapRow& r) {
-                     writeRow(fpSpreadWrap, ++number,
-                              {QStringLiteral("0"), r.wrapName, r.location, r.accountant,
-                               r.receiptsCollected ? QStringLiteral("是") : QStringLiteral("否"),
-                               QString::number(r.billSum), QString::number(r.receiptSum), r.industry});
-                     addToTotal(lblWrapTotalBill, r.billSum);
-                     addToTotal(lblWrapTotalRec, r.receiptSum);
+                     texts.insert(texts.end(),
+                                  {QStringLiteral("0"), r.wrapName, r.location, r.accountant,
+                                   r.receiptsCollected ? QStringLiteral("是") : QStringLiteral("否"),
+                                   QString::number(r.billSum), QString::number(r.receiptSum), r.industry});
+                     bills += double(r.billSum);
+                     receipts += double(r.receiptSum);
                  });
              });
+    addToTotal(lblWrapTotalBill, bills);
+    addToTotal(lblWrapTotalRec, receipts);
 }
 
 // --- keys and size ---
