@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <sqlite3.h>
 
 namespace BenchSupport {
@@ -77,6 +78,15 @@ inline double residentMegabytes() {
 inline void resetPeak() {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+// Runs `work` once, outside the timing, and answers the peak resident memory it reached, in MB,
+// counted from what is resident before it once freed memory is given back.
+inline double peakOf(const std::function<void()>& work) {
+    malloc_trim(0);
+    resetPeak();
+    work();
+    return peakMegabytes();
 }
 
 // The floors' own reading of a database file: SQLite's C API on a read-only connection of its own,

@@ -65,10 +65,15 @@ BenchDesk::Desk<frmGatherManage>& desk() {
 
 void BM_FeeListEveryCustomer(benchmark::State& state) {
     frmGatherManage* w = desk().window;
-    for (auto _ : state) {
+    const auto fill = [&] {
         w->btnSearch->click();
         QCoreApplication::processEvents(); // the list painted
-    }
+    };
+    // The peak of one fill, measured before the timed ones.
+    const double peak = BenchSupport::peakOf(fill);
+    for (auto _ : state)
+        fill();
+    state.counters["peak_MB"] = peak;
     int arrears = 0;
     for (int r = 1; r <= w->fpSpread1->maxRows(); ++r)
         if (w->fpSpread1->text(10, r).startsWith(QLatin1Char('-'))) ++arrears;

@@ -73,10 +73,15 @@ BENCHMARK(BM_ErrandSearchTwoCharacterPrefix)->Unit(benchmark::kMillisecond);
 void BM_ErrandSearchEveryRecord(benchmark::State& state) {
     frmSelectDetail* w = window();
     w->txtCompanyName->setText(QString());
-    for (auto _ : state) {
+    const auto fill = [&] {
         w->btnSelect->click();
         QCoreApplication::processEvents();
-    }
+    };
+    // The peak of one fill, measured before the timed ones.
+    const double peak = BenchSupport::peakOf(fill);
+    for (auto _ : state)
+        fill();
+    state.counters["peak_MB"] = peak;
     state.counters["rows"] = w->fpSpread1->maxRows();
 }
 BENCHMARK(BM_ErrandSearchEveryRecord)->Unit(benchmark::kMillisecond)->Iterations(3);

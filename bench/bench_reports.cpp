@@ -91,10 +91,15 @@ frmWorkView* workView() {
 
 void BM_WorkloadRefreshWholeYear(benchmark::State& state) {
     frmWorkView* w = workView();
-    for (auto _ : state) {
+    const auto fill = [&] {
         w->Refresh();
         QCoreApplication::processEvents(); // the grid painted
-    }
+    };
+    // The peak of one fill, measured before the timed ones.
+    const double peak = BenchSupport::peakOf(fill);
+    for (auto _ : state)
+        fill();
+    state.counters["peak_MB"] = peak;
     state.counters["accountants"] = w->fpSpreadAcc->maxRows();
     state.counters["sets"] = w->fpSpreadWrap->maxRows();
     state.counters["boxes"] = CountedBoxes::shown;
