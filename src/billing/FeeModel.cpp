@@ -37,8 +37,13 @@ char16_t* digitsBefore(char16_t* end, int value) {
 } // namespace
 
 QString PayMethod(const QString& codeText) {
-    for (const Method& m : kMethods)
-        if (codeText == QStringView(m.code)) return QString::fromUtf16(m.text);
+    // One copy of each name, shared by every row of a list.
+    static const QString names[] = {
+        QString::fromUtf16(kMethods[0].text), QString::fromUtf16(kMethods[1].text),
+        QString::fromUtf16(kMethods[2].text), QString::fromUtf16(kMethods[3].text)};
+    static_assert(std::size(names) == std::size(kMethods));
+    for (size_t i = 0; i < std::size(kMethods); ++i)
+        if (codeText == QStringView(kMethods[i].code)) return names[i];
     return QString();
 }
 

@@ -209,9 +209,11 @@ void frmGatherManage::getInfo() {
     std::vector<L::RowTexts> rows;
     bool complete = false;
     {
-        // The rows read are listed in one go when the reading ends, however it ends.
+        // When the reading ends, however it ends, the connection is closed and the rows read are
+        // listed in one go.
         fpSpread1->setReDraw(false);
         const auto fill = qScopeGuard([&] {
+            Database::CloseConnect(connection);
             fpSpread1->setMaxRows(0);
             fpSpread1->setRowHeight(-1, 12);
             // Empty rows make up the shortest list.
@@ -231,7 +233,6 @@ void frmGatherManage::getInfo() {
                                       });
     }
     const int filled = int(rows.size());
-    Database::CloseConnect(connection);
     if (!complete) throw std::runtime_error("收款列表读取失败。");
     if (filled > 0) return;
     frmLoading::ShowMessage(QStringLiteral("没有相关信息。"));

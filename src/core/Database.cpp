@@ -340,7 +340,9 @@ QUtf8StringView Row::utf8(int column) const {
 }
 
 QString Row::text(int column) const {
-    if (typeOf(column) != SQLITE_TEXT) return value(column).toString();
+    const int type = typeOf(column);
+    if (type == SQLITE_INTEGER) return QString::number(qlonglong(sqlite3_column_int64(m_statement, column)));
+    if (type != SQLITE_TEXT) return value(column).toString();
     // The text first, then its length, as SQLite asks.
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     const int size = sqlite3_column_bytes(m_statement, column);
