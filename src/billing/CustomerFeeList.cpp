@@ -10,14 +10,10 @@ enum Field : int { IdField, NameField, CodeField, FeeField, BeginField, EndField
 constexpr const char* kIso = "yyyy-MM-dd";
 } // namespace
 
-Statement BuildSelectSql(const Search& search) {
-    // The receipts are summed by the same statement, through the index on the customer's key, so a
-    // list of any length is one pass over the customers.
-    Statement s{
-        QStringLiteral("SELECT CUS_Id, CUS_Name, CUS_PayMethod, CUS_MonthlyPay, CUS_ContractValidBegin, "
-                       "CUS_ContractValidEnd, (SELECT total(DET_Fare) FROM TBL_Income_Detail "
-                       "WHERE DET_CusId = TBL_Income_Basic.CUS_Id) FROM TBL_Income_Basic"),
-        {}};
+namespace {
+
+// The search's conditions on TBL_Income_Basic (" WHERE ..." or nothing), their values added to `s`.
+void addConditions(const Search& search, Statement& s) {
     QStringList conditions;
     // Dates compare as their ISO text; strftime gives Null, which passes no condition, for a missing
     // or unreadable date.
@@ -38,6 +34,25 @@ Statement BuildSelectSql(const Search& search) {
         s.values << search.payCode;
     }
     if (!conditions.isEmpty()) s.text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+Statement BuildSelectSql(const Search& search) {
+    // The receipts are summed by the same statement, through the index on the customer's key, so a
+    // list of any length is one pass over the customers.
+    Statement s{
+        QStringLiteral("SELECT CUS_Id, CUS_Name, CUS_PayMethod, CUS_MonthlyPay, CUS_ContractValidBegin, "
+                       "CUS_ContractValidEnd, (SELECT total(DET_Fare) FROM TBL_Income_Detail "
+                       "WHERE DET_CusId = TBL_Income_Basic.CUS_Id) FROM TBL_Income_Basic"),
+        {}};
+    addConditions(search, s);
+    return s;
+}
+
+Statement BuildCountSql(const Search& search) {
+    Statement s{QStringLiteral("SELECT count(*) FROM TBL_Income_Basic"), {}};
+    addConditions(search, s);
     return s;
 }
 

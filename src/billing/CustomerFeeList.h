@@ -43,6 +43,8 @@ struct Statement {
 // The customers matching the search in the table's own order, each with its receipts of every
 // year summed. A customer without the date a condition needs is never found by it.
 Statement BuildSelectSql(const Search& search);
+// How many customers that statement finds, for a grid to take its rows at once.
+Statement BuildCountSql(const Search& search);
 
 struct Customer {
     QString id;

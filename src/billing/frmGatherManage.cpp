@@ -23,9 +23,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <algorithm>
-#include <span>
+#include <limits>
 #include <stdexcept>
-#include <vector>
 
 using FailureTrap::RunCommand;
 using FailureTrap::Skip;
@@ -206,33 +205,45 @@ void frmGatherManage::getInfo() {
     ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
     if (!connection) return; // the connection said so itself
     m_arrears.clear();
-    std::vector<L::RowTexts> rows;
+    const L::Search search = SearchConditions();
+    // The grid takes the customers' rows at once, then their texts as they are read.
+    int counted = 0;
+    const L::Statement count = L::BuildCountSql(search);
+    Database::ForEachRow(
+        count.text, count.values,
+        [&](const Database::Row& row) {
+            counted = int(std::clamp<qint64>(row.integer(0), 0, std::numeric_limits<int>::max()));
+            return false;
+        },
+        connection);
+    int filled = 0;
     bool complete = false;
     {
-        // When the reading ends, however it ends, the connection is closed and the rows read are
-        // listed in one go.
         fpSpread1->setReDraw(false);
-        const auto fill = qScopeGuard([&] {
+        // However the reading ends, the connection is closed and the grid keeps the rows read, made up
+        // to the shortest list with empty rows, painting on again.
+        const auto done = qScopeGuard([&] {
             Database::CloseConnect(connection);
-            fpSpread1->setMaxRows(0);
-            fpSpread1->setRowHeight(-1, 12);
-            // Empty rows make up the shortest list.
-            fpSpread1->fillRows(int(rows.size()), ShownRows,
-                                [&](int r) { return std::span(rows[size_t(r - 1)]); });
+            fpSpread1->setMaxRows(std::max(ShownRows, filled));
             // The current cell is the last one written, the key of the last customer.
             fpSpread1->setCol(L::KeyColumn);
-            fpSpread1->setRow(std::max(int(rows.size()), 1));
+            fpSpread1->setRow(std::max(filled, 1));
             fpSpread1->setReDraw(true);
         });
-        complete = L::ForEachCustomer(SearchConditions(), Seams::clock().today(), connection,
-                                      [&](const L::Customer& customer) {
-                                          rows.push_back(L::Texts(customer));
-                                          if (rows.size() == 1) enableCustomerCommands();
-                                          if (customer.figures.inArrears)
-                                              m_arrears += customer.name.toString() + QLatin1Char(' ');
-                                      });
+        fpSpread1->setMaxRows(0);
+        fpSpread1->setRowHeight(-1, 12);
+        fpSpread1->setMaxRows(std::max(ShownRows, counted));
+        complete =
+            L::ForEachCustomer(search, Seams::clock().today(), connection, [&](const L::Customer& customer) {
+                // A customer added since the count gets a row of his own.
+                if (++filled > fpSpread1->maxRows()) fpSpread1->appendRow();
+                if (filled == 1) enableCustomerCommands();
+                L::RowTexts texts = L::Texts(customer);
+                for (int c = 1; c <= L::ColumnCount; ++c)
+                    fpSpread1->setText(c, filled, std::move(texts[size_t(c - 1)]));
+                if (customer.figures.inArrears) m_arrears += customer.name.toString() + QLatin1Char(' ');
+            });
     }
-    const int filled = int(rows.size());
     if (!complete) throw std::runtime_error("收款列表读取失败。");
     if (filled > 0) return;
     frmLoading::ShowMessage(QStringLiteral("没有相关信息。"));

@@ -4,6 +4,7 @@
 #include "core/ModLog.h"
 #include "core/ProgramFolder.h"
 #include "core/Seams.h"
+#include "core/TextCodec.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -347,7 +348,7 @@ QString Row::text(int column) const {
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     const int size = sqlite3_column_bytes(m_statement, column);
     // An empty text is empty, not null, as Qt SQL reads it.
-    return size == 0 ? QString(QLatin1String("")) : QString::fromUtf8(text, size);
+    return size == 0 ? QString(QLatin1String("")) : TextCodec::fromUtf8(QByteArrayView(text, size));
 }
 
 qint64 Row::integer(int column, bool* ok) const {

@@ -12,6 +12,10 @@ QString fromAnsi(const QByteArray& bytes);
 // The same text as UTF-8, for readers of long files that work on the bytes.
 QByteArray ansiToUtf8(QByteArrayView bytes);
 
+// UTF-8 (as SQLite keeps texts) decoded into a text that takes only the room it needs, for lists
+// that keep many texts: QString::fromUtf8 keeps a unit a byte, three times what Chinese needs.
+QString fromUtf8(QByteArrayView bytes);
+
 // The first line of an ANSI text file, without its line break; the empty text when the file is
 // missing, empty or unreadable.
 QString readFirstAnsiLine(const QString& path);

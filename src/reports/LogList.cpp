@@ -19,9 +19,9 @@ QString order() {
 
 // The users, operations and states of a log repeat endlessly: a listed text that was listed before
 // shares that copy, so a million rows keep a few hundred of them instead of millions, and a text
-// found again is known by its stored bytes without being decoded. A column with more distinct texts
-// than half the table stops collecting them. The texts are short, so a plain hash of their bytes is
-// far cheaper here than the seeded hash of the Qt containers.
+// found again is known by its stored bytes without being decoded. The table grows with the texts it
+// holds; a column with more distinct texts than 4096 stops collecting them. The texts are short, so
+// a plain hash of their bytes is far cheaper here than the seeded hash of the Qt containers.
 class SharedTexts {
 public:
     QString shared(const Database::Row& row, int column) {
@@ -30,25 +30,46 @@ public:
         quint32 hash = 2166136261u;
         for (const char c : bytes)
             hash = (hash ^ quint8(c)) * 16777619u;
-        for (size_t slot = hash & (Slots - 1);; slot = (slot + 1) & (Slots - 1)) {
-            Kept& kept = m_table[slot];
-            if (kept.text.isNull()) {
-                kept.bytes = QByteArray(bytes.data(), bytes.size());
-                kept.text = row.text(column);
-                m_full = ++m_count >= Slots / 2;
-                return kept.text;
-            }
-            if (QByteArrayView(kept.bytes) == QByteArrayView(bytes.data(), bytes.size())) return kept.text;
+        Kept& kept = slot(hash, bytes);
+        if (kept.text.isNull()) {
+            kept = {QByteArray(bytes.data(), bytes.size()), row.text(column), hash};
+            const QString text = kept.text; // the table may move its slots
+            if (++m_count >= m_table.size() / 2) grow();
+            return text;
         }
+        return kept.text;
     }
 
 private:
     struct Kept {
         QByteArray bytes;
         QString text;
+        quint32 hash = 0;
     };
-    static constexpr size_t Slots = 8192;
-    std::vector<Kept> m_table = std::vector<Kept>(Slots);
+    static constexpr size_t MostSlots = 8192;
+
+    // The slot of the bytes: the one holding them, or the empty one where they would go.
+    Kept& slot(quint32 hash, QUtf8StringView bytes) {
+        const size_t mask = m_table.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Kept& kept = m_table[i];
+            if (kept.text.isNull() || (kept.hash == hash && QByteArrayView(kept.bytes) ==
+                                                                QByteArrayView(bytes.data(), bytes.size())))
+                return kept;
+        }
+    }
+    void grow() {
+        if (m_table.size() >= MostSlots) {
+            m_full = true;
+            return;
+        }
+        std::vector<Kept> old(m_table.size() * 2);
+        old.swap(m_table);
+        for (Kept& kept : old)
+            if (!kept.text.isNull()) slot(kept.hash, QUtf8StringView(kept.bytes)) = std::move(kept);
+    }
+
+    std::vector<Kept> m_table = std::vector<Kept>(64);
     size_t m_count = 0;
     bool m_full = false;
 };

@@ -1,6 +1,7 @@
 #include "reports/WorkloadStats.h"
 
 #include "core/Database.h"
+#include "core/TextCodec.h"
 
 #include <string>
 #include <string_view>
@@ -49,7 +50,9 @@ public:
         m_set = true;
     }
     void clear() { m_set = false; }
-    QString text() const { return QString::fromStdString(m_bytes); }
+    QString text() const {
+        return TextCodec::fromUtf8(QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size())));
+    }
 
 private:
     std::string m_bytes;

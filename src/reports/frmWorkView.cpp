@@ -19,7 +19,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
-#include <span>
+#include <initializer_list>
 
 using FailureTrap::Skip;
 
@@ -64,10 +64,12 @@ void addToTotal(QLabel* label, double amount) {
     label->setText(QString::number(sum, 'g', 15));
 }
 
-// An empty grid of the minimum rows.
-void emptyGrid(SpreadGrid* grid) {
-    grid->setMaxRows(0);
-    grid->setMaxRows(frmWorkView::MinRows);
+// Appends a row of the statistics to the grid.
+void addRow(SpreadGrid* grid, std::initializer_list<QString> texts) {
+    const int row = grid->appendRow();
+    int c = 0;
+    for (const QString& text : texts)
+        grid->setText(++c, row, text);
 }
 
 } // namespace
@@ -295,34 +297,29 @@ std::optional<WorkloadStats::Period> openPeriod(const QString& view, const QStri
 
 } // namespace
 
-void frmWorkView::bindView(SpreadGrid* grid, int columns, const QString& view, const QString& year,
+void frmWorkView::bindView(SpreadGrid* grid, const QString& view, const QString& year,
                            const QString& firstMonth, const QString& lastMonth, const ViewReader& read) {
     grid->setReDraw(false);
-    std::vector<QString> texts;
     fillView([&] {
-        emptyGrid(grid);
+        grid->setMaxRows(0);
         const auto period = openPeriod(view, year, firstMonth, lastMonth);
         if (!period) return;
         WorkloadStats::Industries own([] { ModCommon::ShowInternalError(); });
-        read(*period, m_industries ? *m_industries : own, texts);
+        read(*period, m_industries ? *m_industries : own);
     });
-    // The rows read are listed, also those before a failure.
-    const int rows = int(texts.size()) / columns;
-    if (rows > 0)
-        grid->fillRows(rows, MinRows,
-                       [&](int r) { return std::span(texts).subspan(size_t(r - 1) * columns, columns); });
+    // Empty rows make up the shortest list, also after a failure.
+    grid->setMaxRows(std::max(grid->maxRows(), MinRows));
     grid->setReDraw(true);
 }
 
 void frmWorkView::bindAccData(const QString& year, const QString& firstMonth, const QString& lastMonth) {
+    // The totals are summed as the rows come and written once.
     double sets = 0, bills = 0, receipts = 0;
-    bindView(fpSpreadAcc, 6, QStringLiteral("bindAccData"), year, firstMonth, lastMonth,
-             [&](const WorkloadStats::Period& period, WorkloadStats::Industries& industries,
-                 std::vector<QString>& texts) {
+    bindView(fpSpreadAcc, QStringLiteral("bindAccData"), year, firstMonth, lastMonth,
+             [&](const WorkloadStats::Period& period, WorkloadStats::Industries& industries) {
                  WorkloadStats::ByAccountant(period, industries, [&](const WorkloadStats::AccountantRow& r) {
-                     texts.insert(texts.end(),
-                                  {r.name, QString::number(r.wrapCount), QString::number(r.billSum),
-                                   QString::number(r.receiptSum), r.industry1, r.industry2});
+                     addRow(fpSpreadAcc, {r.name, QString::number(r.wrapCount), QString::number(r.billSum),
+                                          QString::number(r.receiptSum), r.industry1, r.industry2});
                      sets += double(r.wrapCount);
                      bills += double(r.billSum);
                      receipts += double(r.receiptSum);
@@ -335,14 +332,13 @@ void frmWorkView::bindAccData(const QString& year, const QString& firstMonth, co
 
 void frmWorkView::bindWrapData(const QString& year, const QString& firstMonth, const QString& lastMonth) {
     double bills = 0, receipts = 0;
-    bindView(fpSpreadWrap, 8, QStringLiteral("bindWrapData"), year, firstMonth, lastMonth,
-             [&](const WorkloadStats::Period& period, WorkloadStats::Industries& industries,
-                 std::vector<QString>& texts) {
+    bindView(fpSpreadWrap, QStringLiteral("bindWrapData"), year, firstMonth, lastMonth,
+             [&](const WorkloadStats::Period& period, WorkloadStats::Industries& industries) {
                  WorkloadStats::ByWrap(period, industries, [&](const WorkloadStats::WrapRow& r) {
-                     texts.insert(texts.end(),
-                                  {QStringLiteral("0"), r.wrapName, r.location, r.accountant,
-                                   r.receiptsCollected ? QStringLiteral("是") : QStringLiteral("否"),
-                                   QString::number(r.billSum), QString::number(r.receiptSum), r.industry});
+                     addRow(fpSpreadWrap,
+                            {QStringLiteral("0"), r.wrapName, r.location, r.accountant,
+                             r.receiptsCollected ? QStringLiteral("是") : QStringLiteral("否"),
+                             QString::number(r.billSum), QString::number(r.receiptSum), r.industry});
                      bills += double(r.billSum);
                      receipts += double(r.receiptSum);
                  });

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -75,13 +74,11 @@ private:
     void InitMonthList();
     // Runs one view's filling; a failure shows the internal-error box and ends that view only.
     void fillView(const std::function<void()>& fill);
-    // One view's refresh: its grid emptied to the minimum rows, the period read from the texts, then
-    // `read` streams the statistics into the rows' texts (`columns` a row), which fill the grid in one
-    // go once the reading ends, however it ends.
-    using ViewReader = std::function<void(const WorkloadStats::Period&, WorkloadStats::Industries&,
-                                          std::vector<QString>& texts)>;
-    void bindView(SpreadGrid* grid, int columns, const QString& view, const QString& year,
-                  const QString& firstMonth, const QString& lastMonth, const ViewReader& read);
+    // One view's refresh: its grid emptied, the period read from the texts, then `read` streams the
+    // statistics into it while the grid does not redraw; empty rows make up the minimum.
+    using ViewReader = std::function<void(const WorkloadStats::Period&, WorkloadStats::Industries&)>;
+    void bindView(SpreadGrid* grid, const QString& view, const QString& year, const QString& firstMonth,
+                  const QString& lastMonth, const ViewReader& read);
     void monthTextChanged();
     void monthChosen();
     void alignTotals();

@@ -310,10 +310,16 @@ TEST_F(GatherManageWindow, KeysMoveOnAndClose) {
 TEST_F(GatherManageWindow, AListThatCannotBeReadIsAnInternalErrorOfTheSearch) {
     frmGatherManage* w = openList();
     ASSERT_TRUE(w);
+    for (int id = 1; id <= 40; ++id)
+        execAdmin(qs("INSERT INTO TBL_Income_Basic (CUS_Id, CUS_Name) VALUES (?, ?)"),
+                  {id, qs("客户%1").arg(id)});
     execAdmin(qs("DROP TABLE TBL_Income_Detail"));
     seams->messages->shown.clear();
     w->btnSearch->click();
     EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
+    // The customers are still counted: the rows taken for them go again, the shortest list stays.
+    EXPECT_EQ(w->fpSpread1->maxRows(), 30);
+    EXPECT_TRUE(w->fpSpread1->text(1, 1).isEmpty());
 }
 
 } // namespace
