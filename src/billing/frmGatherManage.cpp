@@ -209,7 +209,8 @@ void frmGatherManage::getInfo() {
     // The grid takes the customers' rows at once, then their texts as they are read.
     int counted = 0;
     const L::Statement count = L::BuildCountSql(search);
-    Database::ForEachRow(
+    // A table that cannot be counted cannot be listed either: it is reported once, as the list.
+    const bool countable = Database::ForEachRow(
         count.text, count.values,
         [&](const Database::Row& row) {
             counted = int(std::clamp<qint64>(row.integer(0), 0, std::numeric_limits<int>::max()));
@@ -234,6 +235,7 @@ void frmGatherManage::getInfo() {
         fpSpread1->setRowHeight(-1, 12);
         fpSpread1->setMaxRows(std::max(ShownRows, counted));
         complete =
+            countable &&
             L::ForEachCustomer(search, Seams::clock().today(), connection, [&](const L::Customer& customer) {
                 // A customer added since the count gets a row of his own.
                 if (++filled > fpSpread1->maxRows()) fpSpread1->appendRow();

@@ -1,8 +1,10 @@
 #include "billing/CheckedDatePicker.h"
+#include "core/TextCodec.h"
 #include "frame/frmLoading.h"
 #include "test_billing_fixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -320,6 +322,24 @@ TEST_F(GatherManageWindow, AListThatCannotBeReadIsAnInternalErrorOfTheSearch) {
     // The customers are still counted: the rows taken for them go again, the shortest list stays.
     EXPECT_EQ(w->fpSpread1->maxRows(), 30);
     EXPECT_TRUE(w->fpSpread1->text(1, 1).isEmpty());
+}
+
+// Customers that cannot even be counted are the same failure of the search, logged once.
+TEST_F(GatherManageWindow, CustomersThatCannotBeCountedAreOneFailureLoggedOnce) {
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    execAdmin(qs("DROP TABLE TBL_Income_Basic"));
+    QDir(file(qs("Logs"))).removeRecursively();
+    seams->messages->shown.clear();
+    w->btnSearch->click();
+    EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
+    EXPECT_EQ(w->fpSpread1->maxRows(), 30);
+    QString log;
+    for (const QFileInfo& f : QDir(file(qs("Logs"))).entryInfoList(QDir::Files)) {
+        QFile day(f.filePath());
+        if (day.open(QIODevice::ReadOnly)) log += TextCodec::fromAnsi(day.readAll());
+    }
+    EXPECT_EQ(log.count(qs("   ForEachRow    ")), 1) << log.toStdString();
 }
 
 } // namespace
