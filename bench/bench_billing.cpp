@@ -1,7 +1,8 @@
 // The customer fee list over 10,000 customers with 36 receipts each (360,000 receipt rows), from the
 // click on "查询" to the filled list, beside the floor: the list's own statement read through SQLite's
 // C API into a plain list of its values; and, through Qt SQL, one grouped query returning the same
-// customers and sums, and the list's own statement.
+// customers and sums, and the list's own statement. Then the arrears notice naming all 10,000, as the
+// desk shows it, beside the same box naming one.
 #include "BenchDesk.h"
 #include "billing/FeeWindows.h"
 #include "billing/frmGatherManage.h"
@@ -9,14 +10,18 @@
 #include "sheet/SpreadGrid.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -170,6 +175,104 @@ void BM_ListStatement(benchmark::State& state) {
     QSqlDatabase::removeDatabase(QStringLiteral("bench-floor2"));
 }
 BENCHMARK(BM_ListStatement)->Unit(benchmark::kMillisecond);
+
+// ---- the arrears notice ----
+
+// The notice as the desk itself shows it, timed from the call to its first paint; then it is closed.
+class NoticeWatch : public QObject {
+public:
+    explicit NoticeWatch(const QString& title) : m_title(title) { qApp->installEventFilter(this); }
+    ~NoticeWatch() override { qApp->removeEventFilter(this); }
+
+    // Runs `show` with the desk's own boxes and answers how long the box took to appear, in
+    // milliseconds; -1 when none appeared.
+    double time(const std::function<void()>& show) {
+        m_shownMs = -1;
+        m_seen = false;
+        Seams::setMessages(nullptr);
+        m_clock.start();
+        show();
+        Seams::setMessages(std::make_unique<BenchDesk::CountedBoxes>());
+        return m_shownMs;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || m_seen) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* box = widget ? qobject_cast<QDialog*>(widget->window()) : nullptr;
+        if (!box || box->windowTitle() != m_title) return false;
+        m_seen = true;
+        // Once this paint is done.
+        QTimer::singleShot(0, box, [this, box] {
+            m_shownMs = double(m_clock.nsecsElapsed()) / 1e6;
+            box->done(0);
+        });
+        return false;
+    }
+
+private:
+    QString m_title;
+    QElapsedTimer m_clock;
+    double m_shownMs = -1;
+    bool m_seen = false;
+};
+
+const QString& noticeTitle() {
+    static const QString title = QStringLiteral("欠费客户提示信息");
+    return title;
+}
+
+// Every customer in arrears: the receipts are gone, the fees stay due.
+frmGatherManage* everyoneInArrears() {
+    static bool done = false;
+    frmGatherManage* w = desk().window;
+    if (!done) {
+        done = true;
+        Database::CloseDatabase();
+        if (!BenchDesk::Store(desk().adminFile(), [](QSqlDatabase& db) {
+                return QSqlQuery(db).exec(QStringLiteral("UPDATE TBL_Income_Detail SET DET_Fare = 0"));
+            }))
+            std::abort();
+    }
+    return w;
+}
+
+// The floor: the desk's box for one customer's name.
+void BM_ArrearsNotice_Floor(benchmark::State& state) {
+    NoticeWatch watch(noticeTitle());
+    double shown = 0;
+    for (auto _ : state) {
+        shown = watch.time([] {
+            Seams::messages().showList(QStringLiteral("当前欠费客户："),
+                                       {QStringLiteral("客户1代理记账有限公司")},
+                                       Seams::OkOnly | Seams::IconExclamation, noticeTitle());
+        });
+        state.SetIterationTime(shown / 1e3);
+    }
+    state.counters["shown_ms"] = shown;
+}
+BENCHMARK(BM_ArrearsNotice_Floor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The notice after a search that finds all 10,000 customers in arrears.
+void BM_ArrearsNotice_TenThousandNames(benchmark::State& state) {
+    frmGatherManage* w = everyoneInArrears();
+    NoticeWatch watch(noticeTitle());
+    double shown = 0;
+    int names = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->getInfo();
+        names = int(w->ArrearsList().count(u' '));
+        state.ResumeTiming();
+        shown = watch.time([w] { w->ShowCusList(); });
+        if (shown < 0) state.SkipWithError("the notice was not shown");
+        state.SetIterationTime(shown / 1e3);
+    }
+    state.counters["names"] = names;
+    state.counters["shown_ms"] = shown;
+}
+BENCHMARK(BM_ArrearsNotice_TenThousandNames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

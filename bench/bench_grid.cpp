@@ -27,20 +27,30 @@ void fill(SpreadGrid& grid) {
     BenchSupport::fillLog(grid, Rows);
 }
 
-// One filled, shown grid shared by the benchmarks that read it.
+// A filled, shown grid with the log's print layout; as a list, its columns widened to its values as
+// the log window keeps them.
+std::unique_ptr<SpreadGrid> logGrid(bool list) {
+    auto g = std::make_unique<SpreadGrid>();
+    g->resize(900, 700);
+    g->show();
+    fill(*g);
+    BenchSupport::logPrintLayout(*g);
+    g->setPrintMarginTop(720);
+    g->setPrintMarginLeft(432);
+    g->setPrintMarginRight(288);
+    g->setPrintMarginBottom(720);
+    g->setFitColumns(list);
+    g->view();
+    return g;
+}
+
+// One of each, shared by the benchmarks that read them.
 SpreadGrid& filledGrid() {
-    static std::unique_ptr<SpreadGrid> grid = [] {
-        auto g = std::make_unique<SpreadGrid>();
-        g->resize(900, 700);
-        g->show();
-        fill(*g);
-        BenchSupport::logPrintLayout(*g);
-        g->setPrintMarginTop(720);
-        g->setPrintMarginLeft(432);
-        g->setPrintMarginRight(288);
-        g->setPrintMarginBottom(720);
-        return g;
-    }();
+    static std::unique_ptr<SpreadGrid> grid = logGrid(false);
+    return *grid;
+}
+SpreadGrid& filledList() {
+    static std::unique_ptr<SpreadGrid> grid = logGrid(true);
     return *grid;
 }
 
@@ -104,8 +114,7 @@ void BM_ScrollAndPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollAndPaint)->Unit(benchmark::kMillisecond);
 
-void BM_PaginateAllPages(benchmark::State& state) {
-    SpreadGrid& grid = filledGrid();
+void paginate(benchmark::State& state, SpreadGrid& grid) {
     int pages = 0;
     for (auto _ : state) {
         Paginator p(grid.printSource());
@@ -115,7 +124,27 @@ void BM_PaginateAllPages(benchmark::State& state) {
     }
     state.counters["pages"] = pages;
 }
+
+void BM_PaginateAllPages(benchmark::State& state) {
+    paginate(state, filledGrid());
+}
 BENCHMARK(BM_PaginateAllPages)->Unit(benchmark::kMillisecond);
+
+// Every value of the list measured and its columns widened, as after each fill of a list.
+void BM_FitListColumnsToValues(benchmark::State& state) {
+    SpreadGrid& grid = filledList();
+    for (auto _ : state) {
+        grid.setColWidth(1, 16.12); // the columns are measured again when next laid out
+        benchmark::DoNotOptimize(grid.view());
+    }
+}
+BENCHMARK(BM_FitListColumnsToValues)->Unit(benchmark::kMillisecond);
+
+// The list's pages, each printed column as wide as its widest value.
+void BM_PaginateListWidenedToValues(benchmark::State& state) {
+    paginate(state, filledList());
+}
+BENCHMARK(BM_PaginateListWidenedToValues)->Unit(benchmark::kMillisecond);
 
 // One page painted onto a 150 dpi A4 image.
 void BM_RenderOnePageToImage(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // The operation log at a million rows: the import of the clients' upload files, the log window's
-// fill, the filter's rules and the print preview, each beside a floor measured in the same run (the
-// window fill's beside SQLite's C API reading the rows into a plain list, and Qt SQL doing the same).
+// fill, the filter's rules and the print preview, and the import of one client file of 500 MB with
+// its peak memory, each beside a floor measured in the same run (the window fill's beside SQLite's C
+// API reading the rows into a plain list, and Qt SQL doing the same).
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_log --benchmark_counters_tabular=true
 #include "BenchDesk.h"
 #include "core/Database.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -553,6 +555,79 @@ void BM_Print_ClickToFirstPageShown(benchmark::State& state) {
     state.counters["first_page_ms"] = shown;
 }
 BENCHMARK(BM_Print_ClickToFirstPageShown)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- one large client file ----
+
+// A client file of 500 MB in an upload folder of its own, written once.
+constexpr qint64 LargeFileBytes = qint64(500) << 20;
+QString largeClientFile() {
+    Setting& s = setting();
+    closeLogWindow();
+    removeUploads();
+    QDir().mkpath(s.dir.path() + QStringLiteral("/upload"));
+    const QString path = s.dir.path() + QStringLiteral("/upload/大客户.dat");
+    if (QFileInfo(path).size() >= LargeFileBytes) return path;
+    QString text;
+    for (int n = 0; n < 10000; ++n)
+        text += writtenLine(lineOf(7, n), n);
+    const QByteArray block = TextCodec::toAnsi(text);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) std::abort();
+    for (qint64 written = 0; written < LargeFileBytes; written += block.size())
+        if (f.write(block) != block.size()) std::abort();
+    return path;
+}
+
+// The floor: the file read through once, a block at a time, its lines counted.
+void BM_LargeClientFile_Floor(benchmark::State& state) {
+    const QString path = largeClientFile();
+    double above = 0;
+    qint64 lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeak();
+        const double own = BenchSupport::residentMegabytes();
+        state.ResumeTiming();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) std::abort();
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        lines = 0;
+        for (qint64 read; (read = f.read(block.data(), block.size())) > 0;)
+            lines += QByteArrayView(block.constData(), read).count('\n');
+        state.PauseTiming();
+        above = peakMegabytes() - own;
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = double(lines);
+    state.counters["peak_above_own_MB"] = above;
+}
+BENCHMARK(BM_LargeClientFile_Floor)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The import of the same file into an empty log: checked whole, then stored line by line.
+void BM_LargeClientFile_Import(benchmark::State& state) {
+    largeClientFile();
+    Setting& s = setting();
+    double above = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        copyOver(s.saved("empty.zov"), s.adminFile());
+        resetPeak();
+        const double own = BenchSupport::residentMegabytes();
+        state.ResumeTiming();
+        LogImport::ImportUploadLogs();
+        state.PauseTiming();
+        above = peakMegabytes() - own;
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = Database::GetFirstValue(QStringLiteral("SELECT count(*) FROM TBL_Log"),
+                                                     Database::GetConnect(QStringLiteral("Admin")))
+                                 .toDouble();
+    state.counters["peak_above_own_MB"] = above;
+    state.counters["boxes"] = CountedBoxes::shown;
+    Database::CloseDatabase();
+    removeUploads();
+}
+BENCHMARK(BM_LargeClientFile_Import)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -35,7 +35,7 @@ add_dependencies(program_folder program_templates)
 
 # The release tool of the online update: the agency's key pair, signed release folders and their
 # file lists. It shares the manifest code with the console and needs nothing but Qt Core.
-add_executable(zov-release ${CMAKE_SOURCE_DIR}/tools/ZovRelease.cpp ${CMAKE_SOURCE_DIR}/src/admin/ReleaseManifest.cpp)
+add_executable(zov-release ${CMAKE_SOURCE_DIR}/tools/ZovRelease.cpp ${CMAKE_SOURCE_DIR}/src/core/ReleaseManifest.cpp)
 target_include_directories(zov-release PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(zov-release PRIVATE Qt6::Core PkgConfig::SODIUM)
 set_target_properties(zov-release PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools AUTOMOC OFF)

@@ -2,7 +2,7 @@
 // the release manifest, as any text a server or a man in the middle may put there.
 #include "FuzzInput.h"
 #include "admin/OnlineUpdate.h"
-#include "admin/ReleaseManifest.h"
+#include "core/ReleaseManifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = FuzzText(data, size);

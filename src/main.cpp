@@ -5,6 +5,7 @@
 #include "billing/FeeWindows.h"
 #include "core/ProgramFolder.h"
 #include "fieldwork/FieldworkWindows.h"
+#include "frame/QtTranslations.h"
 #include "frame/StartupChecks.h"
 #include "frame/frmLogon.h"
 #include "reports/HandoverWindows.h"
@@ -16,6 +17,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZovManager"));
+    QtTranslations::Load(app);
 
     // Held for the whole run: a second start on the same program folder finds it taken.
     static StartupChecks::InstanceLock lock(ProgramFolder::root());

@@ -4,16 +4,19 @@
 //       a new Ed25519 key pair; the public key file is the console's DB/Config/UpdateKey.txt,
 //       the secret key file stays with whoever publishes releases (written for its owner only)
 //   zov-release sign SECRET_KEY_FILE RELEASE_FOLDER VERSION
-//       writes release-manifest.txt (the version and each file's BLAKE2b digest) and its
+//       writes release-manifest.txt (the version and each file's size and BLAKE2b digest) and its
 //       signature release-manifest.sig into the folder
 //   zov-release list RELEASE_FOLDER BASE_ADDRESS LIST_FILE
 //       writes the file list the update service points to: the base address, the version, then
 //       the file names of the signed folder, CR LF between the lines
 //   zov-release verify PUBLIC_KEY_FILE RELEASE_FOLDER
-//       checks the signature and every file as the console will
+//       checks the signature and every file as the console will, and that the folder holds
+//       nothing the manifest does not name
 //
-// The release folder is published as BASE_ADDRESS/VERSION/, its files at the top level.
-#include "admin/ReleaseManifest.h"
+// The release folder is published as BASE_ADDRESS/VERSION/, its files at the top level. Whatever
+// lies in it is published, so it may hold regular files only: sign, list and verify refuse a
+// folder, a link, a hidden file, a secret key and a second manifest or signature, naming it.
+#include "core/ReleaseManifest.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -22,6 +25,7 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -44,11 +48,52 @@ bool writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions 
     return file.write(bytes) == bytes.size() && file.commit();
 }
 
+// The key on the first line of the file, empty when there is none of that length. Only the first
+// few kilobytes are read: a key line is short, and a release file may be large.
 QByteArray readKey(const QString& path, int length) {
-    QByteArray text;
-    if (!readFile(path, &text)) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray text = file.read(4096);
     return ReleaseManifest::DecodeLine(text.left(text.indexOf('\n') < 0 ? text.size() : text.indexOf('\n')),
                                        length);
+}
+
+bool isToolFile(const QString& name) {
+    return name == ReleaseManifest::ManifestName() || name == ReleaseManifest::SignatureName();
+}
+
+// The release files of the folder (the manifest and its signature aside), by name; nothing, with
+// the refusal naming the entry, when anything in it must not be published.
+std::optional<QStringList> releaseFiles(const QString& folder, QString* refusal) {
+    const auto refuse = [&](const QString& why, const QString& name) -> std::optional<QStringList> {
+        *refusal = why + QStringLiteral(": ") + name;
+        return std::nullopt;
+    };
+    const QDir dir(folder);
+    if (!dir.exists()) return refuse(QStringLiteral("not a folder"), folder);
+    QStringList names;
+    for (const QFileInfo& entry : dir.entryInfoList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString name = entry.fileName();
+        // A link would be signed with the content of whatever it leads to.
+        if (entry.isSymLink()) return refuse(QStringLiteral("a symbolic link"), name);
+        if (entry.isDir()) return refuse(QStringLiteral("a release holds files only, no folders"), name);
+        if (!entry.isFile()) return refuse(QStringLiteral("not a regular file"), name);
+        if (isToolFile(name)) continue;
+        if (name.startsWith(QLatin1Char('.'))) return refuse(QStringLiteral("a hidden file"), name);
+        if (name.compare(ReleaseManifest::ManifestName(), Qt::CaseInsensitive) == 0 ||
+            name.compare(ReleaseManifest::SignatureName(), Qt::CaseInsensitive) == 0)
+            return refuse(QStringLiteral("a second manifest or signature"), name);
+        if (!ReleaseManifest::IsPlainFileName(name))
+            return refuse(QStringLiteral("not a plain file name"), name);
+        if (ReleaseManifest::IsSecretKey(readKey(entry.filePath(), ReleaseManifest::SecretKeyBytes)))
+            return refuse(QStringLiteral("holds a secret key"), name);
+        for (const QString& other : names)
+            if (other.compare(name, Qt::CaseInsensitive) == 0)
+                return refuse(QStringLiteral("two files differ only in case"), name);
+        names << name;
+    }
+    return names;
 }
 
 int keygen(const QString& secretPath, const QString& publicPath) {
@@ -72,21 +117,21 @@ int sign(const QString& secretPath, const QString& folder, const QString& versio
     if (secretKey.isEmpty()) return fail(QStringLiteral("not a secret key file: ") + secretPath);
     if (version.trimmed().isEmpty() || version.contains(QLatin1Char('\n')))
         return fail(QStringLiteral("no version"));
-    const QDir dir(folder);
-    if (!dir.exists()) return fail(QStringLiteral("not a folder: ") + folder);
-    if (!dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
-        return fail(QStringLiteral("a release holds files only, no folders: ") + folder);
+    QString refusal;
+    const std::optional<QStringList> names = releaseFiles(folder, &refusal);
+    if (!names) return fail(refusal);
 
+    const QDir dir(folder);
     ReleaseManifest manifest;
     manifest.version = version;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (name == ReleaseManifest::ManifestName() || name == ReleaseManifest::SignatureName()) continue;
-        if (!ReleaseManifest::IsPlainFileName(name))
-            return fail(QStringLiteral("not a plain file name: ") + name);
-        if (manifest.find(name)) return fail(QStringLiteral("two files differ only in case: ") + name);
-        const QByteArray digest = ReleaseManifest::FileDigest(dir.filePath(name), ReleaseManifest::Blake2b());
-        if (digest.isEmpty()) return fail(QStringLiteral("cannot read ") + name);
-        manifest.files << ReleaseManifest::Entry{name, ReleaseManifest::Blake2b(), digest};
+    for (const QString& name : *names) {
+        const QString path = dir.filePath(name);
+        const qint64 size = QFileInfo(path).size();
+        const QByteArray digest = ReleaseManifest::FileDigest(path, ReleaseManifest::Blake2b());
+        // A file that changed while it was read would be signed with a size not its digest's.
+        if (digest.isEmpty() || QFileInfo(path).size() != size)
+            return fail(QStringLiteral("cannot read ") + name);
+        manifest.files << ReleaseManifest::Entry{name, ReleaseManifest::Blake2b(), digest, size};
     }
     const QByteArray text = manifest.compose();
     const QByteArray signature = ReleaseManifest::Sign(text, secretKey);
@@ -105,6 +150,8 @@ std::optional<ReleaseManifest> readManifest(const QString& folder, QByteArray* t
 }
 
 int list(const QString& folder, const QString& base, const QString& listPath) {
+    QString refusal;
+    if (!releaseFiles(folder, &refusal)) return fail(refusal);
     QByteArray text;
     const std::optional<ReleaseManifest> manifest = readManifest(folder, &text);
     if (!manifest) return fail(QStringLiteral("no readable manifest in ") + folder);
@@ -119,6 +166,9 @@ int list(const QString& folder, const QString& base, const QString& listPath) {
 int verify(const QString& publicPath, const QString& folder) {
     const QByteArray publicKey = readKey(publicPath, ReleaseManifest::PublicKeyBytes);
     if (publicKey.isEmpty()) return fail(QStringLiteral("not a public key file: ") + publicPath);
+    QString refusal;
+    const std::optional<QStringList> names = releaseFiles(folder, &refusal);
+    if (!names) return fail(refusal);
     QByteArray text;
     QByteArray signatureText;
     const std::optional<ReleaseManifest> manifest = readManifest(folder, &text);
@@ -128,6 +178,12 @@ int verify(const QString& publicPath, const QString& folder) {
     if (!ReleaseManifest::Verify(text, signature, publicKey))
         return fail(QStringLiteral("the signature does not verify"));
     int bad = 0;
+    // What the folder holds beyond the manifest would be published unsigned.
+    for (const QString& name : *names) {
+        if (manifest->find(name)) continue;
+        std::fprintf(stderr, "zov-release: not in the manifest: %s\n", name.toLocal8Bit().constData());
+        ++bad;
+    }
     for (const ReleaseManifest::Entry& entry : manifest->files) {
         if (ReleaseManifest::FileMatches(QDir(folder).filePath(entry.name), entry)) continue;
         std::fprintf(stderr, "zov-release: %s differs from the manifest\n",

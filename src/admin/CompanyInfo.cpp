@@ -56,6 +56,10 @@ bool PostcodeKeepsChange(int lastKeyAscii) {
     return isDigit(lastKeyAscii) || lastKeyAscii == Backspace;
 }
 
+bool IsTypedCharacter(int keyAscii) {
+    return keyAscii != 0x7F;
+}
+
 bool IsEmailAccepted(const QString& typed) {
     const QString text = typed.left(typed.size() - 1);
     const qsizetype at = text.indexOf(QLatin1Char('@'));

@@ -25,6 +25,9 @@ bool CtrlVEmptiesClipboard(Field field);
 bool RightButtonEmptiesClipboard(Field field);
 // A change of the postcode box stands when the last key typed was a digit or Backspace.
 bool PostcodeKeepsChange(int lastKeyAscii);
+// Whether a key's character counts as a key typed into a box (the postcode's last key). X delivers
+// Delete as the character 127, yet Delete is no typed character: it only removes one.
+bool IsTypedCharacter(int keyAscii);
 
 // The e-mail rule, on the text as typed less its last character: a dot and an at sign, the first
 // at sign not directly before or after the first dot.

@@ -145,8 +145,10 @@ bool FrmConfig::eventFilter(QObject* watched, QEvent* event) {
         const Qt::KeyboardModifiers mods =
             key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         const QString text = key->text();
-        // Tab moves the focus and is no character of a box.
-        if (!text.isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+        // Only a character typed into the postcode box is its last key: Delete, Tab or a key of
+        // another box must not make it take back a second character. Tab moves the focus.
+        if (watched == txtPostNo && !text.isEmpty() && key->key() != Qt::Key_Tab &&
+            key->key() != Qt::Key_Backtab && CI::IsTypedCharacter(text.at(0).unicode()))
             m_lastKey = text.at(0).unicode();
         if (mods == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             AdminForms::enterMovesOn(this);

@@ -26,7 +26,7 @@ public:
 
     // The seven boxes in the order of CompanyInfo::Field.
     QLineEdit* box(CompanyInfo::Field field) const { return m_boxes[field]; }
-    // The character of the last key typed anywhere in the window.
+    // The character of the last key typed into the postcode box.
     int lastKey() const { return m_lastKey; }
 
     QLabel* lblPage = nullptr;

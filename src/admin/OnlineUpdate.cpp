@@ -1,10 +1,13 @@
 #include "admin/OnlineUpdate.h"
 
-#include "admin/ReleaseManifest.h"
 #include "core/ModCommon.h"
 #include "core/ProgramFolder.h"
+#include "core/ReleaseManifest.h"
 #include "core/TextCodec.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace OnlineUpdate {
@@ -13,17 +16,8 @@ QString PassportSetting() {
     return QStringLiteral("db\\config\\UpdatePassport.txt");
 }
 
-QString PublicKeySetting() {
-    return QStringLiteral("db\\config\\UpdateKey.txt");
-}
-
 QString ReadPassport() {
     return TextCodec::readFirstAnsiLine(ProgramFolder::path(PassportSetting())).trimmed();
-}
-
-QByteArray ReadPublicKey() {
-    const QString line = TextCodec::readFirstAnsiLine(ProgramFolder::path(PublicKeySetting()));
-    return ReleaseManifest::DecodeLine(line.toLatin1(), ReleaseManifest::PublicKeyBytes);
 }
 
 ServiceReply ReadServiceReply(const QString& reply) {
@@ -49,6 +43,28 @@ int FirstUnsafeName(const QStringList& lines) {
     for (int i = 2; i < lines.size(); ++i)
         if (!IsBlankLine(lines.at(i)) && !ReleaseManifest::IsPlainFileName(lines.at(i))) return i;
     return -1;
+}
+
+bool ListMatchesManifest(const QStringList& lines, const ReleaseManifest& manifest) {
+    QStringList listed;
+    for (qsizetype i = 2; i < lines.size(); ++i)
+        if (!IsBlankLine(lines.at(i))) listed << lines.at(i).toLower();
+    QStringList signedNames;
+    for (const ReleaseManifest::Entry& entry : manifest.files)
+        signedNames << entry.name.toLower();
+    listed.sort();
+    signedNames.sort();
+    return listed == signedNames;
+}
+
+void RemoveOtherFiles(const QString& folder, const QStringList& keep) {
+    const QDir dir(folder);
+    // A link goes as a file does, wherever it leads (or when it leads nowhere).
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if ((entry.isFile() || entry.isSymLink()) && !keep.contains(entry.fileName()))
+            QFile::remove(entry.absoluteFilePath());
+    }
 }
 
 QString FileAddress(const QString& base, const QString& version, const QString& name) {
@@ -108,6 +124,8 @@ QString Description(Failure failure) {
         return QStringLiteral("升级文件列表不完整");
     case Failure::UnsafeFileName:
         return QStringLiteral("升级文件列表中有不允许的文件名");
+    case Failure::ListNotSigned:
+        return QStringLiteral("升级文件列表与签名清单不一致");
     case Failure::NoPublicKey:
         return QStringLiteral("没有可用的升级公钥，无法验证升级文件");
     case Failure::ManifestNotFetched:

@@ -3,19 +3,18 @@
 #include <QString>
 #include <QStringList>
 
+struct ReleaseManifest;
+
 // The rules of the online update that need no window: reading the update service's reply, the
 // file list and its names, the file addresses, the progress step, the transfer-state texts and
 // the failures of a run with their retry question.
 namespace OnlineUpdate {
 
-// The settings files of db\config the online update reads (first line, GB18030): the passport
-// that the update service expects for this installation, and the agency's public key that signs
-// its releases (one line of base64, as the release tool writes it).
+// The passport that the update service expects for this installation: db\config's
+// UpdatePassport.txt (first line, GB18030). The agency's public key is StagedUpdate's setting.
 QString PassportSetting();
-QString PublicKeySetting();
-// The passport (blanks around it dropped) and the decoded public key, empty when missing.
+// The passport, blanks around it dropped; empty when missing.
 QString ReadPassport();
-QByteArray ReadPublicKey();
 
 // The service's reply: a three-character status compared as a number with 0, then the payload.
 struct ServiceReply {
@@ -36,6 +35,13 @@ QStringList SplitFileList(const QString& text);
 bool IsBlankLine(const QString& line);
 // The 0-based index of the first file line that is neither blank nor a plain file name, or -1.
 int FirstUnsafeName(const QStringList& lines);
+// True when the list's file names (lines from 2 on, blank lines skipped) are the manifest's, each
+// once, ignoring case as the program folder does: the list can neither leave a signed file out nor
+// add one.
+bool ListMatchesManifest(const QStringList& lines, const ReleaseManifest& manifest);
+// Removes the files directly in the folder that are not among `keep` (exact names): the update
+// folder holds one release. Folders (the marker's) stay.
+void RemoveOtherFiles(const QString& folder, const QStringList& keep);
 // NormalizeUrl of base, "/", version, "/" and the name, so a base ending in "/" is not doubled.
 QString FileAddress(const QString& base, const QString& version, const QString& name);
 // What each line from 2 on adds to the progress: 100 divided by their number (0 without any).
@@ -52,6 +58,7 @@ enum class Failure {
     ListNotFetched = 103,  // HTTP error, time-out, no success
     ListIncomplete = 104,  // fewer than two lines
     UnsafeFileName = 105,  // a name that is not a plain file name
+    ListNotSigned = 106,   // the list's names are not the signed manifest's
     NoPublicKey = 201,     // no usable key in the settings file
     ManifestNotFetched = 202,
     BadSignature = 203,    // the manifest or its signature does not verify

@@ -6,9 +6,9 @@
 #include "core/FailureTrap.h"
 #include "core/ModCommon.h"
 #include "core/ModInet.h"
-#include "core/ModLog.h"
 #include "core/ProgramFolder.h"
 #include "core/Seams.h"
+#include "core/StagedUpdate.h"
 #include "frame/ModTabManager.h"
 #include "frame/frmMain.h"
 #include "web/ModInetWeb.h"
@@ -46,10 +46,6 @@ const QColor kBackColour(247, 241, 227);
 const QColor kInProgress(255, 0, 0);
 const QColor kFinished(0, 0, 0);
 
-QString installerName() {
-    return QStringLiteral("ManagerSysLoad.exe");
-}
-
 // One file written into the update folder under a temporary name, put in place by `commit`.
 struct PendingFile {
     QString temp;
@@ -80,7 +76,7 @@ bool writeTemporary(const QString& folder, const QString& source, const QByteArr
     temp.close();
     QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
                                QFile::ReadGroup | QFile::ReadOther;
-    if (QFileInfo(target).fileName().compare(installerName(), Qt::CaseInsensitive) == 0)
+    if (QFileInfo(target).fileName().compare(StagedUpdate::InstallerName(), Qt::CaseInsensitive) == 0)
         perms |= QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
     return QFile::setPermissions(out->temp, perms) && written;
 }
@@ -244,15 +240,30 @@ void frmDownload::onServiceReply() {
                                QStringLiteral("提示"));
         return unload();
     case OnlineUpdate::ServiceReply::ListAddress:
-        fetch(answer.payload, {}, [this] { onListFetched(); });
+        fetch(answer.payload, [this] { onListFetched(); });
         return;
     }
 }
 
-void frmDownload::fetch(const QString& address, const QString& file, const std::function<void()>& then) {
+void frmDownload::fetch(const QString& address, const std::function<void()>& then) {
     delete m_transfer;
-    m_transfer = file.isEmpty() ? ModInet::AsyncExchange::get(address, this)
-                                : ModInet::AsyncExchange::download(address, file, this);
+    // A list, a manifest or a signature is a few lines: its body is bounded as every text's.
+    follow(ModInet::AsyncExchange::get(address, this), then);
+}
+
+void frmDownload::fetchFile(const QString& name, const ReleaseManifest::Entry& entry,
+                            const std::function<void()>& then) {
+    delete m_transfer;
+    // The file stops at the size its manifest gives, and its digest is taken as it streams in.
+    m_digest = std::make_unique<ReleaseManifest::Digest>(entry.algorithm);
+    ReleaseManifest::Digest* digest = m_digest.get();
+    follow(ModInet::AsyncExchange::download(releaseAddress(name), stagedCopy(name), this, entry.size,
+                                            [digest](const QByteArray& piece) { digest->add(piece); }),
+           then);
+}
+
+void frmDownload::follow(ModInet::AsyncExchange* exchange, const std::function<void()>& then) {
+    m_transfer = exchange;
     connect(m_transfer, &ModInet::AsyncExchange::stateChanged, this, &frmDownload::Inet1_StateChanged);
     // Queued, so that what follows (a box, the next transfer) runs after the exchange has ended.
     connect(m_transfer, &ModInet::AsyncExchange::finished, this, then, Qt::QueuedConnection);
@@ -354,10 +365,11 @@ void frmDownload::startDownloadPass() {
         staging.remove(name);
     m_manifest.reset();
     m_manifestBytes.clear();
+    m_verified.clear();
     // Without the agency's key nothing could be verified, so nothing is fetched.
-    m_publicKey = OnlineUpdate::ReadPublicKey();
+    m_publicKey = StagedUpdate::ReadPublicKey();
     if (m_publicKey.isEmpty()) return fail(Failure::NoPublicKey);
-    fetch(releaseAddress(ReleaseManifest::ManifestName()), {}, [this] { onManifestFetched(); });
+    fetch(releaseAddress(ReleaseManifest::ManifestName()), [this] { onManifestFetched(); });
 }
 
 void frmDownload::onManifestFetched() {
@@ -365,7 +377,7 @@ void frmDownload::onManifestFetched() {
     if (!result) return;
     if (!result->ok) return fail(Failure::ManifestNotFetched);
     m_manifestBytes = result->body;
-    fetch(releaseAddress(ReleaseManifest::SignatureName()), {}, [this] { onSignatureFetched(); });
+    fetch(releaseAddress(ReleaseManifest::SignatureName()), [this] { onSignatureFetched(); });
 }
 
 void frmDownload::onSignatureFetched() {
@@ -378,6 +390,9 @@ void frmDownload::onSignatureFetched() {
     if (!manifest) return fail(Failure::BadSignature);
     // A genuine manifest of another release must not vouch for this list's files.
     if (manifest->version != m_fileList.at(1)) return fail(Failure::VersionMismatch);
+    // The list chooses nothing: it names exactly the signed files, so no release is installed in
+    // part, before anything is downloaded.
+    if (!OnlineUpdate::ListMatchesManifest(m_fileList, *manifest)) return fail(Failure::ListNotSigned);
     m_manifest = std::move(manifest);
     m_manifestSignature = result->body;
     downloadFrom(2);
@@ -396,8 +411,10 @@ void frmDownload::downloadFrom(int line) {
             addProgress();
             continue;
         }
+        const ReleaseManifest::Entry* entry = m_manifest->find(name);
+        if (!entry) return fail(Failure::ListNotSigned);
         lblFileName->setText(QStringLiteral("正在下载： ") + name);
-        fetch(releaseAddress(name), stagedCopy(name), [this, i] { onFileDownloaded(i); });
+        fetchFile(name, *entry, [this, i] { onFileDownloaded(i); });
         return;
     }
     copyPass();
@@ -406,7 +423,14 @@ void frmDownload::downloadFrom(int line) {
 void frmDownload::onFileDownloaded(int line) {
     const std::optional<ModInet::HttpResult> result = finishedTransfer();
     if (!result) return;
-    const bool ok = result->ok;
+    const QString& name = m_fileList.at(line);
+    // Bytes other than the signed ones are no download of the file: it counts as missing.
+    const bool ok = result->ok && ReleaseManifest::DigestMatches(m_digest->result(), *m_manifest->find(name));
+    if (ok) {
+        m_verified.insert(name);
+    } else {
+        QFile::remove(stagedCopy(name));
+    }
     // A failed download is not a failure yet: the copy pass fails on the missing file.
     listFile->addItem(m_fileList.at(line) + (ok ? QStringLiteral("已下载  ") : QStringLiteral("下载失败  ")));
     listFile->repaint();
@@ -427,15 +451,16 @@ void frmDownload::copyPass() {
         const QString& name = m_fileList.at(i);
         if (OnlineUpdate::IsBlankLine(name)) continue;
         const ReleaseManifest::Entry* entry = m_manifest ? m_manifest->find(name) : nullptr;
-        if (!entry || !ReleaseManifest::FileMatches(stagedCopy(name), *entry))
+        if (!entry || !m_verified.contains(name) || !QFileInfo(stagedCopy(name)).isFile())
             return fail(Failure::FileNotVerified);
         const QString target = ProgramFolder::path(QStringLiteral("Update\\") + name);
         if (QFileInfo(target).isDir()) return fail(Failure::CopyFailed);
         copies << Copy{stagedCopy(name), target, entry};
     }
 
-    // Each file goes into the update folder under a temporary name and is checked there again;
-    // only when all of them are in are they given their names.
+    // Each file goes into the update folder under a temporary name and is checked there: the staged
+    // copy may have changed since its download. Only when all of them are in are they given their
+    // names.
     const QString folder = ProgramFolder::path(QStringLiteral("Update"));
     QList<PendingFile> pending;
     for (const Copy& copy : copies) {
@@ -459,6 +484,7 @@ void frmDownload::copyPass() {
             return fail(Failure::CopyFailed);
         }
     }
+    QStringList release;
     for (const PendingFile& file : pending) {
         // rename() replaces the installed copy in one step.
         if (std::rename(QFile::encodeName(file.temp).constData(),
@@ -466,13 +492,16 @@ void frmDownload::copyPass() {
             dropTemporaries(pending);
             return fail(Failure::CopyFailed);
         }
+        release << QFileInfo(file.target).fileName();
     }
     for (const Copy& copy : copies)
         QFile::remove(copy.staged);
+    // Update\ holds this release alone: nothing of an older one is left for the installer.
+    OnlineUpdate::RemoveOtherFiles(folder, release);
 
     if (!ModCommon::MakeFolderPath(ProgramFolder::path(QStringLiteral("Update\\download"))))
         return fail(Failure::MarkerFailed);
-    const QString marker = ProgramFolder::path(QStringLiteral("Update\\download\\update.txt"));
+    const QString marker = StagedUpdate::MarkerPath();
     if (!QFileInfo::exists(marker)) {
         QFile created(marker);
         if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return fail(Failure::MarkerFailed);
@@ -484,17 +513,17 @@ void frmDownload::copyPass() {
 void frmDownload::restart() {
     QPointer<frmMain> main = frmMain::instance();
     if (main) main->AskBeforeExit = false;
-    const QString installer = ProgramFolder::path(QStringLiteral("update\\") + installerName());
+    const QString installer = StagedUpdate::InstallerPath();
     if (QFileInfo(installer).isFile()) {
-        // Checked again right before it runs: the file may have changed since it was copied.
-        const ReleaseManifest::Entry* entry = m_manifest ? m_manifest->find(installerName()) : nullptr;
-        if (entry && ReleaseManifest::FileMatches(installer, *entry)) {
-            if (!Seams::launcher().startProgram(installer, {})) {
-                if (main) main->AskBeforeExit = true;
-                return fail(Failure::InstallerNotStarted);
-            }
-        } else {
-            ModLog::WriteLog(QStringLiteral("升级程序与签名清单不符，没有启动。"));
+        // Checked again right before it runs: the file may have changed since it was copied. A
+        // changed one is given up with its update, so that no later start runs it either.
+        const QString mismatch =
+            m_manifest ? StagedUpdate::InstallerMismatch(*m_manifest) : QStringLiteral("没有签名清单");
+        if (!mismatch.isEmpty()) {
+            StagedUpdate::Cancel(mismatch);
+        } else if (!Seams::launcher().startProgram(installer, {})) {
+            if (main) main->AskBeforeExit = true;
+            return fail(Failure::InstallerNotStarted);
         }
     }
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -530,6 +559,8 @@ void frmDownload::stopTransfers() {
 void frmDownload::unload() {
     m_keepRunning = false;
     stopTransfers();
+    // Now, not with the window object: the restart ends the process before that is deleted.
+    m_staging.reset();
     close();
 }
 
@@ -542,9 +573,10 @@ void frmDownload::Inet1_StateChanged(int state) {
 }
 
 void frmDownload::closeEvent(QCloseEvent* event) {
-    // However the window goes, the run stops and what is in transfer is aborted.
+    // However the window goes, the run stops, what is in transfer is aborted and the staged files go.
     m_keepRunning = false;
     stopTransfers();
+    m_staging.reset();
     event->accept();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "admin/OnlineUpdate.h"
-#include "admin/ReleaseManifest.h"
+#include "core/ReleaseManifest.h"
 #include "web/ModInetWeb.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -24,12 +25,13 @@ class AsyncServiceCall;
 }
 
 // The online update: asks the update service for a newer release, fetches its file list, its
-// signed manifest and its files into a private staging folder, verifies every file against the
-// manifest before the first one is copied into Update\, leaves the pending-update marker and
-// offers to restart into the installer. The whole run is driven by the network's signals and
-// timers, so cancel, Esc, closing the window and the main window stay responsive throughout;
-// closing the window aborts what is in transfer. One window at a time; it runs on its first
-// activation.
+// signed manifest and its files into a private staging folder (the list must name exactly the
+// signed files; each download stops at its signed size and is verified as it streams), copies
+// them into Update\ only when all of them verified, checking each copy again, leaves Update\ with
+// that release alone and the pending-update marker, and offers to restart into the installer. The
+// whole run is driven by the network's signals and timers, so cancel, Esc, closing the window and
+// the main window stay responsive throughout; closing the window aborts what is in transfer and
+// removes the staged files. One window at a time; it runs on its first activation.
 class frmDownload : public QWidget {
     Q_OBJECT
 public:
@@ -90,8 +92,12 @@ private:
     void fail(Failure failure);
     void unload();
     void stopTransfers();
-    // Fetches the address into memory, or into the file; `then` runs once it has ended.
-    void fetch(const QString& address, const QString& file, const std::function<void()>& then);
+    // Fetches the address into memory, or a release file into its staged copy; `then` runs once
+    // the transfer has ended.
+    void fetch(const QString& address, const std::function<void()>& then);
+    void fetchFile(const QString& name, const ReleaseManifest::Entry& entry,
+                   const std::function<void()>& then);
+    void follow(ModInet::AsyncExchange* exchange, const std::function<void()>& then);
     QString releaseAddress(const QString& name) const;
     // The outcome of the transfer that finished, which is let go; nothing when the run stopped.
     std::optional<ModInet::HttpResult> finishedTransfer();
@@ -115,4 +121,7 @@ private:
     QByteArray m_manifestBytes;
     QByteArray m_manifestSignature;
     std::optional<ReleaseManifest> m_manifest;
+    // The digest of the file in transfer, and the files whose download matched the manifest.
+    std::unique_ptr<ReleaseManifest::Digest> m_digest;
+    QSet<QString> m_verified;
 };

@@ -78,6 +78,7 @@ void frmUserList::buildControls() {
     for (int c = 1; c <= 4; ++c)
         fpSpreadUser->setColWidth(c, widths[c - 1]);
     fpSpreadUser->setRowHeaderColWidth(0, 4.0);
+    fpSpreadUser->setFitColumns(true);
 
     Picture1 = make<QWidget>(Picture2, "Picture1", 60, 5965, 3800, 375);
     cmdAdd = make<QPushButton>(Picture1, "cmdAdd", 0, 0, 1200, 375, QStringLiteral("新增(F2)"));

@@ -2,29 +2,16 @@
 
 #include "core/ModCommon.h"
 #include "core/Seams.h"
+#include "core/StoredDate.h"
 
 namespace CustomerFeeList {
 
 namespace {
 enum Field : int { IdField, NameField, CodeField, FeeField, BeginField, EndField, ReceivedField };
-constexpr const char* kIso = "yyyy-MM-dd";
-} // namespace
-
-namespace {
 
 // The search's conditions on TBL_Income_Basic (" WHERE ..." or nothing), their values added to `s`.
 void addConditions(const Search& search, Statement& s) {
     QStringList conditions;
-    // Dates compare as their ISO text; strftime gives Null, which passes no condition, for a missing
-    // or unreadable date.
-    if (search.beginsOnOrAfter) {
-        conditions << QStringLiteral("strftime('%Y-%m-%d', CUS_ContractValidBegin) >= ?");
-        s.values << search.beginsOnOrAfter->toString(QLatin1String(kIso));
-    }
-    if (search.endsOnOrBefore) {
-        conditions << QStringLiteral("strftime('%Y-%m-%d', CUS_ContractValidEnd) <= ?");
-        s.values << search.endsOnOrBefore->toString(QLatin1String(kIso));
-    }
     if (!search.name.isEmpty()) {
         conditions << QStringLiteral("CUS_Name LIKE ?");
         s.values << QStringLiteral("%") + search.name + QStringLiteral("%");
@@ -56,6 +43,13 @@ Statement BuildCountSql(const Search& search) {
     return s;
 }
 
+bool MeetsDates(const Search& search, const FeeModel::Terms& terms) {
+    if (search.beginsOnOrAfter && !(terms.begin.isValid() && terms.begin >= *search.beginsOnOrAfter))
+        return false;
+    if (search.endsOnOrBefore && !(terms.end.isValid() && terms.end <= *search.endsOnOrBefore)) return false;
+    return true;
+}
+
 bool ForEachCustomer(const Search& search, const QDate& today, const ConnectionPtr& connection,
                      const std::function<void(const Customer&)>& visit) {
     const Statement s = BuildSelectSql(search);
@@ -63,14 +57,17 @@ bool ForEachCustomer(const Search& search, const QDate& today, const ConnectionP
     return Database::ForEachRow(
         s.text, s.values,
         [&](const Database::Row& row) {
+            c.storedBegin = row.value(BeginField);
+            c.storedEnd = row.value(EndField);
+            c.terms.begin = StoredDate::DateOf(c.storedBegin);
+            c.terms.end = StoredDate::DateOf(c.storedEnd);
+            if (!MeetsDates(search, c.terms)) return true;
             c.id = row.text(IdField);
             c.name = row.value(NameField);
             c.monthlyFee = row.value(FeeField);
             // The list reads the code as the text of what is stored.
             c.terms.code = row.text(CodeField);
             c.terms.monthlyFee = c.monthlyFee.toDouble();
-            c.terms.begin = FeeModel::StoredDate(row.value(BeginField));
-            c.terms.end = FeeModel::StoredDate(row.value(EndField));
             c.figures = FeeModel::CustomerFigures(c.terms, row.real(ReceivedField), today);
             visit(c);
             return true;
@@ -78,19 +75,22 @@ bool ForEachCustomer(const Search& search, const QDate& today, const ConnectionP
         connection);
 }
 
-QString PeriodText(const QDate& begin, const QDate& end) {
-    if (!begin.isValid()) return QString();
-    const QString b = FeeModel::ShortDate(begin);
-    const QString e = FeeModel::ShortDate(end);
-    const qsizetype blanks = std::max<qsizetype>(0, 11 - b.size());
+QString ShownDate(const QVariant& stored) {
+    const QDate date = StoredDate::DateOf(stored);
+    return date.isValid() ? FeeModel::ShortDate(date) : stored.toString();
+}
+
+QString PeriodText(const QString& begin, const QString& end) {
+    if (begin.isEmpty()) return QString();
+    const qsizetype blanks = std::max<qsizetype>(0, 11 - begin.size());
     // Built in one piece: every row of the list has one.
     QString text;
-    text.reserve(b.size() + 2 * blanks + 1 + e.size());
-    text.append(b);
+    text.reserve(begin.size() + 2 * blanks + 1 + end.size());
+    text.append(begin);
     text.resize(text.size() + blanks, u' ');
     text.append(u'～');
     text.resize(text.size() + blanks, u' ');
-    text.append(e);
+    text.append(end);
     return text;
 }
 
@@ -104,14 +104,14 @@ RowTexts Texts(const Customer& c) {
     t[TotalColumn - 1] = f.contractTotal ? NumberText(*f.contractTotal) : QString();
     t[ReceivedColumn - 1] = NumberText(f.received);
     t[BalanceColumn - 1] = NumberText(f.balance);
-    t[PeriodColumn - 1] = PeriodText(c.terms.begin, c.terms.end);
+    t[PeriodColumn - 1] = PeriodText(ShownDate(c.storedBegin), ShownDate(c.storedEnd));
     t[KeyColumn - 1] = c.id;
     t[DueColumn - 1] = f.dueToDate ? NumberText(*f.dueToDate) : QString();
     t[CurrentBalanceColumn - 1] = NumberText(f.currentBalance);
     return t;
 }
 
-Statement BuildDeleteSql(int key) {
+Statement BuildDeleteSql(qint64 key) {
     return {QStringLiteral("DELETE FROM TBL_Income_Basic WHERE CUS_Id = ?"), {key}};
 }
 

@@ -40,35 +40,46 @@ struct Statement {
     QString text;
     QVariantList values;
 };
-// The customers matching the search in the table's own order, each with its receipts of every
-// year summed. A customer without the date a condition needs is never found by it.
+// The customers matching the name and pay-method conditions in the table's own order, each with
+// its receipts of every year summed. The date conditions are the reader's (ForEachCustomer): the
+// dates are read as stored dates are, in whichever form they were stored.
 Statement BuildSelectSql(const Search& search);
-// How many customers that statement finds, for a grid to take its rows at once.
+// How many customers that statement finds, for a grid to take its rows at once: as many as the
+// list shows or more, the date conditions being the reader's.
 Statement BuildCountSql(const Search& search);
 
 struct Customer {
     QString id;
-    QVariant name;         // as stored, Null included
-    QVariant monthlyFee;   // as stored
-    FeeModel::Terms terms; // a Null code is the empty text, a Null fee 0
+    QVariant name;        // as stored, Null included
+    QVariant monthlyFee;  // as stored
+    QVariant storedBegin; // the contract dates as stored
+    QVariant storedEnd;
+    FeeModel::Terms terms; // a Null code is the empty text, a Null fee 0, a date that is none missing
     FeeModel::Figures figures;
 };
+
+// Whether a customer's contract dates meet the search's date conditions; a customer without the
+// date a condition needs never does.
+bool MeetsDates(const Search& search, const FeeModel::Terms& terms);
 
 // Reads the matching customers forward-only on the connection and hands each one over as it
 // comes. False when the statement could not run (what was handed over stays handed over).
 bool ForEachCustomer(const Search& search, const QDate& today, const ConnectionPtr& connection,
                      const std::function<void(const Customer&)>& visit);
 
-// "2008-1-5   ～   2009-1-5": the begin's short date, as many blanks as make it up to eleven
-// characters, "～", the same blanks and the end's short date; empty without a begin.
-QString PeriodText(const QDate& begin, const QDate& end);
+// A stored contract date as the list shows it: a date in its short form ("2008-1-5"), a text that
+// is no date as it is stored, Null as the empty text.
+QString ShownDate(const QVariant& stored);
+// "2008-1-5   ～   2009-1-5": the begin as shown, as many blanks as make it up to eleven
+// characters, "～", the same blanks and the end as shown; empty without a begin.
+QString PeriodText(const QString& begin, const QString& end);
 
 // The texts of one row of the grid, column 1 first. Number cells get two decimals from the grid.
 using RowTexts = std::array<QString, ColumnCount>;
 RowTexts Texts(const Customer& customer);
 
 // The statement that deletes one customer; the receipts stay.
-Statement BuildDeleteSql(int key);
+Statement BuildDeleteSql(qint64 key);
 
 // One customer's fee terms as the dialogs read them: name, code, fee, begin and end, in this order.
 enum StoredField : int { StoredName, StoredCode, StoredFee, StoredBegin, StoredEnd };

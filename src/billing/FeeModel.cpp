@@ -104,30 +104,6 @@ QString ShortDate(const QDate& date) {
     return QString::fromUtf16(begin, end - begin);
 }
 
-QDate StoredDate(const QVariant& stored) {
-    if (stored.isNull()) return {};
-    if (stored.typeId() == QMetaType::QDate) return stored.toDate();
-    if (stored.typeId() == QMetaType::QDateTime) return stored.toDateTime().date();
-    // "yyyy-MM-dd", maybe followed by a time; read by hand, as a list reads two of them a row.
-    const QString text = stored.toString().trimmed();
-    if (text.size() < 10 ||
-        (text.size() > 10 && text.at(10) != QLatin1Char(' ') && text.at(10) != QLatin1Char('T')))
-        return {};
-    const auto digits = [&](int from, int count) {
-        int value = 0;
-        for (int i = from; i < from + count; ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (c < u'0' || c > u'9') return -1;
-            value = value * 10 + (c - u'0');
-        }
-        return value;
-    };
-    if (text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-')) return {};
-    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-    if (y < 0 || m < 0 || d < 0) return {};
-    return QDate(y, m, d); // invalid for a month or day out of range
-}
-
 int GetMonth(const QDate& from, const QDate& to) {
     return (to.year() - from.year()) * 12 + (to.month() - from.month());
 }

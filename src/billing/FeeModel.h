@@ -36,8 +36,6 @@ QString NumberText(double value);
 
 // A date as the lists show it: year, month and day without leading zeros ("2008-1-5").
 QString ShortDate(const QDate& date);
-// A stored date (ISO text, a date-time's date part counts); invalid for Null or unreadable text.
-QDate StoredDate(const QVariant& stored);
 
 // Months from one date to another, days ignored; negative when `to` lies before `from`.
 int GetMonth(const QDate& from, const QDate& to);

@@ -204,10 +204,11 @@ bool frmConInfo::upload() {
     if (existing.exists() || existing.isSymLink()) {
         if (!ContractStore::IsInsideFolder(destination))
             throw std::runtime_error("the stored copy's name lies outside the Contracts folder");
-        // Asked before anything is written: Cancel leaves the folder and the table as they were.
+        // Asked before anything is written. Cancel keeps the copy that is there and files the
+        // number against it: the one way to file a number whose copy is there without its row.
         if (box(QStringLiteral("已经有一个同名的合同扫描,是否将其覆盖？"),
                 Seams::OkCancel | Seams::IconInformation, ContractControls::NoticeTitle()) != Seams::AnswerOk)
-            return false;
+            return fileAgainstExisting(number, customer, destination);
     }
 
     // The copy is written first, under its staging name, and takes its stored name once its row is
@@ -225,10 +226,25 @@ bool frmConInfo::upload() {
         throw;
     }
 
+    uploaded();
+    return true;
+}
+
+bool frmConInfo::fileAgainstExisting(const QString& number, const QString& customer, const QString& path) {
+    // A staged copy of an earlier upload of the number has no row yet: it goes now, before the row
+    // would have it replace the copy kept here.
+    ContractStore::FinishUploads(ContractRecord::CopyIsFiled);
+    // Read-only first: should that fail, nothing is written.
+    ModCommon::SetFileAttr(path, ModCommon::AttrReadOnly);
+    if (!ContractRecord::AddContractRecord(number, customer, path)) return false;
+    uploaded();
+    return true;
+}
+
+void frmConInfo::uploaded() {
     box(QStringLiteral("合同上传成功"), Seams::OkOnly | Seams::IconInformation,
         ContractControls::NoticeTitle());
     if (uploadedHook()) uploadedHook()();
-    return true;
 }
 
 void frmConInfo::cmdCancel_Click() {

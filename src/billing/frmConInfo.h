@@ -54,4 +54,8 @@ private:
     void buildControls();
     // The upload itself; false when it stopped with the dialog left open.
     bool upload();
+    // Files the number against the copy already stored under its name, made read-only.
+    bool fileAgainstExisting(const QString& number, const QString& customer, const QString& path);
+    // Says so and has the archive list every contract again.
+    void uploaded();
 };

@@ -11,6 +11,7 @@
 #include "core/ModCommon.h"
 #include "core/ModSoap.h"
 #include "core/Seams.h"
+#include "core/StoredDate.h"
 #include "frame/ModMenuFocus.h"
 #include "sheet/SpreadGrid.h"
 #include "web/ModSoapWeb.h"
@@ -75,6 +76,7 @@ void frmContractManage::buildControls() {
         fpSpreadContr->setColWidth(c, widths[c - 1]);
     }
     fpSpreadContr->setColHidden(PathColumn, true);
+    fpSpreadContr->setFitColumns(true);
     fpSpreadContr->setLock(-1, -1, true);
     fpSpreadContr->setOperationMode(SpreadGrid::ModeSingleSelect);
 
@@ -134,8 +136,15 @@ void frmContractManage::ContractDataFill(const ContractRecord::Query& query) {
             fpSpreadContr->setMaxRows(0);
             read = Database::ForEachRow(query.statement, query.values, [&](const Database::Row& row) {
                 listed = fpSpreadContr->appendRow();
-                for (int c = NumberColumn; c <= DateColumn; ++c)
+                for (int c = NumberColumn; c < DateColumn; ++c)
                     fpSpreadContr->setText(c, listed, row.text(c - 1));
+                // The upload date in the form the console writes, whichever form it was stored in;
+                // a text that is no date as it is.
+                QString stored = row.text(DateColumn - 1);
+                const QDate date = StoredDate::DateOf(stored);
+                fpSpreadContr->setText(DateColumn, listed,
+                                       date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd"))
+                                                      : std::move(stored));
                 return true;
             });
             fpSpreadContr->setMaxRows(std::max(MinRows, listed));

@@ -6,10 +6,10 @@
 #include "core/Database.h"
 #include "core/ModCommon.h"
 #include "core/Seams.h"
+#include "frame/StoredDateEdit.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <stdexcept>
 
 namespace L = CustomerFeeList;
@@ -29,12 +30,11 @@ namespace {
 // The largest fee the list's number cells can show.
 constexpr double MaxFee = 99999999.99;
 
-QDateEdit* datePicker(QWidget* parent, const char* name) {
-    auto* picker = new QDateEdit(parent);
+StoredDateEdit* datePicker(QWidget* parent, const char* name) {
+    auto* picker = new StoredDateEdit(parent);
     picker->setObjectName(QString::fromLatin1(name));
-    picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("yyyy-M-d"));
-    picker->setDate(Seams::clock().today());
+    picker->showDate(Seams::clock().today());
     return picker;
 }
 
@@ -138,20 +138,21 @@ bool frmCusManage::LoadCustomer() {
             if (fee.isNull()) throw std::invalid_argument("no fee");
             txtMonthlyPay->setText(FeeModel::NumberText(fee.toDouble()));
         });
-        field([&] {
-            const QDate begin = FeeModel::StoredDate(rs->Field(L::StoredBegin));
-            DTPickerStart->setDate(begin.isValid() ? begin : today);
-        });
-        field([&] {
-            const QDate end = FeeModel::StoredDate(rs->Field(L::StoredEnd));
-            DTPickerEnd->setDate(end.isValid() ? end : today);
-        });
+        // A missing date is today's; a stored text that is no date is shown and kept as it is.
+        field([&] { DTPickerStart->showStored(rs->Field(L::StoredBegin), today); });
+        field([&] { DTPickerEnd->showStored(rs->Field(L::StoredEnd), today); });
     }
     if (failed) ModCommon::ShowInternalError();
     return true;
 }
 
 bool frmCusManage::chkData() {
+    // Without a method the customer would be saved as owing nothing.
+    if (comMethod->currentIndex() < 0) {
+        refuse(QStringLiteral("请选择支付方式。"));
+        comMethod->setFocus();
+        return false;
+    }
     const QString fee = txtMonthlyPay->text().trimmed();
     if (fee.isEmpty()) {
         refuse(QStringLiteral("月服务费不能为空。"));
@@ -159,22 +160,25 @@ bool frmCusManage::chkData() {
     }
     bool ok = false;
     const double value = QLocale::c().toDouble(fee, &ok);
-    if (!ok) {
+    // A number beyond a double (read as infinite) is out of range, not something that is no number.
+    if (!ok && !std::isinf(value)) {
         ModCommon::ShowInternalError();
         return false;
     }
-    // Above the range the list could not show the fee nor its totals.
-    if (value < 0 || value > MaxFee) {
+    // Above the range the list could not show the fee nor its totals; "nan" and "inf" are no fee.
+    if (!ok || !std::isfinite(value) || value < 0 || value > MaxFee) {
         refuse(QStringLiteral("月服务费输入不正确。"));
         txtMonthlyPay->setFocus();
         return false;
     }
-    if (DTPickerEnd->date() < DTPickerStart->date()) {
+    // A stored text that is no date is not compared: it stays as it is.
+    const bool bothDates = !DTPickerStart->showsStoredText() && !DTPickerEnd->showsStoredText();
+    if (bothDates && DTPickerEnd->date() < DTPickerStart->date()) {
         refuse(QStringLiteral("合同日期输入不正确。"));
         DTPickerStart->setFocus();
         return false;
     }
-    if (DTPickerStart->date().day() != DTPickerEnd->date().day())
+    if (bothDates && DTPickerStart->date().day() != DTPickerEnd->date().day())
         refuse(QStringLiteral("合同开始日期和结束日期不在同一天，\n可能造成软件无法正确计算费用。"));
     return true;
 }
@@ -187,14 +191,13 @@ void frmCusManage::SaveCustomer() {
         reject();
         return;
     }
-    // Every value bound: the dates as ISO dates, which the list's date conditions compare.
-    const QString iso = QStringLiteral("yyyy-MM-dd");
+    // Every value bound: the dates as ISO dates, a stored text that is no date as it was.
     const int changed = Database::ExecuteOnConnect(
         QStringLiteral("UPDATE TBL_Income_Basic SET CUS_PayMethod = ?, CUS_MonthlyPay = ?, "
                        "CUS_ContractValidBegin = ?, CUS_ContractValidEnd = ? WHERE CUS_Id = ?"),
         connection,
         {comMethod->currentIndex() + 1, QLocale::c().toDouble(txtMonthlyPay->text().trimmed()),
-         DTPickerStart->date().toString(iso), DTPickerEnd->date().toString(iso), CusId.toLongLong()});
+         DTPickerStart->storedValue(), DTPickerEnd->storedValue(), CusId.toLongLong()});
     Database::CloseConnect(connection);
     if (changed != 1) {
         refuse(QStringLiteral("用户信息保存失败。"));

@@ -6,11 +6,11 @@
 #include <QString>
 
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class StoredDateEdit;
 
 // "客户维护": one customer's pay method, monthly fee and contract period, changed by a supervisor.
 // The opener sets CusId and CusRow, runs Form_Load and, when it answers true, shows the dialog
@@ -38,9 +38,9 @@ public:
     QLabel* lblMonthlyPay = nullptr;
     QLineEdit* txtMonthlyPay = nullptr;
     QLabel* lblStart = nullptr;
-    QDateEdit* DTPickerStart = nullptr;
+    StoredDateEdit* DTPickerStart = nullptr;
     QLabel* lblEnd = nullptr;
-    QDateEdit* DTPickerEnd = nullptr;
+    StoredDateEdit* DTPickerEnd = nullptr;
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdCancel = nullptr;
 

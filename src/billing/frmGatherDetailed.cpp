@@ -9,6 +9,7 @@
 #include "core/ModCommon.h"
 #include "core/ProgramFolder.h"
 #include "core/Seams.h"
+#include "core/StoredDate.h"
 #include "office/SheetLoader.h"
 #include "sheet/SpreadGrid.h"
 #include "sheet/frmPrintPreview.h"
@@ -23,6 +24,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QVBoxLayout>
+#include <cmath>
 #include <stdexcept>
 
 using FailureTrap::RunCommand;
@@ -98,7 +100,8 @@ void frmGatherDetailed::buildControls() {
     for (int r = 1; r <= 12; ++r)
         fpSpread1->setText(MonthColumn, r, QString::number(r));
     // Twelve months and the header, nothing to scroll.
-    fpSpread1->setFixedSize(SpreadGrid::charsToPixels(3.75 + 14 + 12.62) + 8,
+    fpSpread1->setFixedSize(fpSpread1->columnPixels(1) + fpSpread1->columnPixels(2) +
+                                fpSpread1->columnPixels(3) + 8,
                             SpreadGrid::pointsToPixels(fpSpread1->rowHeight(1)) * 12 +
                                 SpreadGrid::pointsToPixels(fpSpread1->model()->colHeaderRowHeight(0)) + 6);
     inFrame->addWidget(fpSpread1);
@@ -150,8 +153,8 @@ bool frmGatherDetailed::LoadCustomerInfo() {
     try {
         for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
             setWindowTitle(rs->Field(L::StoredName).toString());
-            m_begin = FeeModel::StoredDate(rs->Field(L::StoredBegin));
-            m_end = FeeModel::StoredDate(rs->Field(L::StoredEnd));
+            m_begin = StoredDate::DateOf(rs->Field(L::StoredBegin));
+            m_end = StoredDate::DateOf(rs->Field(L::StoredEnd));
             // A customer without both dates has no years to show.
             if (!m_begin.isValid() || !m_end.isValid()) throw std::invalid_argument("no contract period");
             const QSignalBlocker quiet(comYear);
@@ -250,7 +253,7 @@ bool frmGatherDetailed::SaveAllMonths(int year) {
                 if (typed.isEmpty()) continue;
                 bool ok = false;
                 const double amount = QLocale::c().toDouble(typed, &ok);
-                if (!ok) throw std::invalid_argument("no amount");
+                if (!ok || !std::isfinite(amount)) throw std::invalid_argument("no amount");
                 if (!SaveMonthFare(connection, year, m, amount)) return false;
             }
             return true;

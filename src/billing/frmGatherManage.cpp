@@ -128,6 +128,7 @@ void frmGatherManage::buildControls() {
     fpSpread1->setColHeaderText(L::TotalColumn, 0, QStringLiteral("收费（元）"));
     fpSpread1->addColHeaderSpan(L::TotalColumn, 0, 3, 1);
     fpSpread1->setHeaderAutoText(false, true);
+    fpSpread1->setFitColumns(true);
     fpSpread1->setLock(-1, -1, true);
     fpSpread1->setOperationMode(SpreadGrid::ModeSingleSelect);
 
@@ -202,11 +203,13 @@ L::Search frmGatherManage::SearchConditions() const {
 }
 
 void frmGatherManage::getInfo() {
+    // Forgotten first: a fill that fails leaves no names of an earlier one for the next notice.
+    m_arrears.clear();
     ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
     if (!connection) return; // the connection said so itself
-    m_arrears.clear();
     const L::Search search = SearchConditions();
-    // The grid takes the customers' rows at once, then their texts as they are read.
+    // The grid takes the customers' rows at once, then their texts as they are read; the count
+    // leaves the date conditions out, so rows it counted and the reader passed over go at the end.
     int counted = 0;
     const L::Statement count = L::BuildCountSql(search);
     // A table that cannot be counted cannot be listed either: it is reported once, as the list.
@@ -243,7 +246,7 @@ void frmGatherManage::getInfo() {
                 L::RowTexts texts = L::Texts(customer);
                 for (int c = 1; c <= L::ColumnCount; ++c)
                     fpSpread1->setText(c, filled, std::move(texts[size_t(c - 1)]));
-                if (customer.figures.inArrears) m_arrears += customer.name.toString() + QLatin1Char(' ');
+                if (customer.figures.inArrears) m_arrears << customer.name.toString();
             });
     }
     if (!complete) throw std::runtime_error("收款列表读取失败。");
@@ -257,9 +260,14 @@ void frmGatherManage::getInfo() {
 
 void frmGatherManage::ShowCusList() {
     if (m_arrears.isEmpty()) return;
-    Seams::messages().show(QStringLiteral("当前欠费客户：") + m_arrears,
-                           Seams::OkOnly | Seams::IconExclamation, QStringLiteral("欠费客户提示信息"));
+    // However many there are, the names scroll inside a box that fits the screen.
+    Seams::messages().showList(QStringLiteral("当前欠费客户："), m_arrears,
+                               Seams::OkOnly | Seams::IconExclamation, QStringLiteral("欠费客户提示信息"));
     m_arrears.clear();
+}
+
+QString frmGatherManage::ArrearsList() const {
+    return Seams::ListText(QString(), m_arrears);
 }
 
 void frmGatherManage::btnSearch_Click() {
@@ -277,7 +285,7 @@ void frmGatherManage::btnSearch_Click() {
     });
 }
 
-bool frmGatherManage::DeleteCustomer(int key) {
+bool frmGatherManage::DeleteCustomer(qint64 key) {
     if (!Database::OpenDatabase(QStringLiteral("admin"))) return false;
     const L::Statement s = L::BuildDeleteSql(key);
     const int deleted = Database::ExecuteSql(s.text, s.values);
@@ -295,7 +303,7 @@ void frmGatherManage::cmdDelete_Click() {
                                    QStringLiteral("确认删除")) != Seams::AnswerYes)
             return;
         bool ok = false;
-        const int key = fpSpread1->text(L::KeyColumn, row).toInt(&ok);
+        const qint64 key = fpSpread1->text(L::KeyColumn, row).toLongLong(&ok);
         if (!ok || !DeleteCustomer(key)) return;
         Seams::messages().show(QStringLiteral("删除数据成功 "), Seams::OkOnly, QString());
         fpSpread1->deleteRows(row, 1);

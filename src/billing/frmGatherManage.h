@@ -26,7 +26,7 @@ public:
     // The arrears notice, when the last fill found customers in arrears; then forgets them.
     void ShowCusList();
     // The names of the customers in arrears of the last fill, each followed by one blank.
-    QString ArrearsList() const { return m_arrears; }
+    QString ArrearsList() const;
     // The search conditions the controls show.
     CustomerFeeList::Search SearchConditions() const;
 
@@ -66,10 +66,10 @@ private:
     void buildControls();
     // Offers the customer commands to a supervisor.
     void enableCustomerCommands();
-    bool DeleteCustomer(int key);
+    bool DeleteCustomer(qint64 key);
     // What the dialogs opened from the list call back when they saved.
     FeeListLink listLink();
 
-    QString m_arrears;
+    QStringList m_arrears; // the names, in list order
     bool m_firstActivation = false;
 };

@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <optional>
 #include <sqlite3.h>
 
@@ -192,8 +193,21 @@ bool openShared(const QString& name) {
     return false;
 }
 
+// Whether every number among the values is finite; false with the description otherwise. Such a
+// number is never bound: the database would store NaN as Null and say nothing.
+bool finiteValues(const QVariantList& values, QString* description) {
+    for (const QVariant& v : values)
+        if ((v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) &&
+            !std::isfinite(v.toDouble())) {
+            *description = QStringLiteral("非有限的数值 ") + v.toString();
+            return false;
+        }
+    return true;
+}
+
 // Prepares and runs a statement; false with the description on failure.
 bool run(QSqlQuery& query, const QString& statement, const QVariantList& values, QString* description) {
+    if (!finiteValues(values, description)) return false;
     query.setForwardOnly(true);
     if (!query.prepare(statement)) {
         *description = query.lastError().text();
@@ -446,6 +460,7 @@ int bind(sqlite3_stmt* statement, int index, const QVariant& v) {
 // Prepares one statement on the connection and binds its values; false with the reason.
 bool prepare(sqlite3* db, sqlite3_stmt*& statement, const QString& text, const QVariantList& values,
              QString* why) {
+    if (!finiteValues(values, why)) return false;
     const void* tail = nullptr;
     if (sqlite3_prepare16_v2(db, text.utf16(), int(text.size() * sizeof(char16_t)), &statement, &tail) !=
         SQLITE_OK) {

@@ -235,8 +235,10 @@ void SetBackColor(QWidget* widget, const QColor& colour) {
 }
 
 void SetForeColor(QWidget* widget, const QColor& colour) {
+    // The colour of a control that may be used: a disabled one keeps the desktop's grey.
     QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, colour);
+    pal.setColor(QPalette::Active, QPalette::WindowText, colour);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, colour);
     widget->setPalette(pal);
 }
 

@@ -64,7 +64,8 @@ void UnloadFormByName(const QString& windowName, const QString& caption);
 QIcon GetAppIcon(const QString& name = QString());
 // Fills the widget's background with the colour (the classic BackColor).
 void SetBackColor(QWidget* widget, const QColor& colour);
-// The colour of a control's text (a label's caption).
+// The colour of a control's text (a label's caption) while it is enabled; disabled, it is drawn in the
+// desktop's grey like any disabled control.
 void SetForeColor(QWidget* widget, const QColor& colour);
 
 // Files and folders. SetFileAttr and GetSpecialFolderPath throw std::runtime_error on failure; its

@@ -4,20 +4,97 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace Seams {
 namespace {
+
+QMessageBox::Icon iconOf(int style) {
+    switch (style & 0xF0) {
+    case IconStop:
+        return QMessageBox::Critical;
+    case IconQuestion:
+        return QMessageBox::Question;
+    case IconExclamation:
+        return QMessageBox::Warning;
+    case IconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+// The picture a style's icon shows, as a message box of the platform shows it.
+std::optional<QStyle::StandardPixmap> pixmapOf(int style) {
+    switch (iconOf(style)) {
+    case QMessageBox::Critical:
+        return QStyle::SP_MessageBoxCritical;
+    case QMessageBox::Question:
+        return QStyle::SP_MessageBoxQuestion;
+    case QMessageBox::Warning:
+        return QStyle::SP_MessageBoxWarning;
+    case QMessageBox::Information:
+        return QStyle::SP_MessageBoxInformation;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The buttons of a style, on a QMessageBox or a QDialogButtonBox alike, and the answer a click
+// on one of them gives.
+struct Buttons {
+    QAbstractButton* ok = nullptr;
+    QAbstractButton* cancel = nullptr;
+    QAbstractButton* yes = nullptr;
+    QAbstractButton* no = nullptr;
+
+    template <class Box> static Buttons add(Box& box, int style) {
+        Buttons b;
+        switch (style & 0x0F) {
+        case OkCancel:
+            b.ok = box.addButton(QStringLiteral("确定"), Box::AcceptRole);
+            b.cancel = box.addButton(QStringLiteral("取消"), Box::RejectRole);
+            break;
+        case YesNo:
+            b.yes = box.addButton(QStringLiteral("是(&Y)"), Box::YesRole);
+            b.no = box.addButton(QStringLiteral("否(&N)"), Box::NoRole);
+            break;
+        default:
+            b.ok = box.addButton(QStringLiteral("确定"), Box::AcceptRole);
+            break;
+        }
+        return b;
+    }
+    int answer(QAbstractButton* clicked) const {
+        if (clicked == nullptr) return cancel ? AnswerCancel : (ok ? AnswerOk : AnswerNone);
+        if (clicked == ok) return AnswerOk;
+        if (clicked == cancel) return AnswerCancel;
+        if (clicked == yes) return AnswerYes;
+        if (clicked == no) return AnswerNo;
+        return AnswerNone;
+    }
+};
 
 class RealMessageBoxes : public MessageBoxes {
 public:
@@ -27,49 +104,66 @@ public:
         box.setWindowTitle(title);
         box.setText(text);
         box.setWindowModality(Qt::ApplicationModal);
-        switch (style & 0xF0) {
-        case IconStop:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case IconQuestion:
-            box.setIcon(QMessageBox::Question);
-            break;
-        case IconExclamation:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case IconInformation:
-            box.setIcon(QMessageBox::Information);
-            break;
-        default:
-            box.setIcon(QMessageBox::NoIcon);
-            break;
-        }
-        QAbstractButton* ok = nullptr;
-        QAbstractButton* cancel = nullptr;
-        QAbstractButton* yes = nullptr;
-        QAbstractButton* no = nullptr;
-        switch (style & 0x0F) {
-        case OkCancel:
-            ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-            cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-            break;
-        case YesNo:
-            yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-            no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
-            break;
-        default:
-            ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-            break;
-        }
-        if (cancel) box.setEscapeButton(cancel);
+        box.setIcon(iconOf(style));
+        const Buttons buttons = Buttons::add(box, style);
+        if (buttons.cancel) box.setEscapeButton(buttons.cancel);
         box.exec();
-        QAbstractButton* clicked = box.clickedButton();
-        if (clicked == nullptr) return cancel ? AnswerCancel : (ok ? AnswerOk : AnswerNone);
-        if (clicked == ok) return AnswerOk;
-        if (clicked == cancel) return AnswerCancel;
-        if (clicked == yes) return AnswerYes;
-        if (clicked == no) return AnswerNo;
-        return AnswerNone;
+        return buttons.answer(box.clickedButton());
+    }
+
+    int showList(const QString& head, const QStringList& items, int style, const QString& title) override {
+        if (!qApp) return AnswerNone;
+        const QString text = ListText(head, items);
+        if (fitsOrdinaryBox(text)) return show(text, style, title);
+        // The items one a line in a read-only box of their own, which lays out only the lines in
+        // sight: ten thousand names show as fast as ten.
+        QDialog box;
+        box.setWindowTitle(title);
+        box.setWindowModality(Qt::ApplicationModal);
+        auto* layout = new QVBoxLayout(&box);
+        auto* top = new QHBoxLayout;
+        if (const std::optional<QStyle::StandardPixmap> icon = pixmapOf(style)) {
+            auto* picture = new QLabel(&box);
+            const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+            picture->setPixmap(box.style()->standardIcon(*icon, nullptr, &box).pixmap(size, size));
+            picture->setAlignment(Qt::AlignTop);
+            top->addWidget(picture);
+        }
+        top->addWidget(new QLabel(head, &box), 1);
+        layout->addLayout(top);
+        auto* list = new QPlainTextEdit(&box);
+        list->setObjectName(QStringLiteral("items"));
+        list->setReadOnly(true);
+        list->setPlainText(items.join(u'\n'));
+        layout->addWidget(list, 1);
+        auto* row = new QDialogButtonBox(&box);
+        const Buttons buttons = Buttons::add(*row, style);
+        layout->addWidget(row);
+        QAbstractButton* clicked = nullptr;
+        QObject::connect(row, &QDialogButtonBox::clicked, &box, [&](QAbstractButton* b) {
+            clicked = b;
+            box.done(0);
+        });
+        if (auto* first = qobject_cast<QPushButton*>(buttons.ok ? buttons.ok : buttons.yes))
+            first->setDefault(true);
+        // As high as half the screen, whatever the count.
+        const QRect screen = box.screen() ? box.screen()->availableGeometry() : QRect(0, 0, 800, 600);
+        box.resize(std::min(480, screen.width()),
+                   std::min(std::max(240, screen.height() / 2), screen.height()));
+        box.exec();
+        return buttons.answer(clicked);
+    }
+
+private:
+    // A text short enough for an ordinary box well inside the screen.
+    static bool fitsOrdinaryBox(const QString& text) {
+        constexpr qsizetype Measured = 2000; // beyond this no box is short; measuring costs time
+        if (text.size() > Measured) return false;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const int height = screen ? screen->availableGeometry().height() : 600;
+        const QRect needed = QFontMetrics(QApplication::font())
+                                 .boundingRect(QRect(0, 0, 420, 1 << 20), Qt::TextWordWrap, text);
+        return needed.height() <= height / 2;
     }
 };
 
@@ -136,6 +230,17 @@ template <class Interface, class Real> Interface& get() {
 }
 
 } // namespace
+
+QString ListText(const QString& head, const QStringList& items) {
+    QString text = head;
+    for (const QString& item : items)
+        text += item + QLatin1Char(' ');
+    return text;
+}
+
+int MessageBoxes::showList(const QString& head, const QStringList& items, int style, const QString& title) {
+    return show(ListText(head, items), style, title);
+}
 
 void Clock::pauseThen(int milliseconds, QObject* context, std::function<void()> then) {
     QTimer::singleShot(qMax(0, milliseconds), context, std::move(then));

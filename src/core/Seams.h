@@ -35,6 +35,10 @@ public:
     virtual ~MessageBoxes() = default;
     // Shows an application-modal box and returns the answer, 0 when it could not be shown.
     virtual int show(const QString& text, int style, const QString& title) = 0;
+    // A box that names many things after its text: its text is `head` followed by each item and one
+    // blank. However many there are, the box fits the screen: the items scroll inside it and its
+    // buttons stay in sight. Shown as show() shows that text unless the seam knows better.
+    virtual int showList(const QString& head, const QStringList& items, int style, const QString& title);
 };
 
 class Process {
@@ -85,6 +89,9 @@ public:
     // The platform's printer dialog; true when the user confirmed.
     virtual bool printerDialog(QPrinter* printer, QWidget* parent) = 0;
 };
+
+// A list box's whole text: the head, then each item followed by one blank.
+QString ListText(const QString& head, const QStringList& items);
 
 MessageBoxes& messages();
 Process& process();

@@ -6,10 +6,15 @@
 #include <iconv.h>
 
 namespace {
-QByteArray convert(const char* to, const char* from, QByteArrayView input) {
+// `clean`, when given, tells whether every byte was part of a character.
+QByteArray convert(const char* to, const char* from, QByteArrayView input, bool* clean = nullptr) {
+    if (clean) *clean = true;
     if (input.isEmpty()) return {};
     iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        if (clean) *clean = false;
+        return {};
+    }
     QByteArray out;
     out.resize(input.size() * 4 + 16);
     char* in = const_cast<char*>(input.constData());
@@ -25,6 +30,7 @@ QByteArray convert(const char* to, const char* from, QByteArrayView input) {
             outLeft = static_cast<size_t>(out.size() - used);
         } else {
             // An invalid or truncated sequence: skip one byte and go on, as a lenient reader does.
+            if (clean) *clean = false;
             ++in;
             --inLeft;
         }
@@ -66,6 +72,13 @@ QString fromAnsi(const QByteArray& bytes) {
 
 QByteArray ansiToUtf8(QByteArrayView bytes) {
     return convert("UTF-8", "GB18030", bytes);
+}
+
+std::optional<QString> fromAnsiExactly(QByteArrayView bytes) {
+    bool clean = false;
+    const QByteArray utf8 = convert("UTF-8", "GB18030", bytes, &clean);
+    if (!clean) return std::nullopt;
+    return QString::fromUtf8(utf8);
 }
 
 QString readFirstAnsiLine(const QString& path) {

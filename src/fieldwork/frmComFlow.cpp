@@ -4,20 +4,19 @@
 #include "core/FailureTrap.h"
 #include "core/ModCommon.h"
 #include "core/Seams.h"
+#include "core/StoredDate.h"
 #include "fieldwork/ComFlowPrint.h"
 #include "fieldwork/ComFlowRecord.h"
 #include "fieldwork/SelectDetailController.h"
 #include "fieldwork/frmComDetailInput.h"
+#include "frame/StoredDateEdit.h"
 #include "sheet/SpreadGrid.h"
 
-#include <QCalendarWidget>
-#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QRegularExpression>
 
 using FailureTrap::RunCommand;
 namespace R = ComFlowRecord;
@@ -27,39 +26,6 @@ namespace {
 constexpr int Tw = ModCommon::TwipsPerPixel;
 constexpr int ButtonBarLeft = -1020; // leaves only the edge of the inactive delete button in sight
 constexpr int FooterTypingLimit = 48;
-
-// The picker's range; the day before it stands for a stored time that is not a date, shown as stored.
-QDate firstTime() {
-    return QDate(1753, 1, 1);
-}
-QDate unreadTime() {
-    return firstTime().addDays(-1);
-}
-
-// The time picker. While it shows a stored time that is not a date, a step or the calendar starts
-// from today rather than from the day that stands for the stored text.
-class TimePicker : public QDateEdit {
-public:
-    explicit TimePicker(QWidget* parent) : QDateEdit(parent) {}
-
-    bool showsStoredText() const { return date() == unreadTime(); }
-
-    void stepBy(int steps) override {
-        if (showsStoredText())
-            setDate(Seams::clock().today());
-        else
-            QDateEdit::stepBy(steps);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == calendarWidget() && event->type() == QEvent::Show && showsStoredText()) {
-            const QDate today = Seams::clock().today();
-            calendarWidget()->setCurrentPage(today.year(), today.month());
-        }
-        return QDateEdit::eventFilter(watched, event);
-    }
-};
 
 QString u(const char16_t* text) {
     return QString::fromUtf16(text);
@@ -138,26 +104,12 @@ QStringList frmComFlow::StepStates(int step) {
     return out;
 }
 
-QString frmComFlow::TimeText(const QDate& date) {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
+QDate frmComFlow::ParseTime(const QString& text) {
+    return StoredDate::DateOf(text);
 }
 
-QDate frmComFlow::ParseTime(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return {};
-    // Year first, with any of the separators short dates have used.
-    static const QRegularExpression yearFirst(
-        QStringLiteral("^(\\d{4})[-/.年](\\d{1,2})[-/.月](\\d{1,2})日?$"));
-    if (const auto m = yearFirst.match(t); m.hasMatch()) {
-        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        if (d.isValid()) return d;
-    }
-    for (const QLocale& locale : {QLocale(), QLocale::system()}) {
-        QDate d = locale.toDate(t, QLocale::ShortFormat);
-        if (d.isValid() && d.year() < 100) d = d.addYears(2000); // a two-digit year of an old short form
-        if (d.isValid()) return d;
-    }
-    return {};
+bool frmComFlow::TimeUnread() const {
+    return DTime->showsStoredText();
 }
 
 frmComFlow::frmComFlow()
@@ -209,19 +161,15 @@ void frmComFlow::buildControls() {
         RecordEditorInput::LimitTyping(*b.member, FooterTypingLimit);
         place(*b.member, b.left, b.top, 1095 + 600, 300);
     }
-    auto* picker = new TimePicker(this);
-    DTime = picker;
+    DTime = new StoredDateEdit(this);
     DTime->setObjectName(QStringLiteral("DTime"));
-    DTime->setCalendarPopup(true);
-    DTime->calendarWidget()->installEventFilter(picker);
     // The locale's short form, always with the whole year.
     QString shown = QLocale().dateFormat(QLocale::ShortFormat);
     if (!shown.contains(QLatin1String("yyyy"))) shown.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     DTime->setDisplayFormat(shown);
-    DTime->setDateRange(firstTime(), QDate(9999, 12, 31));
-    setTime(Seams::clock().today());
+    DTime->showDate(Seams::clock().today());
     place(DTime, 10800, 7680, 1695, 300);
-    connect(DTime, &QDateEdit::dateChanged, this, [this] { DTime_Change(); });
+    connect(DTime, &StoredDateEdit::userChanged, this, [this] { DTime_Change(); });
 
     fraButton = new QFrame(this);
     fraButton->setObjectName(QStringLiteral("fraButton"));
@@ -331,37 +279,8 @@ QList<QLineEdit*> frmComFlow::boxes() const {
     return {txtUser, txtManager, txthandle};
 }
 
-void frmComFlow::setTime(const QDate& date) {
-    m_settingTime = true;
-    m_timeUnread = false;
-    m_storedTime.clear();
-    DTime->setSpecialValueText(QString());
-    DTime->setMinimumDate(firstTime());
-    DTime->setDate(date);
-    m_settingTime = false;
-}
-
-void frmComFlow::showStoredTime(const QString& stored) {
-    const QDate date = ParseTime(stored);
-    if (date.isValid() && date >= firstTime()) {
-        setTime(date);
-        return;
-    }
-    m_settingTime = true;
-    m_timeUnread = true;
-    m_storedTime = stored;
-    DTime->setMinimumDate(unreadTime());
-    // An empty special text would show the date itself.
-    DTime->setSpecialValueText(stored.isEmpty() ? QStringLiteral(" ") : stored);
-    DTime->setDate(unreadTime());
-    m_settingTime = false;
-}
-
 void frmComFlow::DTime_Change() {
-    if (m_settingTime) return;
     IsChanged = true;
-    // The user's own date replaces a stored text.
-    if (m_timeUnread) setTime(DTime->date());
 }
 
 void frmComFlow::FormShowData() {
@@ -370,7 +289,7 @@ void frmComFlow::FormShowData() {
 
 void frmComFlow::showNewRecordDefaults() {
     RecordEditorForm::showNewRecordDefaults();
-    setTime(Seams::clock().today());
+    DTime->showDate(Seams::clock().today());
 }
 
 SqlStatement frmComFlow::selectSql(int key) const {
@@ -401,7 +320,7 @@ QStringList frmComFlow::GetGridValues() const {
             values << fpSpread3->text(c, r);
     for (const QLineEdit* box : boxes())
         values << box->text();
-    values << (m_timeUnread ? m_storedTime : TimeText(DTime->date()));
+    values << DTime->storedValue();
     return values;
 }
 
@@ -417,7 +336,7 @@ void frmComFlow::ShowRecord(const QStringList& tableOrder) {
     const QList<QLineEdit*> b = boxes();
     for (int i = 0; i < b.size(); ++i)
         RecordEditorInput::SetWholeText(b[i], v.value(R::FirstFooter + i).trimmed());
-    showStoredTime(v.value(R::FirstFooter + 3).trimmed());
+    DTime->showStored(v.value(R::FirstFooter + 3).trimmed());
 }
 
 frmComFlow::WriteResult frmComFlow::writeRecord(const QStringList& values) {

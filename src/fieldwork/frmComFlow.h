@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QStringList>
 
-class QDateEdit;
+class StoredDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,12 +34,10 @@ public:
     void btnPrint_Click();
     void btnCopExcel_Click();
 
-    // The picker's date as stored: four-digit year, month and day, the same text in every locale.
-    static QString TimeText(const QDate& date);
-    // A stored time back to a date: that form, older short-date forms, or the locale's own.
+    // A stored time back to a date: that form or the older short-date forms (StoredDate).
     static QDate ParseTime(const QString& text);
     // The picker holds a stored time that is not a date; saving writes it back unchanged.
-    bool TimeUnread() const { return m_timeUnread; }
+    bool TimeUnread() const;
 
     SpreadGrid* fpSpread1 = nullptr; // left header: company, contact, charge state
     SpreadGrid* fpSpread2 = nullptr; // right header: telephone, main business, contract date
@@ -51,7 +49,7 @@ public:
     QLabel* Label3 = nullptr;
     QLineEdit* txthandle = nullptr;
     QLabel* Label4 = nullptr;
-    QDateEdit* DTime = nullptr;
+    StoredDateEdit* DTime = nullptr;
     QPushButton* btnPrint = nullptr;
 
     static constexpr int CompanyRow = 1;
@@ -79,11 +77,5 @@ private:
     void buildControls();
     void buildGrids();
     QList<QLineEdit*> boxes() const;
-    void setTime(const QDate& date);
-    void showStoredTime(const QString& stored);
     void DTime_Change();
-
-    bool m_settingTime = false;
-    bool m_timeUnread = false;
-    QString m_storedTime; // while m_timeUnread
 };

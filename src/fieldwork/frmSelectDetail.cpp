@@ -90,6 +90,7 @@ void frmSelectDetail::buildControls() {
     fpSpread1->setColHeaderText(C::KeyColumn, 0, QString());
     fpSpread1->setColHidden(C::KeyColumn, true);
     fpSpread1->setRowHeaderColWidth(0, 4.12);
+    fpSpread1->setFitColumns(true);
 
     btnAdd = new QPushButton(QStringLiteral("新增(F2)"), this);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));

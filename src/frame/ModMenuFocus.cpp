@@ -1,8 +1,9 @@
 #include "frame/ModMenuFocus.h"
 
+#include "core/ModCommon.h"
+
 #include <QColor>
 #include <QLabel>
-#include <QPalette>
 #include <QPointer>
 
 namespace ModMenuFocus {
@@ -13,10 +14,7 @@ QPointer<QLabel>& hover() {
 }
 
 void paint(QLabel* label, const QColor& colour, bool underline) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::Active, QPalette::WindowText, colour);
-    pal.setColor(QPalette::Inactive, QPalette::WindowText, colour);
-    label->setPalette(pal);
+    ModCommon::SetForeColor(label, colour);
     QFont font = label->font();
     font.setUnderline(underline);
     label->setFont(font);
@@ -24,7 +22,8 @@ void paint(QLabel* label, const QColor& colour, bool underline) {
 } // namespace
 
 void HighlightMenuLabel(QLabel* label) {
-    if (!label || hover() == label) return;
+    // Only a label that may be used is highlighted.
+    if (!label || !label->isEnabled() || hover() == label) return;
     ResetMenuLabel();
     paint(label, QColor(204, 204, 204), true);
     hover() = label;

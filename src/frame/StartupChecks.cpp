@@ -5,6 +5,7 @@
 #include "core/ModSoap.h"
 #include "core/ProgramFolder.h"
 #include "core/Seams.h"
+#include "core/StagedUpdate.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,15 +121,19 @@ Outcome run(InstanceLock& lock) {
             return outcome;
         }
 
-        const bool marker =
-            QFileInfo(ProgramFolder::path(QStringLiteral("Update\\download\\update.txt"))).isFile();
+        const bool marker = QFileInfo(StagedUpdate::MarkerPath()).isFile();
         const PendingUpdate pending = pendingUpdate(outcome.autoUpdate, marker);
         bool install = pending.installWithout;
         if (pending.ask)
             install = Seams::messages().show(QStringLiteral("已有更新版本，是否立即升级程序？"),
                                              Seams::OkCancel | Seams::IconExclamation,
                                              QStringLiteral("提示")) == Seams::AnswerOk;
-        if (install) {
+        // An installer the online update staged runs only as its signed manifest vouches for it;
+        // otherwise the update is given up, so that no later start runs it either.
+        const StagedUpdate::Check check = install ? StagedUpdate::CheckInstaller() : StagedUpdate::Check{};
+        if (install && !check.refusal.isEmpty()) {
+            StagedUpdate::Cancel(check.refusal);
+        } else if (install) {
             // An installer that cannot be started is a failing check: the console goes on to its logon.
             startSuiteProgram(QStringLiteral("Update\\ManagerSysLoad.exe"));
             Seams::process().exitNow(0);

@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QStandardPaths>
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace OfficeAutomation {
 namespace {
@@ -121,13 +124,18 @@ bool ExcelWorkbook::show() {
     return true;
 }
 
+bool ClipboardBlock(WorkbookSheet& block) {
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    return mime && mime->hasFormat(SheetTransfer::BlockMimeType()) &&
+           SheetTransfer::DecodeBlock(mime->data(SheetTransfer::BlockMimeType()), block);
+}
+
 bool PasteClipboard(Worksheet& sheet, int row, int column) {
     if (row < 1 || column < 1) return false;
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     if (!mime) return false;
     WorkbookSheet block;
-    if (mime->hasFormat(SheetTransfer::BlockMimeType()) &&
-        SheetTransfer::DecodeBlock(mime->data(SheetTransfer::BlockMimeType()), block)) {
+    if (ClipboardBlock(block)) {
         sheet.paste(row, column, block);
         return true;
     }
@@ -140,16 +148,25 @@ bool PasteClipboard(Worksheet& sheet, int row, int column) {
     return true;
 }
 
-QStringList FindFiles(const QString& folder, bool* folderFound) {
-    const QDir dir(folder);
-    const bool found = !folder.isEmpty() && dir.exists();
-    if (folderFound) *folderFound = found;
-    QStringList paths;
-    if (!found) return paths;
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo& entry : entries)
-        if (entry.isFile()) paths << entry.absoluteFilePath();
-    return paths;
+std::vector<FoundFile> FindFiles(const QString& folder, bool* folderFound) {
+    std::vector<FoundFile> files;
+    // Read with the system's own calls: Qt's listing turns a name that is not UTF-8 into one that
+    // names no file.
+    const QByteArray base = QFile::encodeName(QDir(folder).absolutePath());
+    DIR* dir = folder.isEmpty() ? nullptr : ::opendir(base.constData());
+    if (folderFound) *folderFound = dir != nullptr;
+    if (!dir) return files;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..") continue;
+        const QByteArray path = base + '/' + name;
+        struct stat st;
+        if (::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) files.push_back({path, name});
+    }
+    ::closedir(dir);
+    std::sort(files.begin(), files.end(),
+              [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
+    return files;
 }
 
 bool OpenDocument(const QString& path) {

@@ -3,9 +3,11 @@
 #include "office/Workbook.h"
 #include "sheet/WorkbookSheet.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 // What the console once asked of the office programs by automation: filling a workbook from a
 // template and showing it, listing a folder, and showing a document. The workbook is filled here and
@@ -54,10 +56,20 @@ private:
 // the grid copied comes with its texts, formats and merges; plain text (tab-separated) writes texts
 // only, as text cells. False when the clipboard holds neither.
 bool PasteClipboard(Worksheet& sheet, int row, int column);
+// The block the grid's copy put on the clipboard, whole with its formats and merges; false when
+// the clipboard holds none.
+bool ClipboardBlock(WorkbookSheet& block);
 
-// The full paths of the files directly in the folder (no subfolders, nothing below them), by name.
-// *folderFound tells whether the folder exists; a missing folder lists nothing.
-QStringList FindFiles(const QString& folder, bool* folderFound = nullptr);
+// A file found in a folder, named as the file system names it: the bytes need not be UTF-8 (archives
+// and drives made on Windows give GBK names), so the file is opened by these bytes.
+struct FoundFile {
+    QByteArray path; // the folder's path, "/" and the name
+    QByteArray name;
+};
+// The files directly in the folder (no subfolders, nothing below them; a link counts as what it
+// points to), in the order of their names' bytes. *folderFound tells whether the folder exists; a
+// missing folder lists nothing.
+std::vector<FoundFile> FindFiles(const QString& folder, bool* folderFound = nullptr);
 
 // Opens a stored document in the desktop's default program for it; false when the file is missing
 // or could not be handed over.

@@ -3,14 +3,18 @@
 #include "core/ModCommon.h"
 #include "core/ModLog.h"
 #include "core/ProgramFolder.h"
+#include "core/StoredDate.h"
 #include "core/TextCodec.h"
 #include "office/OfficeAutomation.h"
 
-#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace LogImport {
 
@@ -18,24 +22,35 @@ namespace {
 
 constexpr QLatin1StringView ClientFileEnding(".dat");
 
-// Reads a whole file; false when it cannot be opened or a read fails.
-bool readWhole(const QString& path, QByteArray* bytes, QString* why) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = file.errorString();
-        return false;
-    }
+// Hands a file's text over in runs of whole lines, about a block at a time, so that a file of any
+// length is read with about one block in memory (a line longer than a block comes whole). The last
+// line needs no line break. Reads at most `limit` bytes and adds what it read to `*read` when
+// given. `visit` answers false to stop; false when a read fails.
+template <class Visit>
+bool forEachRun(QIODevice& file, Visit&& visit, QString* why, qint64 limit = -1, qint64* total = nullptr) {
     constexpr qint64 Block = 1 << 20;
+    QByteArray buffer;
     for (;;) {
-        const qsizetype kept = bytes->size();
-        bytes->resize(kept + Block);
-        const qint64 read = file.read(bytes->data() + kept, Block);
-        bytes->resize(kept + std::max<qint64>(read, 0));
+        const qsizetype kept = buffer.size();
+        const qint64 wanted = limit < 0 ? Block : std::min(Block, limit);
+        buffer.resize(kept + wanted);
+        const qint64 read = wanted == 0 ? 0 : file.read(buffer.data() + kept, wanted);
+        buffer.resize(kept + std::max<qint64>(read, 0));
         if (read < 0) {
             *why = file.errorString();
             return false;
         }
-        if (read == 0) return true;
+        if (limit >= 0) limit -= read;
+        if (total) *total += read;
+        if (read == 0) {
+            if (!buffer.isEmpty()) visit(QByteArrayView(buffer));
+            return true;
+        }
+        const qsizetype lastBreak = QByteArrayView(buffer).sliced(kept).lastIndexOf('\n');
+        if (lastBreak < 0) continue;
+        const qsizetype runEnd = kept + lastBreak + 1;
+        if (!visit(QByteArrayView(buffer).first(runEnd))) return true;
+        buffer.remove(0, runEnd);
     }
 }
 
@@ -79,86 +94,64 @@ QUtf8StringView utf8(QByteArrayView bytes) {
 
 // Parses a date as the clients write it into its stored form; false when it is none of the forms.
 template <class Char> bool parseLogDate(const Char* text, qsizetype size, char (&iso)[19]) {
-    qsizetype i = 0;
-    const auto blank = [&](qsizetype at) { return text[at] == Char(' ') || text[at] == Char('\t'); };
-    while (i < size && blank(i))
-        ++i;
-    while (size > i && blank(size - 1))
-        --size;
-    const auto number = [&](int minDigits, int maxDigits, int& value) {
-        const qsizetype start = i;
-        value = 0;
-        while (i < size && i - start < maxDigits && text[i] >= Char('0') && text[i] <= Char('9'))
-            value = value * 10 + int(text[i++] - Char('0'));
-        return i - start >= minDigits;
-    };
-    const auto at = [&](char c) { return i < size && text[i] == Char(c); };
-
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!number(4, 4, year) || !(at('-') || at('/'))) return false;
-    const char separator = char(text[i++]);
-    if (!number(1, 2, month) || !at(separator)) return false;
-    ++i;
-    if (!number(1, 2, day)) return false;
-    if (i < size) {
-        if (!blank(i)) return false;
-        while (i < size && blank(i))
-            ++i;
-        if (!number(1, 2, hour) || !at(':')) return false;
-        ++i;
-        if (!number(1, 2, minute)) return false;
-        if (at(':')) {
-            ++i;
-            if (!number(1, 2, second)) return false;
-        }
-        if (i != size) return false;
-    }
-    if (!QDate::isValid(year, month, day) || hour > 23 || minute > 59 || second > 59) return false;
-
-    const auto put = [&iso](int from, int value, int digits) {
-        for (int k = digits - 1; k >= 0; --k, value /= 10)
-            iso[from + k] = char('0' + value % 10);
-    };
-    put(0, year, 4);
-    iso[4] = '-';
-    put(5, month, 2);
-    iso[7] = '-';
-    put(8, day, 2);
-    iso[10] = ' ';
-    put(11, hour, 2);
-    iso[13] = ':';
-    put(14, minute, 2);
-    iso[16] = ':';
-    put(17, second, 2);
+    StoredDate::Parts parts;
+    if (!StoredDate::Parse(text, size, parts)) return false;
+    StoredDate::WriteIso(parts, iso);
     return true;
+}
+
+// A name of the upload folder as text: UTF-8, or else GB18030, which is what archives and drives
+// made on Windows give; nothing when it is neither.
+std::optional<QString> decodedName(const QByteArray& name) {
+    if (QUtf8StringView(name).isValidUtf8()) return QString::fromUtf8(name);
+    return TextCodec::fromAnsiExactly(name);
+}
+
+// Opens a file by the bytes that name it; false with the reason.
+bool openRaw(QFile& file, const QByteArray& path, QString* why) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+    *why = file.errorString();
+    ::close(fd);
+    return false;
 }
 
 // One run of the import over the upload folder, inside the import's transaction.
 class UploadImport {
 public:
-    explicit UploadImport(const ConnectionPtr& connection) : m_connection(connection), m_writer(connection) {}
+    UploadImport(const ConnectionPtr& connection, const QString& folder)
+        : m_connection(connection), m_writer(connection), m_folder(folder) {}
 
-    // Imports one client's file; false when the import has to end here (the client's rows are as
-    // they were before).
-    bool importFile(const QString& path) {
-        QByteArray bytes;
+    // Imports one client's file; false when the import has to end here: the client's rows are as
+    // they were before, unless the file could not be read a second time (broken()).
+    bool importFile(const OfficeAutomation::FoundFile& found) {
+        const std::optional<QString> name = decodedName(found.name);
+        const QString path = m_folder + u'/' + name.value_or(QString::fromUtf8(found.name));
         QString why;
-        int lineNumber = 0;
-        if (!readWhole(path, &bytes, &why)) {
+        QFile file;
+        if (!name) {
+            why = QStringLiteral("文件名既不是UTF-8也不是GB18030");
+        } else if (!openRaw(file, found.path, &why)) {
             why = QStringLiteral("无法读取 ") + why;
-        } else {
-            QByteArrayView fields[4];
-            const bool whole = forEachLine(bytes, [&](QByteArrayView line) {
-                ++lineNumber;
-                return splitFields(line, fields) == 4;
-            });
-            if (whole) return storeLines(path, bytes);
-            why = QStringLiteral("第%1行少于四个字段").arg(lineNumber);
+        } else if (qint64 checked = 0; checkLines(file, &why, &checked)) {
+            if (!file.seek(0))
+                why = QStringLiteral("无法读取 ") + file.errorString();
+            else if (storeLines(file, checked, path, ClientNameOf(*name), &why))
+                return true;
+            else
+                m_broken = true;
         }
         ModLog::WriteLog(QStringLiteral("上机日志导入：") + path + QStringLiteral(" ") + why +
                          QStringLiteral("，该客户的日志保持原样，导入中止"));
         return false;
     }
+
+    // A client's rows were changed before its file failed to read: nothing of the import may stay.
+    bool broken() const { return m_broken; }
 
     // A refusal of the whole import (its commit).
     void refusedImport(const QString& why) {
@@ -173,35 +166,62 @@ public:
     }
 
 private:
-    // Replaces the client's rows with the lines of its file (checked already).
-    bool storeLines(const QString& path, const QByteArray& ansi) {
-        const QString guest = ClientNameOf(path);
-        QString why;
-        if (!DeleteGuestLogs(m_connection, guest, &why)) {
-            refused(path, QStringLiteral("删除原有日志失败 ") + why);
+    // Reads the file through once: true when every line has four fields, false with the reason;
+    // `checked` is the length read.
+    static bool checkLines(QFile& file, QString* why, qint64* checked) {
+        int lineNumber = 0;
+        bool whole = true;
+        const bool read = forEachRun(
+            file,
+            [&](QByteArrayView run) {
+                QByteArrayView fields[4];
+                whole = forEachLine(run, [&](QByteArrayView line) {
+                    ++lineNumber;
+                    return splitFields(line, fields) == 4;
+                });
+                return whole;
+            },
+            why, -1, checked);
+        if (!read) {
+            *why = QStringLiteral("无法读取 ") + *why;
+            return false;
+        }
+        if (!whole) *why = QStringLiteral("第%1行少于四个字段").arg(lineNumber);
+        return whole;
+    }
+
+    // Replaces the client's rows with the lines of its file, checked already and read again from its
+    // start, as far as it was checked: lines a client appends meanwhile wait for the next import.
+    // False with the reason when the file cannot be read again; a refused delete skips the client.
+    bool storeLines(QFile& file, qint64 checked, const QString& path, const QString& guest, QString* why) {
+        QString refusal;
+        if (!DeleteGuestLogs(m_connection, guest, &refusal)) {
+            refused(path, QStringLiteral("删除原有日志失败 ") + refusal);
             return true;
         }
         const QByteArray guestText = guest.toUtf8();
         int lineNumber = 0;
-        // Decoded a block of whole lines at a time: no byte of a GB18030 character is a line feed.
-        constexpr qsizetype Block = 1 << 20;
-        for (qsizetype start = 0; start < ansi.size();) {
-            qsizetype end = start + Block < ansi.size() ? ansi.indexOf('\n', start + Block) : -1;
-            end = end < 0 ? ansi.size() : end + 1;
-            const QByteArray text = TextCodec::ansiToUtf8(QByteArrayView(ansi).sliced(start, end - start));
-            start = end;
-            forEachLine(text, [&](QByteArrayView line) {
-                ++lineNumber;
-                QByteArrayView fields[4];
-                splitFields(line, fields);
-                QString refusal;
-                if (!m_writer.InsertLogRecord(utf8(guestText), utf8(fields[0]), utf8(fields[1]),
-                                              utf8(fields[2]), utf8(fields[3]), &refusal))
-                    refused(path, QStringLiteral("第%1行 ").arg(lineNumber) + refusal);
+        const bool read = forEachRun(
+            file,
+            [&](QByteArrayView run) {
+                // Decoded a run of whole lines at a time: no byte of a GB18030 character is a line feed.
+                const QByteArray text = TextCodec::ansiToUtf8(run);
+                forEachLine(text, [&](QByteArrayView line) {
+                    ++lineNumber;
+                    QByteArrayView fields[4];
+                    // Only a file written over between the two readings has a short line here.
+                    if (splitFields(line, fields) != 4)
+                        refused(path, QStringLiteral("第%1行少于四个字段").arg(lineNumber));
+                    else if (!m_writer.InsertLogRecord(utf8(guestText), utf8(fields[0]), utf8(fields[1]),
+                                                       utf8(fields[2]), utf8(fields[3]), &refusal))
+                        refused(path, QStringLiteral("第%1行 ").arg(lineNumber) + refusal);
+                    return true;
+                });
                 return true;
-            });
-        }
-        return true;
+            },
+            why, checked);
+        if (!read) *why = QStringLiteral("无法读取 ") + *why;
+        return read;
     }
 
     // A refused row or client: to the daily log each time; the box once per import.
@@ -212,7 +232,9 @@ private:
 
     ConnectionPtr m_connection;
     LogRecordWriter m_writer;
+    QString m_folder;
     bool m_boxDue = false;
+    bool m_broken = false;
 };
 
 } // namespace
@@ -263,24 +285,28 @@ bool LogRecordWriter::InsertLogRecord(QUtf8StringView guest, QUtf8StringView dat
 void ImportUploadLogs() {
     ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
     if (!connection) return;
-    const QStringList paths = OfficeAutomation::FindFiles(ProgramFolder::path(QStringLiteral("upload")));
-    if (paths.isEmpty()) return;
+    const QString folder = ProgramFolder::path(QStringLiteral("upload"));
+    const std::vector<OfficeAutomation::FoundFile> files = OfficeAutomation::FindFiles(folder);
+    if (files.empty()) return;
     bool ended = false;
     {
         // One commit for every client: a commit for each would write the date index out again
         // for each client, whose rows lie all over it.
-        UploadImport import(connection);
+        UploadImport import(connection, folder);
         const bool committed = Database::InTransaction(connection, [&] {
-            for (const QString& path : paths) {
-                if (!IsClientLogFile(QFileInfo(path).fileName())) continue;
-                if (!import.importFile(path)) {
+            for (const OfficeAutomation::FoundFile& found : files) {
+                // Judged by the name's bytes, one character each: the ending is ASCII in UTF-8 and
+                // GB18030 alike, and no byte of a longer GB18030 character is a point.
+                if (!IsClientLogFile(QString::fromLatin1(found.name))) continue;
+                if (!import.importFile(found)) {
                     ended = true;
                     break;
                 }
             }
-            return true; // the clients before an ending one stay imported
+            // The clients before an ending one stay imported, unless the ending one is half written.
+            return !import.broken();
         });
-        if (!committed) import.refusedImport(connection->database().lastError().text());
+        if (!committed && !import.broken()) import.refusedImport(connection->database().lastError().text());
         import.finish();
     }
     if (ended) {

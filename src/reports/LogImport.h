@@ -44,10 +44,12 @@ private:
 };
 
 // The whole import, as the log window's load runs it, in one transaction: every client's delete and
-// inserts commit together, with the other clients'. A file is read and checked whole before its
-// client's rows are touched: a line with fewer than four fields, or a file that cannot be read,
-// leaves that client's rows as they were, shows the internal-error box and ends the import; the
-// clients before it stay imported. A line that the database refuses (a date it cannot read) is
+// inserts commit together, with the other clients'. A file is read a block at a time, never held in
+// memory whole, and checked through before its client's rows are touched: a line with fewer than
+// four fields, or a file that cannot be read, leaves that client's rows as they were, shows the
+// internal-error box and ends the import; the clients before it stay imported. A file's name that
+// is not UTF-8 is read as GB18030 (as archives and drives made on Windows give them) and the file is
+// opened by the name's own bytes; a name that is neither counts as a file that cannot be read. A line that the database refuses (a date it cannot read) is
 // skipped and written to the daily log with its file and line; the first refusal of an import also
 // shows "更新数据库失败。" with the internal-error box. A refused delete keeps the client's rows and
 // skips its file. The shared connection is closed after a complete import.

@@ -140,6 +140,7 @@ void SetUpGrid(SpreadGrid& grid) {
         grid.setColHeaderText(c, 0, QString::fromUtf16(headers[c - 1]));
         grid.setColWidth(c, widths[c - 1]);
     }
+    grid.setFitColumns(true);
 }
 
 void Empty(SpreadGrid& grid) {

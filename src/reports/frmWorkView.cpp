@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
-#include <QTimer>
 #include <algorithm>
 #include <initializer_list>
 
@@ -53,6 +52,7 @@ SpreadGrid* newGrid(QWidget* parent, const char* name, std::initializer_list<Col
         ++c;
     }
     grid->setMaxRows(frmWorkView::MinRows);
+    grid->setFitColumns(true);
     grid->setLock(-1, -1, true);
     grid->setOperationMode(SpreadGrid::ModeReadOnly);
     return grid;
@@ -197,6 +197,8 @@ void frmWorkView::formLoad() {
     Skip([&] { txtYear->setText(QString::number(today.year())); });
     Skip([&] { comMonth->setCurrentIndex(today.month() - 1); });
     Skip([&] { comEndMonth->setCurrentIndex(today.month() - 1); });
+    // The load chose the months itself: no choice from a list follows these changes.
+    m_textRefresh.reset();
 }
 
 void frmWorkView::tabWorkView_Click(int index) {
@@ -210,15 +212,20 @@ void frmWorkView::cmdCancel_Click() {
 
 // --- the refresh rule ---
 
+QStringList frmWorkView::periodTexts() const {
+    return {txtYear->text(), comMonth->currentText(), comEndMonth->currentText()};
+}
+
 void frmWorkView::monthTextChanged() {
-    // A choice from the list changes the text too; that refresh stands for the choice as well.
-    m_refreshedByText = true;
-    QTimer::singleShot(0, this, [this] { m_refreshedByText = false; });
+    m_textRefresh = periodTexts();
     Refresh();
 }
 
 void frmWorkView::monthChosen() {
-    if (!m_refreshedByText) Refresh();
+    // Decided by the texts, not by time: a box shown by that refresh runs an event loop of its own.
+    const bool refreshed = m_textRefresh == periodTexts();
+    m_textRefresh.reset();
+    if (!refreshed) Refresh();
 }
 
 bool frmWorkView::CheckMonth() {

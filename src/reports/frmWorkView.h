@@ -2,8 +2,10 @@
 
 #include "frame/ChildForm.h"
 
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QFrame;
@@ -83,7 +85,12 @@ private:
     void monthChosen();
     void alignTotals();
 
+    // The year and the two month texts as the boxes show them.
+    QStringList periodTexts() const;
+
     // Industry names of the refresh under way (a missing one is reported once per refresh).
     std::unique_ptr<WorkloadStats::Industries> m_industries;
-    bool m_refreshedByText = false;
+    // The texts a month box's change refreshed for, until a choice from a list says whether it was
+    // that choice: a choice changes the text first, and that refresh stands for the choice too.
+    std::optional<QStringList> m_textRefresh;
 };

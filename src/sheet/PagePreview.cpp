@@ -29,36 +29,89 @@ PagePreview::PagePreview(QPrinter* printer, QWidget* parent)
 PagePreview::~PagePreview() = default;
 
 void PagePreview::setGrid(SpreadGrid* grid) {
+    for (const QMetaObject::Connection& link : m_gridLinks)
+        disconnect(link);
+    m_gridLinks.clear();
     m_grid = grid;
     m_current = 1;
+    if (grid) {
+        const SpreadModel* model = grid->model();
+        const auto follow = [this] { gridChanged(); };
+        m_gridLinks << connect(model, &QAbstractItemModel::dataChanged, this, follow)
+                    << connect(model, &QAbstractItemModel::headerDataChanged, this, follow)
+                    << connect(model, &QAbstractItemModel::rowsInserted, this, follow)
+                    << connect(model, &QAbstractItemModel::rowsRemoved, this, follow)
+                    << connect(model, &QAbstractItemModel::columnsInserted, this, follow)
+                    << connect(model, &QAbstractItemModel::columnsRemoved, this, follow)
+                    << connect(model, &QAbstractItemModel::modelReset, this, follow)
+                    << connect(model, &SpreadModel::layoutSettingsChanged, this, follow)
+                    << connect(model, &SpreadModel::rowHeightChanged, this, follow);
+    }
     updatePreview();
 }
 
+void PagePreview::gridChanged() {
+    if (m_followPosted) return;
+    m_followPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_followPosted = false;
+            followGrid();
+        },
+        Qt::QueuedConnection);
+}
+
+void PagePreview::followGrid() {
+    if (!m_grid) return;
+    // The pages are laid out afresh where the user left the view.
+    const int x = horizontalScrollBar()->value(), y = verticalScrollBar()->value();
+    layoutPages();
+    m_placing = true;
+    horizontalScrollBar()->setValue(x);
+    verticalScrollBar()->setValue(y);
+    m_placing = false;
+    if (m_current > pageCount()) m_current = pageCount();
+    findCurrentPage();
+    viewport()->update();
+    emit previewChanged();
+}
+
 void PagePreview::updatePreview() {
+    layoutPages();
+    setCurrentPage(m_current);
+    emit previewChanged();
+}
+
+void PagePreview::layoutPages() {
     m_kept.clear();
     m_painted = 0;
     m_paginator.reset();
     m_paper = QSizeF();
-    if (m_grid && m_printer) {
+    if (m_grid) {
         m_paginator = std::make_unique<Paginator>(m_grid->printSource());
-        m_paginator->layout(*m_printer); // counts the pages; paints none
+        m_paginator->layout(*printer()); // counts the pages; paints none
         m_paper = m_paginator->paperSize();
     }
     relayout();
-    setCurrentPage(m_current);
-    emit previewChanged();
 }
 
 int PagePreview::pageCount() const {
     return m_paginator && m_grid ? m_paginator->pageCount() : 0;
 }
 
+QPrinter* PagePreview::printer() const {
+    return m_printer ? m_printer : &Paginator::sharedPrinter();
+}
+
 QPageLayout::Orientation PagePreview::orientation() const {
-    return m_printer ? m_printer->pageLayout().orientation() : QPageLayout::Portrait;
+    return printer()->pageLayout().orientation();
 }
 
 QSizeF PagePreview::pageSize() const {
-    return m_paper * m_zoom;
+    // Whole pixels: a page's image is drawn as painted, never scaled by a fraction of a pixel.
+    const QSizeF size = m_paper * m_zoom;
+    return {std::ceil(size.width() - 1e-6), std::ceil(size.height() - 1e-6)};
 }
 
 double PagePreview::contentWidth() const {
@@ -70,7 +123,7 @@ QRectF PagePreview::pageRect(int page) const {
     const int index = page - 1;
     double left = Gap + (index % columns()) * (size.width() + Gap);
     const double width = contentWidth();
-    if (width < viewport()->width()) left += (viewport()->width() - width) / 2;
+    if (width < viewport()->width()) left += std::floor((viewport()->width() - width) / 2);
     const double top = Gap + (index / columns()) * (size.height() + Gap);
     return {left - horizontalScrollBar()->value(), top - verticalScrollBar()->value(), size.width(),
             size.height()};
@@ -182,8 +235,8 @@ const QImage& PagePreview::pageImage(int page) {
         }
     const qreal ratio = viewport()->devicePixelRatioF();
     const QSizeF size = pageSize();
-    QImage image(QSize(std::max(1, int(std::ceil(size.width() * ratio))),
-                       std::max(1, int(std::ceil(size.height() * ratio)))),
+    QImage image(QSize(std::max(1, int(std::lround(size.width() * ratio))),
+                       std::max(1, int(std::lround(size.height() * ratio)))),
                  QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     // Painted at the screen's 96 dots an inch, scaled to the zoom.
@@ -228,7 +281,7 @@ void PagePreview::paintEvent(QPaintEvent* event) {
         const QRectF r = pageRect(page);
         if (!r.intersects(QRectF(event->rect()))) continue;
         p.fillRect(r.translated(3, 3), QColor(0, 0, 0, 90));
-        p.drawImage(r, pageImage(page));
+        p.drawImage(r.topLeft().toPoint(), pageImage(page));
         p.setPen(QColor(60, 60, 60));
         p.drawRect(r.adjusted(-0.5, -0.5, 0.5, 0.5));
     }

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QList>
 #include <QPageLayout>
 #include <QPointer>
 #include <list>
@@ -22,11 +23,14 @@ public:
     enum ZoomMode { CustomZoom, FitToWidth, FitInView };
     enum ViewMode { SinglePageView, FacingPagesView };
 
-    // The printer's paper and the grid's orientation give the pages' size.
-    explicit PagePreview(QPrinter* printer, QWidget* parent = nullptr);
+    // The printer's paper and the grid's orientation give the pages' size; without a printer, the
+    // shared printer as it is at the time.
+    explicit PagePreview(QPrinter* printer = nullptr, QWidget* parent = nullptr);
     ~PagePreview() override;
 
-    // Shows the grid's pages (none for nullptr), laid out afresh, from page 1.
+    // Shows the grid's pages (none for nullptr), laid out afresh, from page 1. While the preview is
+    // open the pages follow the grid: whatever changes its cells, rows or layout lays them out again
+    // (once for a batch of changes) and forgets the pages painted.
     void setGrid(SpreadGrid* grid);
     SpreadGrid* grid() const { return m_grid; }
     // Lays the bound grid's pages out again (margins or orientation changed): counts them without
@@ -52,6 +56,8 @@ public:
     // Pages painted for the screen since the pages were last laid out, and the pages kept painted.
     int paintedPages() const { return m_painted; }
     int keptPages() const { return int(m_kept.size()); }
+    // Where a page is drawn in the viewport: whole pixels, the size of its painted image.
+    QRectF pageRect(int page) const;
 
 signals:
     // The current page changed as the user scrolled, or the pages were laid out afresh.
@@ -64,14 +70,18 @@ protected:
 
 private:
     int columns() const { return m_viewMode == FacingPagesView ? 2 : 1; }
-    QSizeF pageSize() const;         // on screen, at the zoom
-    QRectF pageRect(int page) const; // in the viewport
+    QSizeF pageSize() const; // on screen, at the zoom, in whole pixels
+    void layoutPages();      // the pages of the grid as it is now; none painted
+    void gridChanged();      // lays the pages out again on the next turn of the event loop
+    void followGrid();
     double contentWidth() const;
     void relayout(); // zoom of the fitting modes, scroll bars
     // The first and last page of the rows of pages the view shows, at least in part.
     std::pair<int, int> pagesInView() const;
     void findCurrentPage();
     const QImage& pageImage(int page);
+
+    QPrinter* printer() const;
 
     QPrinter* m_printer;
     QPointer<SpreadGrid> m_grid;
@@ -82,6 +92,8 @@ private:
     ViewMode m_viewMode = SinglePageView;
     qreal m_zoom = 1;
     bool m_placing = false; // our own scrolling: the current page is the one asked for
+    bool m_followPosted = false;
+    QList<QMetaObject::Connection> m_gridLinks;
     int m_painted = 0;
     std::list<std::pair<int, QImage>> m_kept; // most recently shown first
     qreal m_keptZoom = 0, m_keptRatio = 0;    // what the kept pages were painted for

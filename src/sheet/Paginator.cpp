@@ -1,5 +1,7 @@
 #include "sheet/Paginator.h"
 
+#include "sheet/TextWidths.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -13,11 +15,11 @@ namespace {
 constexpr double PxPerPoint = 96.0 / 72.0;
 constexpr double TwipsPerPx = 15.0;
 
+// Printed cells keep 2 pixels of margin on each side of their text, and the line between them.
+constexpr double CellPadding = 5;
+
 double rowPx(const SpreadModel& m, int row) {
     return m.rowHeight(row) * PxPerPoint;
-}
-double colPx(const SpreadModel& m, int col) {
-    return m.colHidden(col) ? 0 : SpreadModel::charsToPixels(m.colWidth(col));
 }
 
 // A font in device-independent pixels, so that the painter's scaling alone sizes it.
@@ -42,14 +44,41 @@ QFont specFont(const HeaderFooter::FontSpec& spec, const QFont& base) {
 
 Paginator::Paginator(const PrintSource& source) : m_src(source) {}
 
-QPrinter& Paginator::sharedPrinter() {
-    // Lives as long as the process: the printer dialog's choice holds for every later print.
+namespace {
+// Lives as long as the process: the printer dialog's choice holds for every later print.
+QPrinter*& sharedSlot() {
     static QPrinter* printer = [] {
         auto* p = new QPrinter(QPrinter::HighResolution);
         p->setFullPage(true);
         return p;
     }();
-    return *printer;
+    return printer;
+}
+} // namespace
+
+QPrinter& Paginator::sharedPrinter() {
+    return *sharedSlot();
+}
+
+void Paginator::renewSharedPrinter() {
+    QPrinter* old = sharedSlot();
+    auto* fresh = new QPrinter(QPrinter::HighResolution);
+    fresh->setOutputFormat(old->outputFormat());
+    if (!old->printerName().isEmpty()) fresh->setPrinterName(old->printerName());
+    if (!old->outputFileName().isEmpty()) fresh->setOutputFileName(old->outputFileName());
+    fresh->setOutputFormat(old->outputFormat());
+    fresh->setResolution(old->resolution());
+    fresh->setPageLayout(old->pageLayout());
+    fresh->setFullPage(true);
+    fresh->setCopyCount(old->copyCount());
+    fresh->setCollateCopies(old->collateCopies());
+    fresh->setColorMode(old->colorMode());
+    fresh->setDuplex(old->duplex());
+    fresh->setPageOrder(old->pageOrder());
+    fresh->setDocName(old->docName());
+    fresh->setCreator(old->creator());
+    sharedSlot() = fresh;
+    delete old;
 }
 
 void Paginator::applyOrientation(QPrinter& printer, int orientation) {
@@ -59,7 +88,11 @@ void Paginator::applyOrientation(QPrinter& printer, int orientation) {
 void Paginator::layout(QPrinter& printer) {
     applyOrientation(printer, m_src.page->orientation);
     printer.setFullPage(true);
-    layout(printer.pageLayout().fullRect(QPageLayout::Point).size());
+    layout(printer.pageLayout().fullRect(QPageLayout::Point).size(), &printer);
+}
+
+double Paginator::rowHeaderPx(int index) const {
+    return m_unit.pixels(m_src.model->rowHeaderColWidth(index));
 }
 
 double Paginator::headerHeight(const QString& codes) const {
@@ -76,9 +109,20 @@ double Paginator::headerHeight(const QString& codes) const {
     return h;
 }
 
-void Paginator::layout(const QSizeF& paperPoints) {
+void Paginator::layout(const QSizeF& paperPoints, const QPaintDevice* device) {
     const SpreadModel& m = *m_src.model;
     const PageSetup& ps = *m_src.page;
+    m_unit = CharUnit(pixelFont(m.unitFont()), CellPadding, device);
+    m_colW.assign(size_t(m.maxCols()) + 1, 0);
+    for (int c = 1; c <= m.maxCols(); ++c)
+        if (!m.colHidden(c)) m_colW[size_t(c)] = m_unit.pixels(m.colWidth(c));
+    if (m.fitColumns()) {
+        TextWidths widths(device);
+        const std::vector<double> widest = m.widestTexts(widths, pixelFont);
+        for (int c = 1; c <= m.maxCols(); ++c)
+            if (widest[size_t(c)] > 0)
+                m_colW[size_t(c)] = std::max(m_colW[size_t(c)], std::ceil(widest[size_t(c)]) + CellPadding);
+    }
     m_paperW = paperPoints.width() * PxPerPoint;
     m_paperH = paperPoints.height() * PxPerPoint;
     m_ml = ps.marginLeft / TwipsPerPx;
@@ -92,7 +136,7 @@ void Paginator::layout(const QSizeF& paperPoints) {
     m_rowHeaderW = 0;
     if (ps.printRowHeaders && m_src.rowHeadersShown)
         for (int k = 0; k < m.rowHeaderCols(); ++k)
-            m_rowHeaderW += SpreadModel::charsToPixels(m.rowHeaderColWidth(k));
+            m_rowHeaderW += rowHeaderPx(k);
     m_headerH = headerHeight(ps.header);
     m_footerH = headerHeight(ps.footer);
 
@@ -103,7 +147,7 @@ void Paginator::layout(const QSizeF& paperPoints) {
     m_colBands.clear();
     double used = 0;
     for (int c = 1; c <= m.maxCols(); ++c) {
-        const double w = colPx(m, c);
+        const double w = colPx(c);
         if (w <= 0) continue;
         if (m_colBands.empty() || used + w > availW + eps) {
             m_colBands.emplace_back(c, c);
@@ -212,7 +256,7 @@ void Paginator::paintPage(QPainter& p, int page) const {
     std::vector<double> colX, colW;
     double x = m_ml + m_rowHeaderW;
     for (int c = area.firstCol; c <= area.lastCol; ++c) {
-        const double w = colPx(m, c);
+        const double w = colPx(c);
         if (w <= 0) continue;
         cols.push_back(c), colX.push_back(x), colW.push_back(w);
         x += w;
@@ -237,7 +281,35 @@ void Paginator::paintPage(QPainter& p, int page) const {
         if (text.isEmpty()) return;
         p.setFont(font);
         p.setPen(color);
-        p.drawText(rect.adjusted(2, 0, -2, 0), align | (wrap ? Qt::TextWordWrap : 0), text);
+        const QRectF room = rect.adjusted(2, 0, -2, 0);
+        const int flags = align | (wrap ? Qt::TextWordWrap : 0);
+        // A text too long for its cell is drawn smaller, by as much as it needs to fit.
+        const QFontMetricsF metrics(font, p.device());
+        double scale = 1;
+        if (!wrap) {
+            const double width = metrics.horizontalAdvance(text);
+            if (width > room.width() && width > 0) scale = room.width() / width;
+        } else if (room.width() > 0) {
+            const QRectF need = metrics.boundingRect(room, flags, text);
+            if (need.height() > room.height() && need.height() > 0)
+                scale = std::sqrt(room.height() / need.height());
+            // Wrapping again at the wider room of the smaller size may still need a little less.
+            for (int i = 0; i < 8 && scale > 0.05; ++i) {
+                const QRectF at(0, 0, room.width() / scale, room.height() / scale);
+                const QRectF wrapped = metrics.boundingRect(at, flags, text);
+                if (wrapped.height() <= at.height() && wrapped.width() <= at.width()) break;
+                scale *= 0.92;
+            }
+        }
+        if (scale >= 1) {
+            p.drawText(room, flags, text);
+            return;
+        }
+        p.save();
+        p.translate(room.topLeft());
+        p.scale(scale, scale);
+        p.drawText(QRectF(0, 0, room.width() / scale, room.height() / scale), flags, text);
+        p.restore();
     };
 
     // Spans of a kind, as the union of their cells shown on this page.
@@ -283,7 +355,7 @@ void Paginator::paintPage(QPainter& p, int page) const {
     if (m_rowHeaderW > 0 && !rows.empty()) {
         double hx = m_ml;
         for (int k = 0; k < m.rowHeaderCols(); ++k) {
-            const double hw = SpreadModel::charsToPixels(m.rowHeaderColWidth(k));
+            const double hw = rowHeaderPx(k);
             std::set<const CellSpan*> done;
             for (size_t i = 0; i < rows.size(); ++i) {
                 const CellSpan* s = m.rowHeaderSpanAt(k, rows[i]);
@@ -295,7 +367,7 @@ void Paginator::paintPage(QPainter& p, int page) const {
                     const int ra = std::max(rowIndex(s->row), 0), rb = rowIndex(s->row + s->rowCount) - 1;
                     double w = 0;
                     for (int j = s->col; j < s->col + s->colCount; ++j)
-                        w += SpreadModel::charsToPixels(m.rowHeaderColWidth(j));
+                        w += rowHeaderPx(j);
                     r = QRectF(hx, rowY[size_t(ra)], w,
                                rowY[size_t(rb)] + rowH[size_t(rb)] - rowY[size_t(ra)]);
                     textRow = s->row;
@@ -371,7 +443,12 @@ bool Paginator::print(QPrinter& printer, int first, int last) {
     last = std::min(last, pageCount());
     if (first > last) return true;
     QPainter painter;
-    if (!painter.begin(&printer)) return false;
+    if (!painter.begin(&printer)) {
+        // A printer that failed to start stays active and refuses every later print, even to a file
+        // chosen afterwards; the shared one is made anew with the same settings.
+        if (&printer == sharedSlot()) renewSharedPrinter();
+        return false;
+    }
     for (int page = first; page <= last; ++page) {
         if (page > first) printer.newPage();
         paintPage(painter, page);

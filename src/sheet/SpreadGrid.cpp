@@ -3,6 +3,7 @@
 #include "core/ModCommon.h"
 #include "sheet/Paginator.h"
 #include "sheet/SheetTransfer.h"
+#include "sheet/TextWidths.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -126,7 +127,7 @@ public:
                 t += SpreadGrid::pointsToPixels(m_model->colHeaderRowHeight(i));
         else
             for (int i = 0; i < m_model->rowHeaderCols(); ++i)
-                t += SpreadGrid::charsToPixels(m_model->rowHeaderColWidth(i));
+                t += m_grid->rowHeaderPixels(i);
         return t;
     }
 
@@ -143,7 +144,7 @@ protected:
         for (int t = 0; t < tiers; ++t)
             start[size_t(t) + 1] =
                 start[size_t(t)] + (horizontal ? SpreadGrid::pointsToPixels(m_model->colHeaderRowHeight(t))
-                                               : SpreadGrid::charsToPixels(m_model->rowHeaderColWidth(t)));
+                                               : m_grid->rowHeaderPixels(t));
         const int pos = logical + 1;
         for (int t = 0; t < tiers; ++t) {
             const CellSpan* s =
@@ -357,15 +358,37 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const override {
         QStyledItemDelegate::paint(p, option, idx);
-        const int sides = idx.data(SpreadModel::BordersRole).toInt();
-        if (!sides) return;
-        p->save();
-        p->setPen(QPen(Qt::black, 1));
+        // A cell's last column and row of pixels are its grid lines. A border, this cell's or its
+        // neighbour's, is drawn on that line in black, so that two cells share one line as on paper.
+        const SpreadModel& m = *m_grid->model();
+        const int col = idx.column() + 1, row = idx.row() + 1;
+        int lastCol = col, lastRow = row;
+        if (const CellSpan* s = m.hasSpans() ? m.spanAt(col, row) : nullptr)
+            lastCol = s->col + s->colCount - 1, lastRow = s->row + s->rowCount - 1;
+        int next = lastCol + 1;
+        while (next <= m.maxCols() && m.colHidden(next))
+            ++next;
+        const int sides = m.bordersAt(col, row);
+        const bool right = (sides & BorderRight) || (m.bordersAt(next, row) & BorderLeft);
+        const bool bottom = (sides & BorderBottom) || (m.bordersAt(col, lastRow + 1) & BorderTop);
         const QRect r = option.rect;
-        if (sides & BorderLeft) p->drawLine(r.topLeft(), r.bottomLeft());
-        if (sides & BorderTop) p->drawLine(r.topLeft(), r.topRight());
-        if (sides & BorderRight) p->drawLine(r.topRight(), r.bottomRight());
-        if (sides & BorderBottom) p->drawLine(r.bottomLeft(), r.bottomRight());
+        const QColor grid = QColor::fromRgba(
+            QRgb(m_view->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, m_view)));
+        p->save();
+        p->setPen(right ? QColor(Qt::black) : grid);
+        p->drawLine(r.topRight(), r.bottomRight());
+        p->setPen(bottom ? QColor(Qt::black) : grid);
+        p->drawLine(r.bottomLeft(), r.bottomRight());
+        p->setPen(Qt::black);
+        // A left or top border lies on the line of the cell before; the first cell has none before it.
+        if (sides & BorderLeft) {
+            const int x = m_view->columnViewportPosition(idx.column()) > 0 ? r.left() - 1 : r.left();
+            p->drawLine(x, r.top(), x, r.bottom());
+        }
+        if (sides & BorderTop) {
+            const int y = m_view->rowViewportPosition(idx.row()) > 0 ? r.top() - 1 : r.top();
+            p->drawLine(r.left(), y, r.right(), y);
+        }
         p->restore();
     }
 
@@ -402,7 +425,11 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QFrame(parent), m_model(new SpreadMode
     m_view->setItemDelegate(new SpreadDelegate(this, m_view));
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setWordWrap(false);
-    m_view->setGridStyle(Qt::SolidLine);
+    // The cells draw the grid lines themselves, so that a border is the one line between two cells.
+    m_view->setShowGrid(false);
+    // A cell's text margins as the item delegate draws them, and the grid line.
+    m_model->setCellPadding(
+        2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 1);
     m_hHeader->setSectionResizeMode(QHeaderView::Interactive);
     m_vHeader->setSectionResizeMode(QHeaderView::Fixed);
     auto* lay = new QVBoxLayout(this);
@@ -442,6 +469,8 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QFrame(parent), m_model(new SpreadMode
         // A width the user dragged is the column's width from now on (also for printing).
         if (m_syncing) return;
         m_syncing = true;
+        // What the column's values need gives way to him until the next fill.
+        if (size_t(s + 1) < m_fitPx.size()) m_fitPx[size_t(s + 1)] = 0;
         m_model->setColWidth(s + 1, pixelsToChars(size));
         m_syncing = false;
     });
@@ -462,9 +491,6 @@ QTableView* SpreadGrid::view() const {
     return m_view;
 }
 
-double SpreadGrid::pixelsToChars(int pixels) {
-    return pixels / 6.0;
-}
 int SpreadGrid::pointsToPixels(double points) {
     return points <= 0 ? 0 : int(std::lround(points * 96.0 / 72.0));
 }
@@ -490,6 +516,10 @@ void SpreadGrid::applyLayout() {
     if (!parts) return;
     m_stale = 0;
     m_syncing = true;
+    if (parts & FitPart) {
+        applyFit();
+        parts |= ColumnsPart;
+    }
     if (parts & ColumnsPart) applyColumns();
     if (parts & (ColumnsPart | RowsPart | AllRowsPart)) applyRows((parts & AllRowsPart) != 0);
     if (parts & SpansPart) applySpans();
@@ -508,8 +538,104 @@ void SpreadGrid::applyColumns() {
     for (int c = 1; c <= m_model->maxCols(); ++c) {
         const bool hidden = m_model->colHidden(c);
         m_view->setColumnHidden(c - 1, hidden);
-        if (!hidden) m_hHeader->resizeSection(c - 1, charsToPixels(m_model->colWidth(c)));
+        if (!hidden) m_hHeader->resizeSection(c - 1, columnPixels(c));
     }
+}
+
+int SpreadGrid::columnPixels(int col) const {
+    if (col == 0) return rowHeaderPixels(0);
+    if (m_model->colHidden(col)) return 0;
+    const int set = charsToPixels(m_model->colWidth(col));
+    return size_t(col) < m_fitPx.size() ? std::max(set, m_fitPx[size_t(col)]) : set;
+}
+
+int SpreadGrid::rowHeaderPixels(int index) const {
+    const int set = charsToPixels(m_model->rowHeaderColWidth(index));
+    return index >= 0 && size_t(index) < m_fitRowHeaderPx.size()
+               ? std::max(set, m_fitRowHeaderPx[size_t(index)])
+               : set;
+}
+
+namespace {
+
+// The least inner width at which a header text, wrapped as the header draws it, fits a cell whose
+// text has `height` pixels of room; `from` is the width it has now.
+int headerTextWidth(const QFontMetrics& metrics, const QString& text, int height, int from) {
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    const auto fits = [&](int width) {
+        const QRect r = metrics.boundingRect(QRect(0, 0, width, 1 << 20), flags, text);
+        return r.width() <= width && r.height() <= height;
+    };
+    if (text.isEmpty() || fits(std::max(1, from))) return from;
+    int lo = std::max(1, from), hi = std::max(lo + 1, metrics.horizontalAdvance(text) + 1);
+    if (!fits(hi)) return hi; // too many lines for the cell whatever the width: on one line
+    while (lo + 1 < hi) {
+        const int mid = (lo + hi) / 2;
+        (fits(mid) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+} // namespace
+
+void SpreadGrid::applyFit() {
+    const int cols = m_model->maxCols();
+    m_fitPx.assign(size_t(cols) + 1, 0);
+    m_fitRowHeaderPx.clear();
+    if (!m_model->fitColumns()) return;
+    const int padding = cellPadding();
+    TextWidths widths;
+    const std::vector<double> widest = m_model->widestTexts(widths, [](const QFont& f) { return f; });
+    for (int c = 1; c <= cols; ++c)
+        if (widest[size_t(c)] > 0) m_fitPx[size_t(c)] = int(std::ceil(widest[size_t(c)])) + padding;
+
+    // Header texts, wrapped over the header rows they take, as SpreadHeader draws them (2 pixels of
+    // margin on each side and the line at the right).
+    constexpr int HeaderPadding = 5;
+    if (m_colHeadersShown) {
+        const QFontMetrics metrics(m_model->baseFont());
+        const int tiers = m_model->colHeaderRows();
+        for (int t = 0; t < tiers; ++t)
+            for (int c = 1; c <= cols; ++c) {
+                const CellSpan* s = m_model->colHeaderSpanAt(t, c);
+                if (s && (s->row != t || s->col != c)) continue; // measured at the span's first cell
+                const int first = c, last = s ? c + s->colCount - 1 : c;
+                const int tierCount = s ? s->rowCount : 1;
+                int height = 0;
+                for (int k = t; k < t + tierCount; ++k)
+                    height += pointsToPixels(m_model->colHeaderRowHeight(k));
+                int shown = 0, lastShown = 0;
+                for (int k = first; k <= last; ++k)
+                    if (!m_model->colHidden(k)) shown += columnPixels(k), lastShown = k;
+                if (lastShown == 0) continue;
+                // The lines may take the header cell's whole height: its top and bottom margins are one
+                // pixel each.
+                const int need = headerTextWidth(metrics, m_model->shownColHeader(t, first), height,
+                                                 shown - HeaderPadding) +
+                                 HeaderPadding;
+                if (need > shown) m_fitPx[size_t(lastShown)] = columnPixels(lastShown) + (need - shown);
+            }
+    }
+    // Row numbers, and row-header texts of their own.
+    if (m_rowHeadersShown) {
+        const QFontMetricsF metrics(m_model->baseFont());
+        m_fitRowHeaderPx.assign(size_t(m_model->rowHeaderCols()), 0);
+        for (int k = 0; k < m_model->rowHeaderCols(); ++k) {
+            double need = 0;
+            if (k == m_model->rowHeaderCols() - 1 && m_model->rowHeaderAutoNumbers)
+                need = metrics.horizontalAdvance(QString::number(maxRows()));
+            for (int r = 1; r <= maxRows(); ++r) {
+                const QString text = m_model->rowHeaderText(k, r);
+                if (!text.isEmpty()) need = std::max(need, metrics.horizontalAdvance(text));
+            }
+            if (need > 0) m_fitRowHeaderPx[size_t(k)] = int(std::ceil(need)) + HeaderPadding;
+        }
+    }
+}
+
+void SpreadGrid::setFitColumns(bool on) {
+    m_model->setFitColumns(on);
+    markLayout(FitPart | ColumnsPart);
 }
 
 void SpreadGrid::applyRows(bool all) {
@@ -543,11 +669,13 @@ void SpreadGrid::applySpans() {
 void SpreadGrid::setMaxRows(int rows) {
     m_model->setMaxRows(rows);
     markLayout(SpansPart);
+    markFit();
 }
 
 int SpreadGrid::appendRow() {
     const int row = m_model->appendRow();
     markLayout(RowsPart); // the view hears of the new rows once, when the layout is next applied
+    markFit();
     return row;
 }
 
@@ -573,6 +701,7 @@ void SpreadGrid::insertRows(int row, int count) {
     const QModelIndex current = m_view->currentIndex();
     m_model->insertRowsFixed(row, count);
     markLayout(AllRowsPart | SpansPart);
+    markFit();
     if (current.isValid()) m_view->setCurrentIndex(m_model->index(current.row(), current.column()));
 }
 
@@ -581,6 +710,7 @@ void SpreadGrid::deleteRows(int row, int count) {
     const QModelIndex current = m_view->currentIndex();
     m_model->deleteRowsFixed(row, count);
     markLayout(AllRowsPart | SpansPart);
+    markFit();
     if (current.isValid()) m_view->setCurrentIndex(m_model->index(current.row(), current.column()));
 }
 
@@ -588,6 +718,7 @@ void SpreadGrid::setText(int col, int row, QString text) {
     const bool notify = m_reDraw && m_view->isVisible();
     if (!notify && row >= 1 && col >= 1) m_dirty = true;
     m_model->setText(col, row, std::move(text), notify);
+    markFit();
 }
 
 void SpreadGrid::setActiveCell(int col, int row) {
@@ -611,6 +742,7 @@ int SpreadGrid::activeCol() const {
 
 void SpreadGrid::setCellFormat(int col, int row, const CellFormat& format) {
     m_model->setFormat(col, row, format);
+    if (format.fontName || format.fontSize || format.bold || format.italic || format.underline) markFit();
 }
 
 void SpreadGrid::setLock(int col, int row, bool locked) {
@@ -704,6 +836,7 @@ void SpreadGrid::setCellTypeComboBox(int col, int row, const QStringList& items)
 
 void SpreadGrid::setColWidth(int col, double chars) {
     m_model->setColWidth(col, chars);
+    markFit();
 }
 
 void SpreadGrid::setRowHeight(int row, double points) {
@@ -712,12 +845,14 @@ void SpreadGrid::setRowHeight(int row, double points) {
 
 void SpreadGrid::setColHidden(int col, bool hidden) {
     m_model->setColHidden(col, hidden);
+    markFit();
 }
 void SpreadGrid::setColHeaderRows(int count) {
     m_model->setColHeaderRows(count);
 }
 void SpreadGrid::setColHeaderText(int col, int tier, const QString& text) {
     m_model->setColHeaderText(tier, col, text);
+    markFit();
 }
 void SpreadGrid::addColHeaderSpan(int col, int tier, int colCount, int tierCount) {
     m_model->addColHeaderSpan(tier, col, colCount, tierCount);
@@ -983,6 +1118,7 @@ void SpreadGrid::clipboardPaste() {
 
 void SpreadGrid::clearRange(int col, int row, int col2, int row2, bool dataOnly) {
     m_model->clearRange(col, row, col2, row2, dataOnly);
+    markFit();
 }
 
 void SpreadGrid::loadSheet(const SheetContent& sheet) {
@@ -1008,6 +1144,7 @@ void SpreadGrid::loadSheet(const SheetContent& sheet) {
     m_rowHeadersShown = sheet.showRowHeaders;
     m_page = sheet.page;
     markLayout(ColumnsPart | AllRowsPart | SpansPart);
+    markFit();
     m_dirty = true;
     setReDraw(redraw);
 }

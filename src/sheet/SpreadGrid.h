@@ -41,10 +41,13 @@ public:
     SpreadModel* model() const { return m_model; }
     QTableView* view() const;
 
-    // Character widths and point heights as the screen shows them (96 dots an inch).
-    static int charsToPixels(double chars) { return SpreadModel::charsToPixels(chars); }
-    static double pixelsToChars(int pixels);
+    // Column widths in the grid's unit (the widest digit of its font plus the cell's padding) and
+    // point heights as the screen shows them (96 dots an inch).
+    int charsToPixels(double chars) const { return m_model->charsToPixels(chars); }
+    double pixelsToChars(int pixels) const { return m_model->charUnit().chars(pixels); }
     static int pointsToPixels(double points);
+    // The pixels a cell adds to its text on screen: both text margins and its grid line.
+    int cellPadding() const { return int(m_model->cellPadding()); }
 
     // --- sizes ---
     int maxRows() const { return m_model->maxRows(); }
@@ -141,6 +144,14 @@ public:
     // model and needs no view.
     void setColWidth(int col, double chars); // 0 hides; col 0 every row-header column
     double colWidth(int col) const { return m_model->colWidth(col); }
+    // A list: whenever its cells were written (a fill, a refill), each column whose widest value or
+    // header text does not fit is widened to fit it before the grid is next drawn; the width set
+    // stays the least, hidden columns stay hidden, and a column the user narrows keeps his width
+    // until the next fill. Printing such a grid widens its printed columns the same way.
+    void setFitColumns(bool on);
+    // The width a column (0: the first row-header column) is drawn with, in pixels.
+    int columnPixels(int col) const;
+    int rowHeaderPixels(int index) const;
     void setRowHeight(int row, double points); // row 0 the header rows, -1 every row
     double rowHeight(int row) const { return m_model->rowHeight(row); }
     void setColHidden(int col, bool hidden);
@@ -237,9 +248,20 @@ private:
     friend class SpreadView;
     friend class SpreadDelegate;
     friend class SpreadHeader;
-    enum LayoutPart : unsigned { ColumnsPart = 1, RowsPart = 2, AllRowsPart = 4, SpansPart = 8 };
+    enum LayoutPart : unsigned {
+        ColumnsPart = 1,
+        RowsPart = 2,
+        AllRowsPart = 4,
+        SpansPart = 8,
+        FitPart = 16
+    };
     void markLayout(unsigned parts);
+    // Cells were written: a list measures its columns again when the layout is next applied.
+    void markFit() {
+        if (m_model->fitColumns()) markLayout(FitPart);
+    }
     void applyLayout();
+    void applyFit();
     void applyColumns();
     void applyRows(bool all);
     void applySpans();
@@ -262,4 +284,6 @@ private:
     bool m_applyPosted = false;
     std::vector<int> m_staleRows; // rows whose height changed (RowsPart)
     quint64 m_viewSpanEpoch = 0;  // the model's span count of changes the view shows
+    std::vector<int> m_fitPx;     // by column: the pixels its values need (0: no more than set)
+    std::vector<int> m_fitRowHeaderPx;
 };

@@ -1,6 +1,8 @@
 #include "sheet/SpreadModel.h"
 
 #include "core/ModCommon.h"
+#include "core/StoredDate.h"
+#include "sheet/TextWidths.h"
 #include "sheet/WorkbookSheet.h"
 
 #include <QApplication>
@@ -314,7 +316,13 @@ const CellFormat& SpreadModel::columnFormat(int col) const {
 void SpreadModel::setFormat(int col, int row, const CellFormat& format) {
     if (format.isEmpty()) return;
     if (col == -1 && row == -1) {
+        const bool unitFont = format.fontName || format.fontSize;
         m_sheetFmt.mergeFrom(format);
+        if (unitFont) {
+            // The unit follows the sheet's font, and with it every width.
+            m_unit.reset();
+            emit layoutSettingsChanged();
+        }
         for (auto& c : m_colFmt)
             c.clearWhere(format);
         m_rangeFmt.clearEverywhere(format);
@@ -578,6 +586,7 @@ void SpreadModel::clearAll() {
     m_viewRows = 0;
     const CellFormat fresh = SpreadModel().m_sheetFmt;
     m_sheetFmt = fresh;
+    m_unit.reset();
     m_defaultColWidth = 9;
     m_defaultRowHeight = 12;
     endResetModel();
@@ -658,14 +667,28 @@ QVariant SpreadModel::headerData(int section, Qt::Orientation orientation, int r
     return shownRowHeader(m_rhCols - 1, section + 1);
 }
 
-static QDate parseDate(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{4})[-/.年](\\d{1,2})[-/.月](\\d{1,2})日?"));
+// A number cell's text as a number, its thousands separators left out; nothing for a text that
+// is no number and for "nan", "inf" or a number beyond a double, which the reader takes too.
+static std::optional<double> finiteNumber(const QString& text) {
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// A date a user gives: a stored form (its time left out), or one written with points, as
+// "2008年1月5日" or as eight digits.
+static QDate typedDate(const QString& text) {
+    if (const QDate d = StoredDate::DateOf(text); d.isValid()) return d;
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{4})(?:[.年](\\d{1,2})[.月](\\d{1,2})日?|(\\d{2})(\\d{2}))\\s*$"));
     const auto m = re.match(text);
-    if (m.hasMatch()) return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    static const QRegularExpression compact(QStringLiteral("^\\s*(\\d{4})(\\d{2})(\\d{2})\\s*$"));
-    const auto c = compact.match(text);
-    if (c.hasMatch()) return QDate(c.captured(1).toInt(), c.captured(2).toInt(), c.captured(3).toInt());
-    return {};
+    if (!m.hasMatch()) return {};
+    const bool compact = m.capturedLength(4) > 0;
+    return QDate(m.captured(1).toInt(), m.captured(compact ? 4 : 2).toInt(),
+                 m.captured(compact ? 5 : 3).toInt());
 }
 
 namespace {
@@ -704,14 +727,12 @@ QString shownAs(const CellKind& kind, QString text) {
         case Plain::No:
             break;
         }
-        bool ok = false;
-        QString t = text.trimmed();
-        t.remove(QLatin1Char(','));
-        const double v = t.toDouble(&ok);
-        return ok ? QString::number(v, 'f', kind.decimals) : text;
+        const std::optional<double> v = finiteNumber(text);
+        return v ? QString::number(*v, 'f', kind.decimals) : text;
     }
     if (kind.type == CellKind::Date) {
-        const QDate d = parseDate(text);
+        // What the program writes is stored data: a text that is no date is shown as it is.
+        const QDate d = StoredDate::DateOf(text);
         return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : text;
     }
     return text;
@@ -729,16 +750,13 @@ std::optional<QString> SpreadModel::acceptInput(const CellKind& kind, const QStr
         return kind.maxLength > 0 ? ModCommon::LeftWhole(text, kind.maxLength) : text;
     case CellKind::Number: {
         if (text.trimmed().isEmpty()) return QString();
-        bool ok = false;
-        QString t = text.trimmed();
-        t.remove(QLatin1Char(','));
-        const double v = t.toDouble(&ok);
-        if (!ok || v < kind.minValue || v > kind.maxValue) return std::nullopt;
-        return QString::number(v, 'f', kind.decimals);
+        const std::optional<double> v = finiteNumber(text);
+        if (!v || *v < kind.minValue || *v > kind.maxValue) return std::nullopt;
+        return QString::number(*v, 'f', kind.decimals);
     }
     case CellKind::Date: {
         if (text.trimmed().isEmpty()) return QString();
-        const QDate d = parseDate(text);
+        const QDate d = typedDate(text);
         if (!d.isValid()) return std::nullopt;
         if (kind.minDate.isValid() && d < kind.minDate) return std::nullopt;
         if (kind.maxDate.isValid() && d > kind.maxDate) return std::nullopt;
@@ -751,6 +769,75 @@ std::optional<QString> SpreadModel::acceptInput(const CellKind& kind, const QStr
     return text;
 }
 
-int SpreadModel::charsToPixels(double chars) {
-    return chars <= 0 ? 0 : int(std::lround(chars * 6.0));
+QFont SpreadModel::unitFont() const {
+    QFont font = m_baseFont;
+    if (m_sheetFmt.fontName && !m_sheetFmt.fontName->isEmpty()) font.setFamily(*m_sheetFmt.fontName);
+    if (m_sheetFmt.fontSize && *m_sheetFmt.fontSize > 0) font.setPointSizeF(*m_sheetFmt.fontSize);
+    return font;
+}
+
+const CharUnit& SpreadModel::charUnit() const {
+    if (!m_unit) m_unit = CharUnit(unitFont(), m_cellPadding);
+    return *m_unit;
+}
+
+void SpreadModel::setCellPadding(double pixels) {
+    if (pixels == m_cellPadding) return;
+    m_cellPadding = pixels;
+    m_unit.reset();
+    emit layoutSettingsChanged();
+}
+
+namespace {
+bool setsFont(const CellFormat& f) {
+    return f.fontName || f.fontSize || f.bold || f.italic || f.underline;
+}
+} // namespace
+
+std::vector<double> SpreadModel::widestTexts(TextWidths& widths,
+                                             const std::function<QFont(const QFont&)>& deviceFont) const {
+    std::vector<double> widest(size_t(m_cols) + 1, 0);
+    // Columns where some cells carry a font of their own are measured cell by cell; the others in
+    // the one font of the column.
+    std::vector<bool> ownFonts(size_t(m_cols) + 1, false);
+    for (const auto& [key, format] : m_cellFmt) {
+        const int c = int(key & 0xffffffffu);
+        if (c >= 1 && c <= m_cols && setsFont(format)) ownFonts[size_t(c)] = true;
+    }
+    for (int c = 1; c <= m_cols; ++c) {
+        if (colHidden(c)) continue;
+        const bool byCell = ownFonts[size_t(c)] || m_rangeFmt.columnHasFormats(c);
+        const int columnFont = byCell ? -1 : widths.font(deviceFont(cellFont(c, 1)));
+        double best = 0;
+        int bestFont = columnFont;
+        const QString* bestText = nullptr;
+        for (int r = 1; r <= m_rows; ++r) {
+            const QString& text = m_text[size_t(slotOf(c, r))];
+            if (text.isEmpty()) continue;
+            if (!m_spans.isEmpty()) {
+                const CellSpan* s = m_spans.at(c, r);
+                if (s && s->colCount > 1) continue;
+            }
+            const int font = byCell ? widths.font(deviceFont(cellFont(c, r))) : columnFont;
+            const double w = widths.sum(font, text);
+            if (w > best) best = w, bestFont = font, bestText = &text;
+        }
+        if (bestText) widest[size_t(c)] = std::max(best, widths.whole(bestFont, *bestText));
+    }
+    return widest;
+}
+
+int SpreadModel::bordersAt(int col, int row) const {
+    if (col < 1 || col > m_cols || row < 1 || row > m_rows) return 0;
+    if (!m_cellFmt.empty()) {
+        auto it = m_cellFmt.find(CellKey(col, row));
+        if (it != m_cellFmt.end() && it->second.borders) return *it->second.borders;
+    }
+    if (m_rangeFmt.columnHasFormats(col)) {
+        const CellFormat& range = m_rangeFmt.at(col, row);
+        if (range.borders) return *range.borders;
+    }
+    const CellFormat& column = m_colFmt[size_t(col)];
+    if (column.borders) return *column.borders;
+    return m_sheetFmt.borders.value_or(0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheet/CellFormat.h"
+#include "sheet/CharUnit.h"
 #include "sheet/RangeFormats.h"
 #include "sheet/SpanIndex.h"
 
@@ -55,6 +56,8 @@ struct SheetContent {
 // a cell's own format on top, each member taken from the narrowest setting that has it. Merged
 // blocks are indexed by cell. Rows and columns count from 1 here as in the grid; the Qt model
 // indexes are the same counts less one.
+class TextWidths;
+
 class SpreadModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -180,8 +183,26 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Column widths are kept in characters of the default font; a character is 6 pixels.
-    static int charsToPixels(double chars);
+    // Column widths are kept in characters: the widest digit of the sheet's own font (unitFont), plus
+    // the cell's padding, as the screen draws them.
+    const CharUnit& charUnit() const;
+    int charsToPixels(double chars) const { return charUnit().pixels(chars); }
+    QFont unitFont() const;
+    // The pixels a cell on screen adds to its text: its two text margins and its grid line.
+    void setCellPadding(double pixels);
+    double cellPadding() const { return m_cellPadding; }
+
+    // A list's columns are widened to hold their widest value and header text (the width set stays
+    // the least); a sheet of fixed layout keeps its widths.
+    void setFitColumns(bool on) { m_fitColumns = on; }
+    bool fitColumns() const { return m_fitColumns; }
+    // The widest text of each data column (index 1..maxCols; 0 for a column hidden or empty), as
+    // `widths` measures it, each cell in its own font passed through `deviceFont` first. A text merged
+    // across columns belongs to none of them.
+    std::vector<double> widestTexts(TextWidths& widths,
+                                    const std::function<QFont(const QFont&)>& deviceFont) const;
+    // The sides with a border of one cell, without building its whole format.
+    int bordersAt(int col, int row) const;
     // Normalises text as a cell of that kind shows it; an unreadable value is kept as it is.
     static QString normalise(const CellKind& kind, const QString& text);
     // A user's input: nullopt when the kind refuses it.
@@ -223,4 +244,7 @@ private:
     double m_defaultRowHeight = 12;
     QFont m_baseFont;
     bool m_editable = true;
+    bool m_fitColumns = false;
+    double m_cellPadding = 7;
+    mutable std::optional<CharUnit> m_unit; // measured when first asked for after a font change
 };

@@ -93,7 +93,7 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent) {
         strip->addWidget(w);
     strip->addStretch();
 
-    SP = new PagePreview(&Paginator::sharedPrinter(), this);
+    SP = new PagePreview(nullptr, this); // the shared printer
     SP->setObjectName(QStringLiteral("SP"));
 
     connect(btnClose, &QPushButton::clicked, this, &frmPrintPreview::btnClose_Click);
@@ -105,14 +105,12 @@ frmPrintPreview::frmPrintPreview(QWidget* parent) : QDialog(parent) {
     connect(cmbZoom, &QComboBox::activated, this, &frmPrintPreview::cmbZoom_Click);
     connect(group, &QButtonGroup::idClicked, this, &frmPrintPreview::Option1_Click);
     connect(SP, &PagePreview::previewChanged, this, [this] {
-        // The user paged inside the control.
+        // The user paged inside the control, or the sheet changed under it.
         if (m_moving || !m_loaded) return;
         const int page = SP->currentPage();
-        if (page >= 1 && page != m_currentPage) {
-            m_currentPage = page;
-            UpdatePageCount();
-            refreshPageButtons();
-        }
+        if (page >= 1) m_currentPage = page;
+        UpdatePageCount();
+        refreshPageButtons();
     });
 
     // The window sees its keys before its controls.

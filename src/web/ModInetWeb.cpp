@@ -16,6 +16,7 @@ namespace ModInet {
 namespace {
 
 int requestTimeout = DefaultRequestTimeout;
+int transferDeadline = DefaultTransferDeadline;
 
 struct Outcome {
     bool ok = false;
@@ -26,10 +27,13 @@ struct Outcome {
 // Takes each piece of the body as it arrives; false stops the transfer (a full disk, say).
 using Sink = std::function<bool(const QByteArray&)>;
 
-QNetworkRequest makeRequest(const QString& address, const QList<QPair<QByteArray, QByteArray>>& headers,
-                            int timeout, bool idle) {
+QNetworkRequest makeRequest(const QString& address, const QByteArray& verb,
+                            const QList<QPair<QByteArray, QByteArray>>& headers, int timeout, bool idle) {
     QNetworkRequest request(QUrl(address, QUrl::TolerantMode));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // What a request carries (a service call's passport) is never sent on to another place.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         verb == "GET" ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                       : QNetworkRequest::SameOriginRedirectPolicy);
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
     if (idle) request.setTransferTimeout(timeout);
@@ -40,6 +44,16 @@ QNetworkReply* sendRequest(QNetworkAccessManager& manager, const QNetworkRequest
                            const QByteArray& verb, const QByteArray& body) {
     return body.isEmpty() && verb == "GET" ? manager.get(request)
                                            : manager.sendCustomRequest(request, verb, body);
+}
+
+// The longest a request may run in all: its time-out for a whole exchange, the transfer deadline
+// for a download, whose time-out is the longest silence.
+int overallDeadline(int timeout, bool idle) {
+    return idle ? transferDeadline : timeout;
+}
+
+QString tooLargeError(qint64 maxBody) {
+    return QStringLiteral("the body is larger than %1 bytes").arg(maxBody);
 }
 
 // What a finished reply amounts to. `received` counts the body bytes taken from it.
@@ -92,7 +106,8 @@ Outcome run(const QString& address, const QByteArray& verb, const QByteArray& bo
     if (timeout <= 0) timeout = requestTimeout;
 
     QNetworkAccessManager manager;
-    QNetworkReply* reply = sendRequest(manager, makeRequest(address, headers, timeout, idle), verb, body);
+    QNetworkReply* reply =
+        sendRequest(manager, makeRequest(address, verb, headers, timeout, idle), verb, body);
     if (transfer) transfer->attach(reply);
 
     bool timedOut = false;
@@ -115,7 +130,7 @@ Outcome run(const QString& address, const QByteArray& verb, const QByteArray& bo
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, drain);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!idle) deadline.start(timeout);
+    deadline.start(overallDeadline(timeout, idle));
     if (!reply->isFinished())
         loop.exec(wait == WaitMode::BlockInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
     deadline.stop();
@@ -137,11 +152,27 @@ void SetRequestTimeout(int milliseconds) {
     requestTimeout = milliseconds > 0 ? milliseconds : DefaultRequestTimeout;
 }
 
+int TransferDeadline() {
+    return transferDeadline;
+}
+
+void SetTransferDeadline(int milliseconds) {
+    transferDeadline = milliseconds > 0 ? milliseconds : DefaultTransferDeadline;
+}
+
 bool IsWebAddress(const QString& address) {
     const QUrl url(address, QUrl::TolerantMode);
     if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return false;
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool SameSchemeAndHost(const QString& address, const QString& base) {
+    if (!IsWebAddress(address) || !IsWebAddress(base)) return false;
+    const QUrl a(address, QUrl::TolerantMode);
+    const QUrl b(base, QUrl::TolerantMode);
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0;
 }
 
 void InetTransfer::Cancel() {
@@ -152,14 +183,17 @@ HttpResult HttpExchange(const QString& address, const QByteArray& verb, const QB
                         const QList<QPair<QByteArray, QByteArray>>& headers, int timeout, WaitMode wait,
                         InetTransfer* transfer) {
     HttpResult result;
+    bool tooLarge = false;
     const Outcome out =
         run(address, verb, body, headers, timeout, false, wait, transfer, [&](const QByteArray& chunk) {
-            result.body += chunk;
-            return true;
+            tooLarge = result.body.size() + chunk.size() > DefaultMaxBody;
+            if (!tooLarge) result.body += chunk;
+            return !tooLarge;
         });
     result.ok = out.ok;
     result.status = out.status;
-    result.error = out.error;
+    result.error = tooLarge ? tooLargeError(DefaultMaxBody) : out.error;
+    if (!result.ok) result.body.clear();
     return result;
 }
 
@@ -225,13 +259,16 @@ AsyncExchange* AsyncExchange::send(const QString& address, const QByteArray& ver
                                    const QList<QPair<QByteArray, QByteArray>>& headers, QObject* parent,
                                    int timeout) {
     auto* exchange = new AsyncExchange(parent);
+    exchange->maxBody = DefaultMaxBody;
     exchange->start(address, verb, body, headers, timeout, false);
     return exchange;
 }
 
 AsyncExchange* AsyncExchange::download(const QString& address, const QString& path, QObject* parent,
-                                       int timeout) {
+                                       qint64 maxBody, PieceWatcher watch) {
     auto* exchange = new AsyncExchange(parent);
+    exchange->maxBody = maxBody;
+    exchange->watch = std::move(watch);
     if (const QString refusal = downloadRefusal(address, path); !refusal.isEmpty()) {
         exchange->failSoon(refusal);
         return exchange;
@@ -242,7 +279,7 @@ AsyncExchange* AsyncExchange::download(const QString& address, const QString& pa
         exchange->failSoon(exchange->file->errorString());
         return exchange;
     }
-    exchange->start(address, "GET", {}, {}, timeout, true);
+    exchange->start(address, "GET", {}, {}, 0, true);
     return exchange;
 }
 
@@ -263,22 +300,34 @@ void AsyncExchange::start(const QString& address, const QByteArray& verb, const 
     }
     if (timeout <= 0) timeout = requestTimeout;
     manager = new QNetworkAccessManager(this);
-    reply = sendRequest(*manager, makeRequest(address, headers, timeout, idle), verb, body);
+    reply = sendRequest(*manager, makeRequest(address, verb, headers, timeout, idle), verb, body);
     connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { report(StateConnecting); });
     connect(reply, &QNetworkReply::encrypted, this, [this] { report(StateConnected); });
     connect(reply, &QNetworkReply::requestSent, this, [this] { report(StateRequestSent); });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this] { report(StateReceivingResponse); });
+    connect(reply, &QNetworkReply::metaDataChanged, this, &AsyncExchange::onMetaData);
     connect(reply, &QNetworkReply::readyRead, this, &AsyncExchange::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &AsyncExchange::onFinished);
-    if (!idle) {
-        deadline = new QTimer(this);
-        deadline->setSingleShot(true);
-        connect(deadline, &QTimer::timeout, this, [this] {
-            timedOut = true;
-            if (reply) reply->abort();
-        });
-        deadline->start(timeout);
-    }
+    deadline = new QTimer(this);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [this] {
+        timedOut = true;
+        if (reply) reply->abort();
+    });
+    deadline->start(overallDeadline(timeout, idle));
+}
+
+void AsyncExchange::onMetaData() {
+    report(StateReceivingResponse);
+    if (!reply || sinkFailed || maxBody < 0 || reply->hasRawHeader("Content-Encoding")) return;
+    // An answer that announces more than may come is not waited for.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > maxBody) tooLarge();
+}
+
+void AsyncExchange::tooLarge() {
+    sinkFailed = true;
+    sinkError = tooLargeError(maxBody);
+    reply->abort();
 }
 
 void AsyncExchange::report(int state) {
@@ -291,16 +340,17 @@ void AsyncExchange::onReadyRead() {
     if (!reply || sinkFailed) return;
     report(StateReceivingResponse);
     const QByteArray chunk = reply->readAll();
-    received += chunk.size();
     if (chunk.isEmpty()) return;
-    const bool stored = file ? file->write(chunk) == chunk.size()
-                             : (maxBody < 0 || outcome.body.size() + chunk.size() <= maxBody);
-    if (!stored) {
+    // Nothing beyond the bound is kept: the transfer stops at it.
+    if (maxBody >= 0 && received + chunk.size() > maxBody) return tooLarge();
+    received += chunk.size();
+    if (file && file->write(chunk) != chunk.size()) {
         sinkFailed = true;
         reply->abort();
         return;
     }
     if (!file) outcome.body += chunk;
+    if (watch) watch(chunk);
 }
 
 void AsyncExchange::onFinished() {
@@ -310,7 +360,7 @@ void AsyncExchange::onFinished() {
     const Outcome out = judge(reply, timedOut, sinkFailed, received);
     outcome.ok = out.ok && !cancelled;
     outcome.status = out.status;
-    outcome.error = cancelled ? QStringLiteral("cancelled") : out.error;
+    outcome.error = cancelled ? QStringLiteral("cancelled") : !sinkError.isEmpty() ? sinkError : out.error;
     if (file) {
         if (outcome.ok && !file->commit()) {
             outcome.ok = false;

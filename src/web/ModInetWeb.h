@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <QNetworkReply>
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -24,8 +25,23 @@ int RequestTimeout();
 void SetRequestTimeout(int milliseconds);
 constexpr int DefaultRequestTimeout = 10000;
 
+// How long a file download may take in all, however steadily its bytes come: a server that drips
+// them never falls silent, yet must not hold the transfer forever. Tests lower it.
+int TransferDeadline();
+void SetTransferDeadline(int milliseconds);
+constexpr int DefaultTransferDeadline = 30 * 60 * 1000;
+
+// The most a body kept in memory may hold (a text, a service description or answer): far more than
+// any of them needs. A larger body fails the exchange.
+constexpr qint64 DefaultMaxBody = 1024 * 1024;
+
+// Sees each piece of a downloaded body as it arrives (to take its digest on the way).
+using PieceWatcher = std::function<void(const QByteArray&)>;
+
 // True for an absolute http or https address with a host.
 bool IsWebAddress(const QString& address);
+// True when both are web addresses with the same scheme and the same host (ports aside).
+bool SameSchemeAndHost(const QString& address, const QString& base);
 
 // The stand-in for the Internet transfer control: it carries the transfer in flight, so that its
 // owner can ask whether one is running and cancel it (a window that closes while it waits).
@@ -58,7 +74,8 @@ enum class WaitMode {
     ProcessInput,
 };
 
-// Sends one request and waits for its end in a local event loop. `timeout` is the whole exchange.
+// Sends one request and waits for its end in a local event loop. `timeout` is the whole exchange;
+// a body larger than DefaultMaxBody fails it.
 HttpResult HttpExchange(const QString& address, const QByteArray& verb, const QByteArray& body,
                         const QList<QPair<QByteArray, QByteArray>>& headers, int timeout, WaitMode wait,
                         InetTransfer* transfer = nullptr);
@@ -103,17 +120,20 @@ public:
     // `timeout` is the whole exchange (0: RequestTimeout()).
     static AsyncExchange* get(const QString& address, QObject* parent, int timeout = 0,
                               qint64 maxBody = DefaultMaxBody);
-    // A request with a body, the answer kept in memory.
+    // A request with a body, the answer kept in memory and bounded as by get. It follows a
+    // redirect only to the same scheme, host and port: what it carries goes nowhere else.
     static AsyncExchange* send(const QString& address, const QByteArray& verb, const QByteArray& body,
                                const QList<QPair<QByteArray, QByteArray>>& headers, QObject* parent,
                                int timeout = 0);
     // A GET streamed into the file, which is replaced only when every byte arrived with success
-    // (as DownloadToFile). `timeout` is the longest silence (0: RequestTimeout()).
+    // (as DownloadToFile). It fails after RequestTimeout() of silence, after TransferDeadline() in
+    // all, and at once when the body grows beyond `maxBody` bytes (-1: no bound); `watch` sees
+    // every piece written.
     static AsyncExchange* download(const QString& address, const QString& path, QObject* parent,
-                                   int timeout = 0);
+                                   qint64 maxBody = -1, PieceWatcher watch = {});
     ~AsyncExchange() override;
 
-    static constexpr qint64 DefaultMaxBody = 16 * 1024 * 1024;
+    static constexpr qint64 DefaultMaxBody = ModInet::DefaultMaxBody;
 
     // Ends the exchange as failed; `finished` still comes.
     void abort();
@@ -129,8 +149,10 @@ private:
     void start(const QString& address, const QByteArray& verb, const QByteArray& body,
                const QList<QPair<QByteArray, QByteArray>>& headers, int timeout, bool idle);
     void onReadyRead();
+    void onMetaData();
     void onFinished();
     void failSoon(const QString& why);
+    void tooLarge();
     void report(int state);
     void end();
 
@@ -138,6 +160,8 @@ private:
     QPointer<QNetworkReply> reply;
     QTimer* deadline = nullptr;
     std::unique_ptr<QSaveFile> file;
+    PieceWatcher watch;
+    QString sinkError;
     qint64 maxBody = -1;
     qint64 received = 0;
     bool timedOut = false;
@@ -151,7 +175,8 @@ private:
 // Downloads the address into the file and blocks the window until the transfer ends. The bytes go
 // to a temporary file beside the target, which replaces the target only when the server answered
 // with success and every byte arrived; otherwise the target is left as it was. `timeout` is the
-// longest silence of the server (0: RequestTimeout()). False on any failure, with the reason.
+// longest silence of the server (0: RequestTimeout()), TransferDeadline() the whole transfer. False
+// on any failure, with the reason.
 bool DownloadToFile(const QString& address, const QString& path, QString* why = nullptr, int timeout = 0);
 
 } // namespace ModInet

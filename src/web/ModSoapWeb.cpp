@@ -21,6 +21,7 @@ QString callService(const char* descriptionName, const char* operation, const QS
         const QString base = GetServiceBaseURL();
         if (base.isEmpty()) return {};
         const std::unique_ptr<SoapClient> client = CreateSoapClient(base + QLatin1String(descriptionName));
+        client->restrictTo(base);
         return client->call(QLatin1String(operation), arguments);
     } catch (...) {
         return {};
@@ -56,6 +57,7 @@ AsyncServiceCall::AsyncServiceCall(const QString& descriptionName, const QString
         QTimer::singleShot(0, this, [this] { end({}); });
         return;
     }
+    client->restrictTo(base);
     exchange = ModInet::AsyncExchange::get(base + descriptionName, this);
     connect(exchange, &ModInet::AsyncExchange::finished, this, &AsyncServiceCall::described);
 }

@@ -11,6 +11,8 @@
 // The two web-service wrappers and the browser opener of ModSoap (the settings readers are in
 // ModSoap.h). Each wrapper builds its service description address from config.txt at every call,
 // creates its own client and returns the whole reply: a three-character status, then the payload.
+// The operation is called only at the scheme and host of that base address, whatever endpoint the
+// description names.
 namespace ModSoap {
 
 // A client initialised from the description at the address; throws std::runtime_error when the

@@ -217,6 +217,8 @@ bool SoapClient::prepareCall(const QString& operation, const QStringList& argume
     if (!op) return fail(QStringLiteral("unknown operation ") + operation);
     if (arguments.size() != op->inputs.size())
         return fail(QStringLiteral("%1 expects %2 arguments").arg(op->name).arg(op->inputs.size()));
+    if (!permittedBase.isEmpty() && !ModInet::SameSchemeAndHost(location, permittedBase))
+        return fail(QStringLiteral("the endpoint is not at the base address"));
 
     pugi::xml_document request;
     pugi::xml_node decl = request.append_child(pugi::node_declaration);

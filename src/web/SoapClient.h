@@ -14,14 +14,19 @@ class SoapClient {
 public:
     // The whole exchange's time-out; 0 (the default) means ModInet::RequestTimeout().
     void setTimeout(int milliseconds) { timeout = milliseconds; }
+    // Calls go only to the scheme and host of this address (the base address of the settings): an
+    // endpoint that a description names anywhere else is refused, and nothing is sent. Empty: no
+    // bound.
+    void restrictTo(const QString& base) { permittedBase = base; }
 
     // Reads the description at the address; false when it cannot be fetched (not a web address,
     // unreachable, time-out, not HTTP success) or holds no SOAP 1.1 endpoint.
     bool mssoapinit(const QString& descriptionAddress);
 
     // Calls the operation with the arguments in order and returns the text of its result element.
-    // The empty text on any failure: unknown operation, wrong number of arguments, unreachable
-    // endpoint, time-out, an answer that is not HTTP success, a fault, an unreadable envelope.
+    // The empty text on any failure: unknown operation, wrong number of arguments, an endpoint
+    // outside restrictTo's bound, unreachable endpoint, time-out, an answer that is not HTTP
+    // success, a fault, an unreadable envelope.
     QString call(const QString& operation, const QStringList& arguments);
 
     // The three steps without the network, for a caller that runs the exchanges itself (the
@@ -59,6 +64,7 @@ private:
     bool fail(const QString& why);
 
     int timeout = 0;
+    QString permittedBase;
     QString tns;
     QString location;
     QList<Operation> ops;

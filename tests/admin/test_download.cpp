@@ -2,6 +2,9 @@
 
 #include "core/ModInet.h"
 #include "core/TextCodec.h"
+#include "frame/StartupChecks.h"
+
+#include <QProcess>
 
 #include <QGroupBox>
 
@@ -15,6 +18,7 @@ using Seams::AnswerYes;
 const QString kRestartQuestion =
     QStringLiteral("已成功下载升级文件。点击 【确定】 重新启动Zov后，系统自动升级到最新版本。");
 const QString kDeclined = QStringLiteral("系统将在下次启动时自动升级到最新版本。");
+const QString kCancelled = QStringLiteral("升级文件校验失败，本次升级已取消。");
 
 class Download : public DownloadFixture {
 protected:
@@ -56,6 +60,19 @@ TEST_F(Download, BeforeAnyFileIsFetchedTheRunEndsWithItsMessage) {
          QStringLiteral("本单位的升级服务已停止"), notice},
         {"failed call", reply(QString()), QStringLiteral("没有收到升级服务的回复，是否重试？  错误代码：101"),
          question},
+        // The passport goes only to the base address of config.txt.
+        {"endpoint on another host",
+         [this] {
+             serviceReplies(QStringLiteral("000") + server.url(QStringLiteral("/list.txt")));
+             server.serveBytes(
+                 QStringLiteral("/SoftManageUpdate.asmx?WSDL"),
+                 TestHttpServer::describeService(
+                     QStringLiteral("http://localhost:%1/SoftManageUpdate.asmx").arg(server.port()),
+                     QStringLiteral("SoftManageUpdate"), QStringLiteral("SystemManageUpdate"),
+                     {QStringLiteral("version"), QStringLiteral("passport")}),
+                 "text/xml");
+         },
+         QStringLiteral("没有收到升级服务的回复，是否重试？  错误代码：101"), question},
         {"status not a number", reply(server.url(QStringLiteral("/list.txt"))),
          QStringLiteral("无法识别升级服务的回复，是否重试？  错误代码：102"), question},
         {"blank list", list("  \r\n \r\n"), QStringLiteral("当前版本已是最新版本。"), notice},
@@ -94,6 +111,10 @@ TEST_F(Download, BeforeAnyFileIsFetchedTheRunEndsWithItsMessage) {
                             QDirIterator::Subdirectories);
         EXPECT_FALSE(staged.hasNext()) << c.name << ": " << staged.next().toStdString();
         EXPECT_TRUE(seams->process->exits.isEmpty()) << c.name;
+        if (QByteArray(c.name) == "endpoint on another host") {
+            for (const auto& r : server.requests())
+                EXPECT_NE(r.method, "POST") << "no call leaves the base address";
+        }
     }
 }
 
@@ -262,11 +283,24 @@ TEST_F(Download, AReleaseThatDoesNotVerifyLeavesTheUpdateFolderUntouched) {
         {"tampered file", [&] { server.serveBytes(releasePath(QStringLiteral("a.dll")), "alpha, changed"); },
          205},
         {"file not found", [&] { notFound(releasePath(QStringLiteral("a.dll"))); }, 205},
+        // The list names the signed files, no more and no fewer.
         {"file not in the manifest",
          [&] {
              server.serveBytes(releasePath(QStringLiteral("extra.dll")), "extra");
-             listIs(releaseBase().toUtf8() + "\r\n" + Version + "\r\na.dll\r\nextra.dll");
+             listIs(releaseBase().toUtf8() + "\r\n" + Version +
+                    "\r\na.dll\r\nManagerSysLoad.exe\r\nextra.dll");
          },
+         106},
+        {"installer left out of the list",
+         [&] { listIs(releaseBase().toUtf8() + "\r\n" + Version + "\r\na.dll"); }, 106},
+        {"a name listed twice",
+         [&] {
+             listIs(releaseBase().toUtf8() + "\r\n" + Version + "\r\na.dll\r\nManagerSysLoad.exe\r\nA.DLL");
+         },
+         106},
+        {"file longer than signed",
+         [&] { server.serveBytes(releasePath(QStringLiteral("a.dll")), "alpha and more"); }, 205},
+        {"file shorter than signed", [&] { server.serveBytes(releasePath(QStringLiteral("a.dll")), "alph"); },
          205},
         {"tampered manifest",
          [&] {
@@ -341,7 +375,16 @@ TEST_F(Download, AListOfTheTwoHeadLinesOnlyWritesTheMarkerAndAnExistingMarkerIsK
 TEST_F(Download, TheRestartStartsTheVerifiedInstallerAndEndsTheProcess) {
     publish(release);
     seams->messages->answers = {AnswerOk};
-    ASSERT_TRUE(runToEnd());
+    start();
+    const QString staging = window->stagingFolder();
+    ASSERT_FALSE(staging.isEmpty());
+    QStringList leftAtExit = {QStringLiteral("<no exit>")};
+    // The process ends at once: what the window leaves then stays for good.
+    seams->process->onExit = [&](int) {
+        leftAtExit = QFileInfo::exists(staging) ? stagedFiles() << staging : QStringList();
+    };
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(leftAtExit, QStringList());
     ASSERT_EQ(seams->launcher->started.size(), 1);
     const QString installer = file(QStringLiteral("Update/ManagerSysLoad.exe"));
     EXPECT_EQ(QFileInfo(seams->launcher->started[0].program).canonicalFilePath(),
@@ -354,7 +397,9 @@ TEST_F(Download, TheRestartStartsTheVerifiedInstallerAndEndsTheProcess) {
 }
 
 TEST_F(Download, AMissingOrChangedInstallerIsNotStartedYetTheProcessEnds) {
+    writeFile(QStringLiteral("DB/Config/UpdateMethod.txt"), "1\r\n");
     for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed" : "missing");
         QDir(file(QStringLiteral("Update"))).removeRecursively();
         publish(changed ? release : QList<File>{release[0]});
         seams->launcher->started.clear();
@@ -368,10 +413,25 @@ TEST_F(Download, AMissingOrChangedInstallerIsNotStartedYetTheProcessEnds) {
         };
         main->show();
         main->AskBeforeExit = true;
-        ASSERT_TRUE(runToEnd()) << changed;
-        EXPECT_TRUE(seams->launcher->started.isEmpty()) << changed;
-        EXPECT_FALSE(seams->process->exits.isEmpty()) << changed;
-        EXPECT_FALSE(main->isVisible()) << changed;
+        ASSERT_TRUE(runToEnd());
+        EXPECT_TRUE(seams->launcher->started.isEmpty());
+        EXPECT_FALSE(seams->process->exits.isEmpty());
+        EXPECT_FALSE(main->isVisible());
+        // A changed installer is given up with its update at once; a release without one keeps
+        // its marker, and the next start gives it up.
+        EXPECT_EQ(box(kCancelled) != nullptr, changed);
+        EXPECT_EQ(markerExists(), !changed);
+        EXPECT_EQ(QFileInfo::exists(file(QStringLiteral("Update/ManagerSysLoad.exe"))), false);
+        EXPECT_EQ(QFileInfo::exists(file(QStringLiteral("Update/release-manifest.txt"))), !changed);
+
+        // The next start, in the automatic mode, starts nothing.
+        seams->messages->shown.clear();
+        StartupChecks::InstanceLock lock(dir.path());
+        const StartupChecks::Outcome next = StartupChecks::run(lock);
+        EXPECT_FALSE(next.ended);
+        EXPECT_TRUE(seams->launcher->started.isEmpty());
+        EXPECT_EQ(shownTexts(), changed ? QStringList() : QStringList{kCancelled});
+        EXPECT_FALSE(markerExists());
     }
 }
 
@@ -390,6 +450,209 @@ TEST_F(Download, AnInstallerThatCannotBeStartedAsksToRetryTheRestart) {
     EXPECT_TRUE(main->AskBeforeExit) << "the main window asks again before it closes";
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(markerExists());
+}
+
+TEST_F(Download, UpdateHoldsOneReleaseTheFilesOfAnEarlierOneAreRemoved) {
+    writeFile(QStringLiteral("Update/old.dll"), "of the release before");
+    writeFile(QStringLiteral("Update/OLD.EXE"), "older still");
+    writeFile(QStringLiteral("Update/.zov-update-Ab12Cd"), "left by a broken run");
+    writeFile(QStringLiteral("Update/kept/inside.txt"), "a folder is no release file");
+    ASSERT_TRUE(QFile::link(file(QStringLiteral("Update/nowhere")), file(QStringLiteral("Update/link.dll"))));
+    writeFile(QStringLiteral("Update/A.DLL"), "the release before's copy of a.dll");
+    publish(release);
+    seams->messages->answers = {AnswerCancel};
+    ASSERT_TRUE(runToEnd());
+    QStringList expected = releaseInUpdate;
+    // An existing file of another case is the file the release replaces.
+    expected.replaceInStrings(QStringLiteral("a.dll"), QStringLiteral("A.DLL"));
+    expected << QStringLiteral("kept/inside.txt");
+    expected.sort();
+    EXPECT_EQ(updateFolder(), expected);
+    EXPECT_FALSE(QFileInfo(file(QStringLiteral("Update/link.dll"))).isSymLink());
+    EXPECT_EQ(read(QStringLiteral("Update/A.DLL")), "alpha");
+    EXPECT_TRUE(markerExists());
+}
+
+// The copy in Update\ is checked once more: a staged file may change after its download.
+TEST_F(Download, AStagedFileThatChangesAfterItsDownloadIsNotInstalled) {
+    writeFile(QStringLiteral("Update/old.dll"), "old");
+    publish(release);
+    server.serve(releasePath(QStringLiteral("ManagerSysLoad.exe")), [&](const TestHttpServer::Request&) {
+        // a.dll has been downloaded and checked by now.
+        QFile staged(window->stagingFolder() + QStringLiteral("/a.dll"));
+        EXPECT_TRUE(staged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        staged.write("ALPHA");
+        TestHttpServer::Response r;
+        r.body = "the installer";
+        return r;
+    });
+    seams->messages->answers = {AnswerNo};
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral("升级文件下载失败或未通过校验，是否重试？  错误代码：205")});
+    EXPECT_EQ(window.isNull(), true);
+    EXPECT_EQ(updateFolder(), QStringList{QStringLiteral("old.dll")});
+}
+
+// A server that sends too much, drips or redirects ends the run with the retry question, and the
+// staged files go with the window.
+TEST_F(Download, TransfersStopAtTheirSizeAndTheirDeadline) {
+    ModInet::SetTransferDeadline(500);
+    const QByteArray tooLong = QByteArray("alpha") + QByteArray(200000, '!');
+    TestHttpServer::Response unannounced;
+    unannounced.body = tooLong;
+    unannounced.announceLength = false;
+    TestHttpServer::Response drip;
+    drip.body = "the installer";
+    drip.dripMs = 60;
+    const QByteArray bigList = releaseBase().toUtf8() + "\r\n" + Version +
+                               "\r\na.dll\r\nManagerSysLoad.exe\r\n" + QByteArray(1 << 20, ' ');
+    TestHttpServer::Response dripList;
+    dripList.body = releaseBase().toUtf8() + "\r\n" + Version + "\r\na.dll\r\nManagerSysLoad.exe";
+    dripList.dripMs = 60;
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        QString question;
+    };
+    const QString file205 = QStringLiteral("升级文件下载失败或未通过校验，是否重试？  错误代码：205");
+    const QString list103 = QStringLiteral("无法获取升级文件列表，是否重试？  错误代码：103");
+    const QString service101 = QStringLiteral("没有收到升级服务的回复，是否重试？  错误代码：101");
+    const Case cases[] = {
+        {"a file longer than signed",
+         [&] { server.serveBytes(releasePath(QStringLiteral("a.dll")), tooLong); }, file205},
+        {"redirected to a longer file without its length",
+         [&] {
+             server.serve(QStringLiteral("/unannounced"), unannounced);
+             server.serve(releasePath(QStringLiteral("a.dll")),
+                          TestHttpServer::redirect(server.url(QStringLiteral("/unannounced"))));
+         },
+         file205},
+        {"a dripping installer",
+         [&] { server.serve(releasePath(QStringLiteral("ManagerSysLoad.exe")), drip); }, file205},
+        {"a redirect loop",
+         [&] {
+             server.serve(releasePath(QStringLiteral("a.dll")),
+                          TestHttpServer::redirect(server.url(releasePath(QStringLiteral("a.dll")))));
+         },
+         file205},
+        {"a list over 1 MB", [&] { listIs(bigList); }, list103},
+        {"redirected to a dripping list",
+         [&] {
+             server.serve(QStringLiteral("/drip-list.txt"), dripList);
+             server.serve(QStringLiteral("/list.txt"),
+                          TestHttpServer::redirect(server.url(QStringLiteral("/drip-list.txt"))));
+         },
+         list103},
+        {"a service answer over 1 MB",
+         [&] {
+             serviceReplies(QStringLiteral("000") + server.url(QStringLiteral("/list.txt")) +
+                            QString(1 << 20, QLatin1Char(' ')));
+         },
+         service101},
+        {"a service description over 1 MB",
+         [&] {
+             server.serveBytes(QStringLiteral("/SoftManageUpdate.asmx?WSDL"),
+                               QByteArray(1 << 20, ' ') + "<x/>", "text/xml");
+         },
+         service101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(file(QStringLiteral("Update"))).removeRecursively();
+        publish(release);
+        c.spoil();
+        seams->messages->shown.clear();
+        seams->messages->answers = {AnswerNo};
+        start();
+        const QString staging = window->stagingFolder();
+        ASSERT_TRUE(ended());
+        EXPECT_EQ(shownTexts(), QStringList{c.question});
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Update/a.dll"))));
+        EXPECT_FALSE(markerExists());
+        EXPECT_FALSE(QFileInfo::exists(staging));
+        EXPECT_EQ(stagedFiles(), QStringList());
+    }
+}
+
+// What the release tool signs and lists, published by the local server: installed as signed; an
+// installer changed before the next start is given up there; a list that leaves the installer out is
+// refused; a file that grows beyond its signed size is stopped at that size.
+TEST_F(Download, AReleaseOfTheReleaseToolFromTheLocalServer) {
+    QTemporaryDir work;
+    const QString folder = work.filePath(QLatin1String(Version));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const File& f : release) {
+        QFile out(folder + QLatin1Char('/') + f.name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(f.bytes);
+    }
+    const auto tool = [](const QStringList& arguments) {
+        QProcess p;
+        p.start(QStringLiteral(ZOV_RELEASE_TOOL), arguments);
+        return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    const QString key = work.filePath(QStringLiteral("UpdateKey.txt"));
+    ASSERT_EQ(tool({QStringLiteral("keygen"), work.filePath(QStringLiteral("release.key")), key}), 0);
+    ASSERT_TRUE(QFile::remove(file(QStringLiteral("DB/Config/UpdateKey.txt"))));
+    ASSERT_TRUE(QFile::copy(key, file(QStringLiteral("DB/Config/UpdateKey.txt"))));
+    ASSERT_EQ(tool({QStringLiteral("sign"), work.filePath(QStringLiteral("release.key")), folder,
+                    QLatin1String(Version)}),
+              0);
+    const QString listFile = work.filePath(QStringLiteral("UpdateFileList.txt"));
+    ASSERT_EQ(tool({QStringLiteral("list"), folder, releaseBase(), listFile}), 0);
+    const auto contentOf = [](const QString& path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        server.serveBytes(releasePath(name), contentOf(folder + QLatin1Char('/') + name));
+    const QByteArray list = contentOf(listFile);
+    ASSERT_TRUE(list.contains("ManagerSysLoad.exe"));
+
+    listIs(list);
+    seams->messages->answers = {AnswerCancel};
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(updateFolder(), releaseInUpdate);
+
+    // The installer changes in Update\ before the next start, which runs in the automatic mode.
+    writeFile(QStringLiteral("Update/ManagerSysLoad.exe"), "the installeR");
+    writeFile(QStringLiteral("DB/Config/UpdateMethod.txt"), "1\r\n");
+    seams->messages->shown.clear();
+    StartupChecks::InstanceLock lock(dir.path());
+    EXPECT_FALSE(StartupChecks::run(lock).ended);
+    EXPECT_TRUE(seams->launcher->started.isEmpty());
+    EXPECT_EQ(shownTexts(), QStringList{kCancelled});
+    EXPECT_FALSE(markerExists());
+
+    // A run on the list, whose question is answered No.
+    const auto runOn = [&](const QByteArray& text) {
+        listIs(text);
+        seams->messages->shown.clear();
+        seams->messages->answers = {AnswerNo};
+        server.clearLog();
+        return runToEnd();
+    };
+
+    // A list that leaves the installer out.
+    QByteArray shortList = list;
+    shortList.replace("\r\nManagerSysLoad.exe", "");
+    ASSERT_TRUE(runOn(shortList));
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral("升级文件列表与签名清单不一致，是否重试？  错误代码：106")});
+    EXPECT_EQ(requestsFor(releasePath(QStringLiteral("a.dll"))), 0);
+
+    // a.dll grows beyond its five signed bytes, sent without its length, a byte at a time.
+    TestHttpServer::Response grows;
+    grows.body = "alpha" + QByteArray(300, '!');
+    grows.announceLength = false;
+    grows.dripMs = 10;
+    server.serve(releasePath(QStringLiteral("a.dll")), grows);
+    ASSERT_TRUE(runOn(list));
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral("升级文件下载失败或未通过校验，是否重试？  错误代码：205")});
+    EXPECT_LT(server.bodyBytesSent(releasePath(QStringLiteral("a.dll"))), 20) << "of 305";
+    EXPECT_EQ(stagedFiles(), QStringList());
 }
 
 TEST_F(Download, CancelBetweenFilesStopsTheRun) {

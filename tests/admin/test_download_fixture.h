@@ -5,9 +5,9 @@
 
 #include "TestHttpServer.h"
 #include "admin/OnlineUpdate.h"
-#include "admin/ReleaseManifest.h"
 #include "admin/UpdateWindows.h"
 #include "admin/frmDownload.h"
+#include "core/ReleaseManifest.h"
 #include "frame/test_main_fixture.h"
 #include "web/ModInetWeb.h"
 
@@ -41,6 +41,7 @@ protected:
         if (window) window->close();
         settle();
         ModInet::SetRequestTimeout(ModInet::DefaultRequestTimeout);
+        ModInet::SetTransferDeadline(ModInet::DefaultTransferDeadline);
         qunsetenv("XDG_CACHE_HOME");
         MainWindowFixture::TearDown();
     }
@@ -80,7 +81,7 @@ protected:
             temp.flush();
             manifest.files << ReleaseManifest::Entry{
                 f.name, ReleaseManifest::Blake2b(),
-                ReleaseManifest::FileDigest(temp.fileName(), ReleaseManifest::Blake2b())};
+                ReleaseManifest::FileDigest(temp.fileName(), ReleaseManifest::Blake2b()), f.bytes.size()};
             server.serveBytes(releasePath(f.name), f.bytes);
             list += "\r\n" + f.name.toUtf8();
         }
@@ -111,6 +112,16 @@ protected:
     bool runToEnd() {
         start();
         return ended();
+    }
+
+    // Files left anywhere below the staging folders' parent.
+    QStringList stagedFiles() const {
+        QStringList found;
+        QDirIterator staged(file(QStringLiteral("cache")), QDir::Files | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+        while (staged.hasNext())
+            found << staged.next();
+        return found;
     }
 
     QStringList requested() const {

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -190,6 +191,36 @@ TEST_F(SettingsWizard, KeyRulesOfTheBoxes) {
     EXPECT_EQ(w->txtPostNo->text(), qs("100000"));
     QTest::keyClick(w->txtPostNo, Qt::Key_Backspace);
     EXPECT_EQ(w->txtPostNo->text(), qs("10000"));
+}
+
+// X delivers Delete with the character 127; it types nothing, so it is no last key of the
+// postcode box, and nor is a key typed into another box.
+TEST_F(SettingsWizard, OneDeleteInThePostcodeBoxTakesOneCharacter) {
+    FrmConfig* w = shown();
+    const auto pressDelete = [w] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+        QApplication::sendEvent(w->txtPostNo, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+        QApplication::sendEvent(w->txtPostNo, &release);
+    };
+    QTest::keyClicks(w->txtPostNo, qs("123456"));
+    w->txtPostNo->setCursorPosition(2);
+    pressDelete();
+    EXPECT_EQ(w->txtPostNo->text(), qs("12456"));
+
+    QTest::keyClicks(w->txtOrgName, qs("x"));
+    w->txtPostNo->setFocus();
+    w->txtPostNo->setCursorPosition(0);
+    pressDelete();
+    EXPECT_EQ(w->txtPostNo->text(), qs("2456"));
+    // A letter typed into the box is still taken back, and only it.
+    w->txtPostNo->end(false);
+    QTest::keyClicks(w->txtPostNo, qs("a"));
+    EXPECT_EQ(w->txtPostNo->text(), qs("2456"));
+
+    EXPECT_FALSE(CI::IsTypedCharacter(0x7F));
+    for (const int typed : {int('1'), int('a'), 8, 22})
+        EXPECT_TRUE(CI::IsTypedCharacter(typed)) << typed;
 }
 
 TEST_F(SettingsWizard, ARefusedSubmitNamesItsBoxAndWritesNothing) {

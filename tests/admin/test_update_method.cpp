@@ -83,7 +83,8 @@ TEST_F(UpdateMethod, AMissingFileIsCreatedAndAReadOnlyOneMadeWritable) {
     dialog.optUdrive->click();
     dialog.cmdSave->click();
     EXPECT_EQ(stored(), "2\r\n");
-    EXPECT_TRUE(QFileInfo(setting()).isWritable());
+    // The permission bits themselves: root may write any file, so isWritable() tells nothing there.
+    EXPECT_TRUE(QFile::permissions(setting()) & QFile::WriteOwner);
     EXPECT_EQ(shownTexts().last(), QStringLiteral("保存成功！"));
 }
 

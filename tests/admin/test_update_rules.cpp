@@ -1,11 +1,13 @@
 #include "admin/OnlineUpdate.h"
-#include "admin/ReleaseManifest.h"
+#include "core/ReleaseManifest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -89,6 +91,32 @@ TEST(UpdateRules, OnlyPlainFileNamesPass) {
     EXPECT_EQ(OnlineUpdate::FirstUnsafeName({QStringLiteral("http://h/a/b"), QStringLiteral("1/2")}), -1);
 }
 
+TEST(UpdateRules, TheListNamesTheSignedFilesNoMoreAndNoFewer) {
+    ReleaseManifest manifest;
+    manifest.version = QStringLiteral("3");
+    for (const char* name : {"a.dll", "ManagerSysLoad.exe"})
+        manifest.files << ReleaseManifest::Entry{QLatin1String(name), ReleaseManifest::Blake2b(), {}, 0};
+    const QStringList head{QStringLiteral("http://h/"), QStringLiteral("3")};
+    struct Case {
+        QStringList names;
+        bool matches;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("a.dll"), QStringLiteral("ManagerSysLoad.exe")}, true},
+        {{QStringLiteral("ManagerSysLoad.exe"), QString(), QStringLiteral("A.DLL"), QStringLiteral("  ")},
+         true},
+        {{QStringLiteral("a.dll")}, false},
+        {{}, false},
+        {{QStringLiteral("a.dll"), QStringLiteral("ManagerSysLoad.exe"), QStringLiteral("b.dll")}, false},
+        {{QStringLiteral("a.dll"), QStringLiteral("ManagerSysLoad.exe"), QStringLiteral("a.dll")}, false},
+        {{QStringLiteral("a.dll"), QStringLiteral("a.dll")}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OnlineUpdate::ListMatchesManifest(head + c.names, manifest), c.matches)
+            << c.names.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(OnlineUpdate::ListMatchesManifest(head, ReleaseManifest{QStringLiteral("3"), {}}));
+}
+
 TEST(UpdateRules, TransferStatesAndRetryQuestions) {
     const QStringList texts = {QStringLiteral("无状态可报告。"),
                                QStringLiteral("正在查询所指定的服务器的 IP 地址。"),
@@ -138,24 +166,39 @@ TEST_F(Manifest, ComposedTextReadsBackAndTheDigestsMatchTheirFiles) {
     ReleaseManifest m;
     m.version = QStringLiteral("3.0001.0008");
     m.files << ReleaseManifest::Entry{QStringLiteral("a.dll"), ReleaseManifest::Blake2b(),
-                                      ReleaseManifest::FileDigest(a, ReleaseManifest::Blake2b())};
+                                      ReleaseManifest::FileDigest(a, ReleaseManifest::Blake2b()), 5};
     m.files << ReleaseManifest::Entry{QStringLiteral("管理端.exe"), ReleaseManifest::Sha256(),
-                                      ReleaseManifest::FileDigest(b, ReleaseManifest::Sha256())};
+                                      ReleaseManifest::FileDigest(b, ReleaseManifest::Sha256()), 3 << 20};
     // The SHA-256 of "alpha" as any tool computes it.
     EXPECT_EQ(ReleaseManifest::FileDigest(a, ReleaseManifest::Sha256()).toHex(),
               "8ed3f6ad685b959ead7022518e1af76cd816f8e8ec7ccdda1ed4018e8f2223f8");
 
     const QByteArray text = m.compose();
+    EXPECT_TRUE(text.startsWith("zov-release-manifest 2\nversion 3.0001.0008\nblake2b-256 "))
+        << text.constData();
+    EXPECT_TRUE(text.contains(" 5 a.dll\n")) << text.constData();
     const auto back = ReleaseManifest::parse(text);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->version, m.version);
     ASSERT_EQ(back->files.size(), 2);
     EXPECT_EQ(back->files[1].name, QStringLiteral("管理端.exe"));
+    EXPECT_EQ(back->files[0].size, 5);
+    EXPECT_EQ(back->files[1].size, 3 << 20);
     EXPECT_TRUE(ReleaseManifest::FileMatches(a, *back->find(QStringLiteral("A.DLL"))));
     EXPECT_TRUE(ReleaseManifest::FileMatches(b, *back->find(QStringLiteral("管理端.exe"))));
     EXPECT_FALSE(ReleaseManifest::FileMatches(b, *back->find(QStringLiteral("a.dll"))));
     EXPECT_FALSE(ReleaseManifest::FileMatches(folder.filePath(QStringLiteral("missing")), back->files[0]));
     EXPECT_EQ(back->find(QStringLiteral("other.dll")), nullptr);
+    // The digest taken piece by piece is the file's.
+    ReleaseManifest::Digest pieces(ReleaseManifest::Blake2b());
+    pieces.add("al");
+    pieces.add("pha");
+    EXPECT_TRUE(ReleaseManifest::DigestMatches(pieces.result(), back->files[0]));
+    EXPECT_TRUE(ReleaseManifest::Digest(QStringLiteral("md5")).result().isEmpty());
+    // A file of another size does not match, whatever its digest.
+    ReleaseManifest::Entry longer = back->files[0];
+    longer.size = 6;
+    EXPECT_FALSE(ReleaseManifest::FileMatches(a, longer));
 
     QByteArray crlf = text;
     crlf.replace("\n", "\r\n");
@@ -164,23 +207,29 @@ TEST_F(Manifest, ComposedTextReadsBackAndTheDigestsMatchTheirFiles) {
 
 TEST_F(Manifest, MalformedManifestsAreRefused) {
     const QByteArray digest(64, 'a');
-    const QByteArray head = "zov-release-manifest 1\nversion 3\n";
+    const QByteArray head = "zov-release-manifest 2\nversion 3\n";
     const QByteArray cases[] = {
-        "",
-        "version 3\n",
-        "zov-release-manifest 2\nversion 3\n",
-        "zov-release-manifest 1\nversion \n",
-        head + "blake2b-256 " + digest,                           // no name
-        head + "md5 " + digest + " a.dll",                        // unknown digest
-        head + "blake2b-256 " + digest.left(62) + " a.dll",       // short digest
-        head + "blake2b-256 " + QByteArray(64, 'g') + " a.dll",   // not hex
-        head + "blake2b-256 " + digest + " ../a.dll",             // not a plain name
-        head + "blake2b-256 " + digest + " release-manifest.sig", // the signature is no release file
-        head + "blake2b-256 " + digest + " a.dll\nsha256 " + digest + " A.DLL", // twice
+        "", "version 3\n", "zov-release-manifest 3\nversion 3\n", "zov-release-manifest 2\nversion \n",
+        // The first form carried no sizes, so nothing could bound a download.
+        "zov-release-manifest 1\nversion 3\nblake2b-256 " + digest + " a.dll",
+        head + "blake2b-256 " + digest + " 5",                          // no name
+        head + "blake2b-256 " + digest + " a.dll",                      // no size
+        head + "blake2b-256 " + digest + " -5 a.dll",                   // not a size
+        head + "blake2b-256 " + digest + " 5k a.dll",                   // not a size
+        head + "blake2b-256 " + digest + " 99999999999999999999 a.dll", // beyond any file
+        head + "md5 " + digest + " 5 a.dll",                            // unknown digest
+        head + "blake2b-256 " + digest.left(62) + " 5 a.dll",           // short digest
+        head + "blake2b-256 " + QByteArray(64, 'g') + " 5 a.dll",       // not hex
+        head + "blake2b-256 " + digest + " 5 ../a.dll",                 // not a plain name
+        head + "blake2b-256 " + digest + " 5 release-manifest.sig",     // the signature is no release file
+        head + "blake2b-256 " + digest + " 5 a.dll\nsha256 " + digest + " 5 A.DLL", // twice
     };
     for (const QByteArray& text : cases)
         EXPECT_FALSE(ReleaseManifest::parse(text).has_value()) << text.toStdString();
-    EXPECT_TRUE(ReleaseManifest::parse(head + "blake2b-256 " + digest + " a.dll\n").has_value());
+    const auto one = ReleaseManifest::parse(head + "blake2b-256 " + digest + " 0 a b.dll\n");
+    ASSERT_TRUE(one.has_value());
+    EXPECT_EQ(one->files[0].name, QStringLiteral("a b.dll"));
+    EXPECT_EQ(one->files[0].size, 0);
 }
 
 TEST_F(Manifest, OnlyTheRightKeyVerifiesTheUntouchedText) {
@@ -199,6 +248,14 @@ TEST_F(Manifest, OnlyTheRightKeyVerifiesTheUntouchedText) {
     EXPECT_FALSE(ReleaseManifest::Verify(text, flipped, publicKey));
     EXPECT_FALSE(ReleaseManifest::Verify(text, QByteArray(), publicKey));
     EXPECT_FALSE(ReleaseManifest::Verify(text, signature, QByteArray()));
+
+    // A secret key is known by its seed giving its public half; a signature or random bytes are not one.
+    EXPECT_TRUE(ReleaseManifest::IsSecretKey(secretKey));
+    EXPECT_FALSE(ReleaseManifest::IsSecretKey(signature));
+    EXPECT_FALSE(ReleaseManifest::IsSecretKey(publicKey));
+    QByteArray otherHalf = secretKey;
+    otherHalf.replace(32, 32, otherPublic);
+    EXPECT_FALSE(ReleaseManifest::IsSecretKey(otherHalf));
 
     // Keys and signatures travel as base64 lines.
     EXPECT_EQ(ReleaseManifest::DecodeLine(publicKey.toBase64() + "\r\n", 32), publicKey);
@@ -269,6 +326,89 @@ TEST_F(ReleaseTool, SignsAFolderThatTheConsoleVerifiesAndRefusesAChangedOne) {
     QByteArray said;
     EXPECT_NE(run({QStringLiteral("verify"), key, release}, &said), 0);
     EXPECT_TRUE(said.contains("a.dll")) << said.toStdString();
+}
+
+// Whatever lies in a release folder is published: sign, list and verify take regular files only
+// and name what they refuse.
+TEST_F(ReleaseTool, SignListAndVerifyRefuseWhatMustNotBePublishedAndNameIt) {
+    const QString secret = path(QStringLiteral("release.key"));
+    const QString key = path(QStringLiteral("UpdateKey.txt"));
+    ASSERT_EQ(run({QStringLiteral("keygen"), secret, key}), 0);
+    const QString release = path(QStringLiteral("rel"));
+    ASSERT_TRUE(QDir().mkpath(release));
+    const auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(release + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    put(QStringLiteral("a.dll"), "alpha");
+    put(QStringLiteral("ManagerSysLoad.exe"), "installer");
+    const QStringList sign{QStringLiteral("sign"), secret, release, QStringLiteral("3.0001.0008")};
+    const QStringList list{QStringLiteral("list"), release, QStringLiteral("http://h/rel/"),
+                           path(QStringLiteral("list.txt"))};
+    const QStringList verify{QStringLiteral("verify"), key, release};
+    ASSERT_EQ(run(sign), 0);
+    // A signature kept under another name has a secret key's length, yet is no key.
+    ASSERT_TRUE(QFile::copy(release + QLatin1Char('/') + ReleaseManifest::SignatureName(),
+                            release + QStringLiteral("/old.sig")));
+    ASSERT_EQ(run(sign), 0);
+    const QByteArray manifest = read(release + QLatin1Char('/') + ReleaseManifest::ManifestName());
+
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"release.key", [&] { QFile::copy(secret, release + QStringLiteral("/release.key")); },
+         "holds a secret key"},
+        {"notes.txt",
+         [&] { put(QStringLiteral("notes.txt"), read(secret).trimmed() + "\r\nmore notes\r\n"); },
+         "holds a secret key"},
+        {".env", [&] { put(QStringLiteral(".env"), "TOKEN=1\n"); }, "a hidden file"},
+        {"link.dll",
+         [&] { QFile::link(path(QStringLiteral("UpdateKey.txt")), release + QStringLiteral("/link.dll")); },
+         "a symbolic link"},
+        {"dangling.dll",
+         [&] { QFile::link(path(QStringLiteral("nothing")), release + QStringLiteral("/dangling.dll")); },
+         "a symbolic link"},
+        {"Release-Manifest.txt", [&] { put(QStringLiteral("Release-Manifest.txt"), manifest); },
+         "a second manifest or signature"},
+        {"RELEASE-MANIFEST.SIG", [&] { put(QStringLiteral("RELEASE-MANIFEST.SIG"), "x\n"); },
+         "a second manifest or signature"},
+        {"pipe",
+         [&] {
+             ASSERT_EQ(mkfifo(QFile::encodeName(release + QStringLiteral("/pipe")).constData(), 0600), 0);
+         },
+         "not a regular file"},
+        {"sub", [&] { QDir().mkpath(release + QStringLiteral("/sub")); },
+         "a release holds files only, no folders"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const QByteArray named = QByteArray(c.why) + ": " + c.name;
+        for (const QStringList& command : {sign, list, verify}) {
+            QByteArray said;
+            EXPECT_NE(run(command, &said), 0) << command[0].toStdString();
+            EXPECT_TRUE(said.contains(named)) << command[0].toStdString() << ": " << said.toStdString();
+        }
+        EXPECT_EQ(read(release + QLatin1Char('/') + ReleaseManifest::ManifestName()), manifest);
+        const QString entry = release + QLatin1Char('/') + QLatin1String(c.name);
+        if (QFileInfo(entry).isDir() && !QFileInfo(entry).isSymLink())
+            QDir(entry).removeRecursively();
+        else
+            QFile::remove(entry);
+        EXPECT_EQ(run(verify), 0) << "the folder as it was";
+    }
+
+    // A regular file the manifest does not name would be published unsigned.
+    put(QStringLiteral("extra.dll"), "extra");
+    QByteArray said;
+    EXPECT_NE(run(verify, &said), 0);
+    EXPECT_TRUE(said.contains("not in the manifest: extra.dll")) << said.toStdString();
+    ASSERT_EQ(run(sign), 0);
+    EXPECT_EQ(run(verify), 0);
 }
 
 TEST_F(ReleaseTool, RefusesWhatCannotBePublished) {

@@ -68,12 +68,19 @@ TEST_F(UserEdit, RoleRulesInEveryModeAndTheSaveHandlerFollowsThem) {
         });
         const int id =
             edited ? edited : queryAdmin(qs("SELECT max(USR_Id) FROM TBL_Admin_User")).value(0).toInt();
+        // Each row is about an editor that opened: without one, every expectation below of a
+        // row that saves nothing would hold all the same.
+        EXPECT_EQ(editorsOpened, 1);
         EXPECT_EQ(userCount(), before + (edited ? 0 : 1));
         EXPECT_EQ(column(id, "USR_Auth").toInt(), c.authStored);
         EXPECT_EQ(column(id, "USR_Desc").toString() == qs("改过"), c.rights.save);
         EXPECT_EQ(shownTexts().size(), c.rights.save ? 1 : 0);
+        // The next row starts afresh: its users as set up, no editor script, no box, no list.
+        execAdmin(qs("DELETE FROM TBL_Admin_User WHERE USR_Id NOT IN (?, ?, ?)"), {boss, wang, li});
         execAdmin(qs("UPDATE TBL_Admin_User SET USR_Desc = '', USR_Auth = ? WHERE USR_Id = ?"), {1, boss});
         execAdmin(qs("UPDATE TBL_Admin_User SET USR_Desc = '', USR_Auth = ? WHERE USR_Id <> ?"), {2, boss});
+        seams->dialogs->onExec = [](QDialog*) { return 0; };
+        editorsOpened = 0;
         list()->Unload();
         settle();
     }

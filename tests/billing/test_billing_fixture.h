@@ -31,7 +31,7 @@ protected:
     }
 
     // A customer row as it comes from outside the console; a null QVariant stores Null.
-    void customer(int id, const QVariant& name, const QVariant& code, const QVariant& fee,
+    void customer(qint64 id, const QVariant& name, const QVariant& code, const QVariant& fee,
                   const QVariant& begin, const QVariant& end) {
         execAdmin(qs("INSERT INTO TBL_Income_Basic (CUS_Id, CUS_Name, CUS_PayMethod, CUS_MonthlyPay, "
                      "CUS_ContractValidBegin, CUS_ContractValidEnd) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -60,7 +60,7 @@ protected:
         return out;
     }
     // The list row of a customer's key, 0 when it is not listed.
-    static int rowOf(frmGatherManage* w, int id) {
+    static int rowOf(frmGatherManage* w, qint64 id) {
         for (int r = 1; r <= w->fpSpread1->maxRows(); ++r)
             if (w->fpSpread1->text(L::KeyColumn, r) == QString::number(id)) return r;
         return 0;

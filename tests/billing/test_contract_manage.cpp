@@ -75,6 +75,24 @@ TEST_F(ContractArchive, TheLabelOpensTheListOfEveryContract) {
     EXPECT_EQ(ChildForm::Instance<frmContractManage>(), w);
 }
 
+TEST_F(ContractArchive, UploadDatesInEveryStoredFormAreShownAsDatesAndOthersAsStored) {
+    const struct {
+        const char* number;
+        const char* stored;
+        const char* shown;
+    } rows[] = {
+        {"A1", "2009-06-02", "2009-06-02"},        {"A2", "2009-6-2", "2009-06-02"},
+        {"A3", "2009/6/2 10:30:00", "2009-06-02"}, {"A4", "3/4/2010", "3/4/2010"},
+        {"A5", "2009-6-31", "2009-6-31"},
+    };
+    for (const auto& r : rows)
+        fileRow(qs(r.number), qs("甲公司"), stored(qs(r.number) + qs(".doc")), qs(r.stored));
+    frmContractManage* w = archive();
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(w->fpSpreadContr->text(frmContractManage::DateColumn, i + 1), qs(rows[i].shown))
+            << rows[i].stored;
+}
 TEST_F(ContractArchive, FieldStaffCannotOpenItEvenWhereTheLabelIsReached) {
     logOn(ClsUser::FieldStaff);
     main->lblContractManagement->setEnabled(true);

@@ -133,24 +133,36 @@ TEST_F(ContractUpload, AFiledNumberIsRefusedWhateverItsCaseAndNothingIsCopied) {
     EXPECT_TRUE(storedFiles().isEmpty());
 }
 
-TEST_F(ContractUpload, TheOverwriteQuestionComesFirstAndCancelWritesNothing) {
+TEST_F(ContractUpload, CancelOnTheOverwriteQuestionFilesTheRowAgainstTheCopyThatIsThere) {
     writeFile(qs("Contracts/A1.jpg"), "old");
-    ModCommon::SetFileAttr(stored(qs("A1.jpg")), ModCommon::AttrReadOnly);
+    ASSERT_TRUE(writable(stored(qs("A1.jpg"))));
     const QString source = putPicture(qs("new.jpg"), QSize(8, 8));
+    frmContractManage* w = archive();
 
     seams->messages->answers = {Seams::AnswerCancel};
     filled(qs("A1"), qs("甲"), source);
     confirm();
-    EXPECT_EQ(boxes(), QStringList{qs("提示|已经有一个同名的合同扫描,是否将其覆盖？")});
+    EXPECT_EQ(boxes(),
+              (QStringList{qs("提示|已经有一个同名的合同扫描,是否将其覆盖？"), qs("提示|合同上传成功")}));
     EXPECT_EQ(seams->messages->shown[0].buttons(), Seams::OkCancel);
     EXPECT_EQ(seams->messages->shown[0].icon(), Seams::IconInformation);
+    // The copy that was there stays, read-only; the row names it.
     EXPECT_EQ(content(stored(qs("A1.jpg"))), QByteArray("old"));
+    EXPECT_FALSE(writable(stored(qs("A1.jpg"))));
     EXPECT_EQ(storedFiles(), QStringList{qs("A1.jpg")});
-    EXPECT_TRUE(filedNumbers().isEmpty());
-    ASSERT_NE(frmConInfo::instance(), nullptr);
+    EXPECT_EQ(queryAdmin(qs("SELECT CON_NO || '|' || CON_Path FROM TBL_Contract_Mag")),
+              QVariantList{qs("A1|") + stored(qs("A1.jpg"))});
+    EXPECT_EQ(listedNumbers(w), QStringList{qs("A1")});
+    EXPECT_EQ(frmConInfo::instance(), nullptr);
+}
 
-    seams->messages->shown.clear();
+TEST_F(ContractUpload, TheOverwriteQuestionComesFirstAndOkOverwrites) {
+    writeFile(qs("Contracts/A1.jpg"), "old");
+    ModCommon::SetFileAttr(stored(qs("A1.jpg")), ModCommon::AttrReadOnly);
+    const QString source = putPicture(qs("new.jpg"), QSize(8, 8));
+
     seams->messages->answers = {Seams::AnswerOk, Seams::AnswerOk};
+    filled(qs("A1"), qs("甲"), source);
     confirm();
     EXPECT_EQ(boxes(),
               (QStringList{qs("提示|已经有一个同名的合同扫描,是否将其覆盖？"), qs("提示|合同上传成功")}));

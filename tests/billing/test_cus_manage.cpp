@@ -1,5 +1,6 @@
 #include "billing/CheckedDatePicker.h"
 #include "billing/frmCusManage.h"
+#include "frame/StoredDateEdit.h"
 #include "test_billing_fixture.h"
 
 #include <QComboBox>
@@ -73,6 +74,9 @@ TEST_F(CusManageDialog, TheChecksInTheirOrder) {
         {"above the range", "100000000", d5, d5, false, "月服务费输入不正确。", editor->txtMonthlyPay},
         {"the largest", "99999999.99", d5, d5, true, "", nullptr},
         {"nought", "0", d5, d5, true, "", nullptr},
+        {"not a number", "nan", d5, d5, false, "月服务费输入不正确。", editor->txtMonthlyPay},
+        {"infinite", "inf", d5, d5, false, "月服务费输入不正确。", editor->txtMonthlyPay},
+        {"beyond every double", "1e400", d5, d5, false, "月服务费输入不正确。", editor->txtMonthlyPay},
         {"no number", ".", d5, d5, false, "程序发生内部错误！", nullptr},
         {"two points", "1.2.", d5, d5, false, "程序发生内部错误！", nullptr},
         {"end before start", "500", d5, QDate(2008, 1, 4), false, "合同日期输入不正确。",
@@ -105,6 +109,74 @@ TEST_F(CusManageDialog, TheChecksInTheirOrder) {
     EXPECT_EQ(editor->txtMonthlyPay->text(), qs("-1"));
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(refreshes, 0);
+}
+
+TEST_F(CusManageDialog, WithoutAPayMethodNothingIsSaved) {
+    customer(1, qs("甲公司"), QVariant(), 500, qs("2008-01-05"), qs("2009-01-05"));
+    customer(2, qs("乙公司"), 7, 500, qs("2008-01-05"), qs("2009-01-05"));
+    for (int id : {1, 2}) {
+        SCOPED_TRACE(id);
+        auto editor = editorOf(id);
+        editor->show();
+        QApplication::setActiveWindow(editor.get());
+        settle();
+        ASSERT_EQ(editor->comMethod->currentIndex(), -1);
+        seams->messages->shown.clear();
+        editor->txtMonthlyPay->setText(qs("800"));
+        editor->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{qs("请选择支付方式。")});
+        EXPECT_EQ(seams->messages->shown.value(0).icon(), Seams::IconExclamation);
+        EXPECT_EQ(QApplication::focusWidget(), editor->comMethod);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(queryAdmin(qs("SELECT CUS_MonthlyPay FROM TBL_Income_Basic WHERE CUS_Id = ?"), {id}),
+                  QVariantList{500.0});
+        // Once a method is chosen the terms are saved.
+        seams->messages->shown.clear();
+        editor->comMethod->setCurrentIndex(1);
+        editor->cmdSave->click();
+        EXPECT_EQ(shownTexts(), QStringList{qs("用户信息保存成功。")});
+        EXPECT_EQ(queryAdmin(qs("SELECT CUS_PayMethod || '|' || CUS_MonthlyPay FROM TBL_Income_Basic "
+                                "WHERE CUS_Id = ?"),
+                             {id}),
+                  QVariantList{qs("2|800.0")});
+    }
+}
+
+TEST_F(CusManageDialog, StoredDatesInEveryFormAndTextsThatAreNoDate) {
+    customer(1, qs("短日期"), 1, 500, qs("2008-1-5"), qs("2009/1/5 10:30"));
+    customer(2, qs("非日期"), 1, 500, qs("3/4/2010"), qs("2009-1-5"));
+    auto editor = editorOf(1);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(editor->DTPickerStart->date(), QDate(2008, 1, 5));
+    EXPECT_EQ(editor->DTPickerEnd->date(), QDate(2009, 1, 5));
+    seams->messages->shown.clear();
+    editor->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{qs("用户信息保存成功。")});
+    // What the console writes is ISO.
+    EXPECT_EQ(queryAdmin(qs("SELECT CUS_ContractValidBegin || '|' || CUS_ContractValidEnd FROM "
+                            "TBL_Income_Basic WHERE CUS_Id = 1")),
+              QVariantList{qs("2008-01-05|2009-01-05")});
+
+    // A text that is no date is shown as it is stored, never as a date of its own making, and a
+    // save keeps it.
+    editor = editorOf(2);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(editor->DTPickerStart->text(), qs("3/4/2010"));
+    EXPECT_EQ(editor->DTPickerEnd->date(), QDate(2009, 1, 5));
+    editor->txtMonthlyPay->setText(qs("600"));
+    seams->messages->shown.clear();
+    editor->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{qs("用户信息保存成功。")});
+    const auto stored = [this] {
+        return queryAdmin(qs("SELECT CUS_MonthlyPay || '|' || CUS_ContractValidBegin || '|' || "
+                             "CUS_ContractValidEnd FROM TBL_Income_Basic WHERE CUS_Id = 2"));
+    };
+    EXPECT_EQ(stored(), QVariantList{qs("600.0|3/4/2010|2009-01-05")});
+    // A date the user picks replaces it.
+    editor = editorOf(2);
+    editor->DTPickerStart->setDate(QDate(2008, 1, 5));
+    editor->cmdSave->click();
+    EXPECT_EQ(stored(), QVariantList{qs("600.0|2008-01-05|2009-01-05")});
 }
 
 TEST_F(CusManageDialog, TheFeeBoxKeepsDigitsAndPoints) {

@@ -56,13 +56,6 @@ TEST(FeeModel, DatesAsTheListShowsThem) {
     EXPECT_EQ(ShortDate(d(2008, 1, 5)), qs("2008-1-5"));
     EXPECT_EQ(ShortDate(d(2008, 11, 25)), qs("2008-11-25"));
     EXPECT_EQ(ShortDate(QDate()), QString());
-    EXPECT_EQ(StoredDate(QVariant(qs("2008-01-05"))), d(2008, 1, 5));
-    EXPECT_EQ(StoredDate(QVariant(qs("2008-11-25 00:00:00"))), d(2008, 11, 25));
-    EXPECT_FALSE(StoredDate(QVariant()).isValid());
-    EXPECT_FALSE(StoredDate(QVariant(QString())).isValid());
-    for (const char* unreadable :
-         {"2008-1-5", "2008-02-30", "2008-13-01", "2008-01-0x", "2008/01/05", "2008-01-051"})
-        EXPECT_FALSE(StoredDate(QVariant(qs(unreadable))).isValid()) << unreadable;
 }
 
 TEST(FeeModel, GetMonthCountsMonthBoundariesOnly) {

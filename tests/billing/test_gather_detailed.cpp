@@ -1,6 +1,7 @@
 #include "billing/frmGatherDetailed.h"
 #include "test_billing_fixture.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -83,6 +84,38 @@ TEST_F(GatherDetailedDialog, TheYearsAndTheScheduleOfEachMethod) {
     EXPECT_EQ(l->lblMethod->text(), qs("一年付"));
     EXPECT_EQ(column(l.get(), 2), months({{3, "1200.00"}}));
     EXPECT_TRUE(seams->messages->shown.isEmpty()) << shownTexts().join(u'|').toStdString();
+}
+
+TEST_F(GatherDetailedDialog, ContractDatesStoredInTheShortForm) {
+    customer(1, qs("短日期"), 2, 200, qs("2008-2-5"), qs("2010/2/5 00:00"));
+    auto l = ledgerOf(1);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(years(l.get()), (QStringList{qs("2008"), qs("2009"), qs("2010")}));
+    EXPECT_EQ(l->lblDateFrom->text(), qs("2008-2-5"));
+    EXPECT_EQ(l->lblDateTo->text(), qs("2010-2-5"));
+    EXPECT_EQ(column(l.get(), 2), months({{2, "600.00"}, {5, "600.00"}, {8, "600.00"}, {11, "600.00"}}));
+    EXPECT_TRUE(seams->messages->shown.isEmpty()) << shownTexts().join(u'|').toStdString();
+}
+
+TEST_F(GatherDetailedDialog, AnAmountThatIsNoFiniteNumberIsRefusedLikeOneOutOfRange) {
+    customer(1, qs("甲公司"), 1, 100, qs("2008-01-05"), qs("2009-01-05"));
+    auto l = ledgerOf(1);
+    ASSERT_TRUE(loaded);
+    for (const char* text : {"nan", "NaN", "-nan", "inf", "-inf", "infinity", "1e400", "100000000"}) {
+        type(l.get(), 1, qs("50"));
+        type(l.get(), 1, qs(text));
+        EXPECT_EQ(l->fpSpread1->text(3, 1), qs("50.00")) << text;
+    }
+    // Pasted as a block, the same.
+    l->fpSpread1->setActiveCell(3, 2);
+    QApplication::clipboard()->setText(qs("nan\ninf"));
+    l->fpSpread1->clipboardPaste();
+    EXPECT_EQ(l->fpSpread1->text(3, 2), QString());
+    EXPECT_EQ(l->fpSpread1->text(3, 3), QString());
+    seams->messages->shown.clear();
+    l->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{qs("收款信息保存成功。")});
+    EXPECT_EQ(stored(1), QVariantList{qs("2008-1:50.0")});
 }
 
 TEST_F(GatherDetailedDialog, StoredMonthsOfTheYearOnly) {

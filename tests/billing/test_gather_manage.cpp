@@ -1,10 +1,12 @@
 #include "billing/CheckedDatePicker.h"
 #include "core/TextCodec.h"
+#include "core/Database.h"
 #include "frame/frmLoading.h"
 #include "test_billing_fixture.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -174,6 +176,45 @@ TEST_F(GatherManageWindow, MissingDatesNullCodesAndCents) {
     EXPECT_EQ(arrearsNotices(), QStringList{qs("当前欠费客户：空方式 最后 ")});
 }
 
+TEST_F(GatherManageWindow, DatesStoredInTheShortFormAreDatesAndOthersAreShownAsStored) {
+    customer(1, qs("短日期"), 1, 500, qs("2008-1-5"), qs("2009-1-5"));
+    customer(2, qs("斜线"), 1, 500, qs("2008/1/5 10:30"), qs("2009/01/05 0:00:00"));
+    customer(3, qs("非日期"), 1, 500, qs("3/4/2010"), qs("2009-1-5"));
+    customer(4, qs("无日"), 1, 500, qs("2008-2-30"), QVariant());
+    for (int id = 1; id <= 3; ++id)
+        receipt(id, 2008, 3, 1000);
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    SpreadGrid* g = w->fpSpread1;
+    for (int r = 1; r <= 2; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(g->text(L::TotalColumn, r), qs("6000.00"));
+        EXPECT_EQ(g->text(L::DueColumn, r), qs("2500"));
+        EXPECT_EQ(g->text(L::CurrentBalanceColumn, r), qs("-1500"));
+        EXPECT_EQ(g->text(L::PeriodColumn, r), qs("2008-1-5   ～   2009-1-5"));
+    }
+    // A text that is no date is no period: no total, nothing due, and the text as it is stored.
+    EXPECT_EQ(g->text(L::TotalColumn, 3), QString());
+    EXPECT_EQ(g->text(L::DueColumn, 3), QString());
+    EXPECT_EQ(g->text(L::PeriodColumn, 3), qs("3/4/2010   ～   2009-1-5"));
+    EXPECT_EQ(g->text(L::PeriodColumn, 4), qs("2008-2-30  ～  "));
+    EXPECT_EQ(arrearsNotices(), QStringList{qs("当前欠费客户：短日期 斜线 ")});
+
+    // The date conditions read the dates the same way.
+    w->dateStart->setChecked(true);
+    w->dateStart->setDate(QDate(2008, 1, 5));
+    w->btnSearch->click();
+    EXPECT_EQ(listed(w), (QStringList{qs("短日期"), qs("斜线")}));
+    w->dateStart->setChecked(false);
+    w->dateEnd->setChecked(true);
+    w->dateEnd->setDate(QDate(2009, 1, 4));
+    w->btnSearch->click();
+    EXPECT_EQ(listed(w), QStringList());
+    w->dateEnd->setDate(QDate(2009, 1, 5));
+    w->btnSearch->click();
+    EXPECT_EQ(listed(w), (QStringList{qs("短日期"), qs("斜线"), qs("非日期")}));
+}
+
 TEST_F(GatherManageWindow, SearchConditions) {
     customer(1, qs("北京甲"), 1, 100, qs("2008-01-05"), qs("2009-01-05"));
     customer(2, qs("北京乙"), 4, 100, qs("2008-03-01"), qs("2009-03-01"));
@@ -278,6 +319,67 @@ TEST_F(GatherManageWindow, DeleteAsksAndKeepsTheReceipts) {
     w->fpSpread1->setActiveCell(1, 5);
     w->cmdDelete->click();
     EXPECT_TRUE(seams->messages->shown.isEmpty());
+}
+
+TEST_F(GatherManageWindow, AKeyBeyondThirtyTwoBitsIsDeleted) {
+    const qint64 key = (qint64(1) << 31) + 5;
+    customer(key, qs("大号客户"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+    customer(2, qs("乙公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    const int row = rowOf(w, key);
+    ASSERT_GT(row, 0);
+    seams->messages->shown.clear();
+    w->fpSpread1->setActiveCell(1, row);
+    seams->messages->answers = {Seams::AnswerYes};
+    w->cmdDelete->click();
+    EXPECT_EQ(shownTexts(), (QStringList{qs("确定要删除该客户吗？"), qs("删除数据成功 ")}));
+    EXPECT_EQ(queryAdmin(qs("SELECT CUS_Id FROM TBL_Income_Basic")), QVariantList{2});
+    EXPECT_EQ(listed(w), QStringList{qs("乙公司")});
+}
+
+TEST_F(GatherManageWindow, ASearchThatCannotReachTheDatabaseShowsNoEarlierNotice) {
+    customer(1, qs("甲公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    // A refresh as the dialogs run it remembers the names without a notice.
+    w->getInfo();
+    ASSERT_EQ(w->ArrearsList(), qs("甲公司 "));
+    ASSERT_FALSE(Database::SharedConnection()->isOpen());
+    ASSERT_TRUE(QFile::rename(file(qs("DB/Admin.zov")), file(qs("DB/Admin.away"))));
+    seams->messages->shown.clear();
+    w->btnSearch->click();
+    EXPECT_EQ(shownTexts(), QStringList{qs("数据库连接错误。")});
+    EXPECT_TRUE(w->ArrearsList().isEmpty());
+    ASSERT_TRUE(QFile::rename(file(qs("DB/Admin.away")), file(qs("DB/Admin.zov"))));
+}
+
+TEST_F(GatherManageWindow, TheArrearsNoticeOfTenThousandCustomersFitsTheScreen) {
+    execAdmin(qs("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                 "INSERT INTO TBL_Income_Basic (CUS_Id, CUS_Name, CUS_PayMethod, CUS_MonthlyPay, "
+                 "CUS_ContractValidBegin, CUS_ContractValidEnd) "
+                 "SELECT i, '客户' || i || '代理记账有限公司', 1, 500, '2008-01-05', '2009-01-05' FROM n"));
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(arrearsNotices().size(), 1);
+    EXPECT_TRUE(
+        arrearsNotices()[0].startsWith(qs("当前欠费客户：客户1代理记账有限公司 客户2代理记账有限公司 ")));
+    w->getInfo();
+    const TestSeams::SeenBox seen = TestSeams::ShowForReal(*seams, [w] {
+        w->ShowCusList();
+        return 0;
+    });
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, qs("欠费客户提示信息"));
+    EXPECT_LE(seen.frame.height(), seen.screen.height());
+    EXPECT_EQ(seen.button, qs("确定"));
+    EXPECT_TRUE(seen.buttonInSight) << seen.frame.height() << " of " << seen.screen.height();
+    // Every name is in it, one a line.
+    const QStringList lines = seen.items.split(u'\n');
+    ASSERT_EQ(lines.size(), 10000);
+    EXPECT_EQ(lines.first(), qs("客户1代理记账有限公司"));
+    EXPECT_EQ(lines.last(), qs("客户10000代理记账有限公司"));
+    EXPECT_TRUE(w->ArrearsList().isEmpty());
 }
 
 TEST_F(GatherManageWindow, FieldStaffCannotDeleteEvenByTheHandler) {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <limits>
 #include <stdexcept>
+#include <cmath>
 
 namespace {
 
@@ -194,6 +195,31 @@ TEST_F(DatabaseTest, BoundValuesNeverBecomeStatementText) {
         QStringLiteral("SELECT KND_Name FROM TBL_Kind WHERE KND_Name = ?"), {hostile});
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->RecordCount(), 1);
+}
+
+TEST_F(DatabaseTest, ANumberThatIsNotFiniteIsNeverBound) {
+    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("Admin")));
+    ConnectionPtr c = Database::SharedConnection();
+    for (const double value : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        SCOPED_TRACE(value);
+        seams->messages->shown.clear();
+        bool failed = false;
+        EXPECT_EQ(
+            Database::ExecuteOnConnect(
+                QStringLiteral("INSERT INTO TBL_Income_Detail (DET_CusId, DET_Year, DET_Month, DET_Fare) "
+                               "VALUES (1, 2008, 1, ?)"),
+                c, {value}, &failed),
+            0);
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("更新数据库失败。程序发生内部错误！")});
+        // Nor by the forward-only reader, whose statement may write too.
+        EXPECT_FALSE(Database::ForEachRow(
+            QStringLiteral("INSERT INTO TBL_Income_Detail (DET_CusId, DET_Year, DET_Month, DET_Fare) "
+                           "VALUES (1, 2008, 2, ?)"),
+            {value}, [](const Database::Row&) { return true; }, c));
+    }
+    EXPECT_EQ(Database::GetFirstValue(QStringLiteral("SELECT count(*) FROM TBL_Income_Detail"), c),
+              QStringLiteral("0"));
 }
 
 TEST_F(DatabaseTest, ForEachRowHandsOverEveryRowInOrderAndStopsWhenAsked) {

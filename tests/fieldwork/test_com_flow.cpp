@@ -1,6 +1,7 @@
 #include "core/Database.h"
 #include "fieldwork/ComFlowRecord.h"
 #include "fieldwork/frmComFlow.h"
+#include "frame/StoredDateEdit.h"
 #include "test_fieldwork_window_fixture.h"
 
 #include <QClipboard>
@@ -26,6 +27,14 @@ protected:
 
     frmComFlow* openNew() { return openNewRecord<frmComFlow>(C::ProcessKind); }
     frmComFlow* openKey(int key) { return openListedRecord<frmComFlow>(C::ProcessKind, key); }
+    // The only record, key 7, with the time stored as given, opened.
+    frmComFlow* openWithTime(const char* time) {
+        execAdmin(qs("DELETE FROM TBL_For_Com_Flow"));
+        QStringList values = fullValues(qs("甲"));
+        values[201] = qs(time);
+        storeWithKey(7, values);
+        return openKey(7);
+    }
     void closeQuietly() {
         if (auto* w = ChildForm::Instance<frmComFlow>()) w->Unload(ChildForm::FromControlMenu);
         settle();
@@ -275,11 +284,7 @@ TEST_F(ComFlowEditor, ALongFooterTextIsKeptWholeAndTypingStaysWithinTheLimit) {
 TEST_F(ComFlowEditor, AnUnreadableTimeIsShownAndSavedAsStored) {
     for (const char* time : {"3/4/2010", "garbage", ""}) {
         SCOPED_TRACE(time);
-        execAdmin(qs("DELETE FROM TBL_For_Com_Flow"));
-        QStringList values = fullValues(qs("甲"));
-        values[201] = qs(time);
-        storeWithKey(7, values);
-        frmComFlow* w = openKey(7);
+        frmComFlow* w = openWithTime(time);
         ASSERT_TRUE(w);
         EXPECT_TRUE(w->TimeUnread());
         EXPECT_EQ(w->DTime->text().trimmed(), qs(time));
@@ -298,6 +303,19 @@ TEST_F(ComFlowEditor, AnUnreadableTimeIsShownAndSavedAsStored) {
         edit(w->fpSpread1, 1, 1, qs("甲")); // a save empties the name cell
         w->btnSave->click();
         EXPECT_EQ(field(7, qs("FCF_Time")), qs("2009-06-10"));
+        closeQuietly();
+    }
+}
+
+// Times stored in the short forms are dates, with a time after them or not.
+TEST_F(ComFlowEditor, TimesStoredInTheShortFormsAreDates) {
+    for (const char* time : {"2010/3/4", "2010-3-4", "2010/3/4 0:00:00", "2010-03-04 10:30"}) {
+        SCOPED_TRACE(time);
+        frmComFlow* w = openWithTime(time);
+        ASSERT_TRUE(w);
+        EXPECT_FALSE(w->TimeUnread());
+        EXPECT_EQ(w->DTime->date(), QDate(2010, 3, 4));
+        EXPECT_EQ(w->GetGridValues().value(201), qs("2010-03-04"));
         closeQuietly();
     }
 }

@@ -4,6 +4,7 @@
 #include "core/ModCommon.h"
 #include "core/ModInet.h"
 #include "core/PasswordHash.h"
+#include "core/ReleaseManifest.h"
 #include "core/TextCodec.h"
 #include "frame/StartupChecks.h"
 #include "frame/VersionText.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -122,6 +124,117 @@ TEST_F(StartupChecksTest, UpdateModeAgainstMarker) {
                       QFileInfo(file(QStringLiteral("Update/ManagerSysLoad.exe"))).canonicalFilePath());
         }
         EXPECT_EQ(seams->process->exits.size(), c.ended ? 1 : 0);
+    }
+}
+
+// An installer that the online update staged (its signed manifest lies beside it) runs only when
+// the signature verifies with the agency's key and the installer is the file it names; otherwise
+// the update is given up: no installer, no marker, a line in the log and a notice.
+TEST_F(StartupChecksTest, AStagedInstallerRunsOnlyAsItsSignedManifestSays) {
+    QByteArray publicKey;
+    QByteArray secretKey;
+    ASSERT_TRUE(ReleaseManifest::MakeKeyPair(&publicKey, &secretKey));
+    QByteArray otherPublic;
+    QByteArray otherSecret;
+    ASSERT_TRUE(ReleaseManifest::MakeKeyPair(&otherPublic, &otherSecret));
+    const QByteArray installer = "the installer";
+    const auto manifestOf = [&](const QString& name, const QByteArray& bytes) {
+        touch(file(QStringLiteral("Update/probe")), bytes);
+        ReleaseManifest m;
+        m.version = QStringLiteral("3.0001.0008");
+        m.files << ReleaseManifest::Entry{
+            name, ReleaseManifest::Blake2b(),
+            ReleaseManifest::FileDigest(file(QStringLiteral("Update/probe")), ReleaseManifest::Blake2b()),
+            bytes.size()};
+        QFile::remove(file(QStringLiteral("Update/probe")));
+        return m.compose();
+    };
+    const QString manifestFile = file(QStringLiteral("Update/release-manifest.txt"));
+    const QString signatureFile = file(QStringLiteral("Update/release-manifest.sig"));
+    const auto stage = [&](const QByteArray& manifest, const QByteArray& signingKey) {
+        touch(manifestFile, manifest);
+        touch(signatureFile, ReleaseManifest::Sign(manifest, signingKey).toBase64() + "\n");
+    };
+    const QByteArray genuine = manifestOf(QStringLiteral("ManagerSysLoad.exe"), installer);
+    struct Case {
+        const char* name;
+        const char* mode;
+        std::function<void()> spoil;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"verified", "1", [] {}, true},
+        {"verified, asked first", "0", [] {}, true},
+        {"installer changed", "1",
+         [&] { touch(file(QStringLiteral("Update/ManagerSysLoad.exe")), "the installeR"); }, false},
+        {"installer changed, asked first", "0",
+         [&] { touch(file(QStringLiteral("Update/ManagerSysLoad.exe")), "something else"); }, false},
+        {"installer longer", "2",
+         [&] { touch(file(QStringLiteral("Update/ManagerSysLoad.exe")), installer + "!"); }, false},
+        {"installer missing", "1", [&] { QFile::remove(file(QStringLiteral("Update/ManagerSysLoad.exe"))); },
+         false},
+        {"installer not in the manifest", "1",
+         [&] { stage(manifestOf(QStringLiteral("a.dll"), installer), secretKey); }, false},
+        {"manifest changed", "1",
+         [&] { touch(manifestFile, QByteArray(genuine).replace("3.0001.0008", "3.0001.0009")); }, false},
+        {"signed with another key", "1", [&] { stage(genuine, otherSecret); }, false},
+        {"signature missing", "1", [&] { QFile::remove(signatureFile); }, false},
+        {"manifest missing", "1", [&] { QFile::remove(manifestFile); }, false},
+        {"no key", "1", [&] { QFile::remove(file(QStringLiteral("DB/Config/UpdateKey.txt"))); }, false},
+        // What the background updater stages carries no manifest: the installer runs as it is.
+        {"no manifest at all", "1",
+         [&] {
+             QFile::remove(manifestFile);
+             QFile::remove(signatureFile);
+             touch(file(QStringLiteral("Update/ManagerSysLoad.exe")), "staged by the background updater");
+         },
+         true},
+    };
+    const QString marker = file(QStringLiteral("Update/download/update.txt"));
+    const QString cancelled = QStringLiteral("升级文件校验失败，本次升级已取消。");
+    const QString asked = QStringLiteral("已有更新版本，是否立即升级程序？");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seams.reset();
+        seams = std::make_unique<TestSeams::Installed>();
+        QDir(file(QStringLiteral("Update"))).removeRecursively();
+        QDir(file(QStringLiteral("Logs"))).removeRecursively();
+        touch(file(QStringLiteral("DB/Config/UpdateKey.txt")), publicKey.toBase64() + "\r\n");
+        touch(file(QStringLiteral("DB/Config/UpdateMethod.txt")), QByteArray(c.mode) + "\r\n");
+        touch(file(QStringLiteral("Update/ManagerSysLoad.exe")), installer);
+        touch(file(QStringLiteral("Update/a.dll")), "alpha");
+        stage(genuine, secretKey);
+        touch(marker);
+        makeReadOnly(file(QStringLiteral("DB/Admin.zov")));
+        c.spoil();
+
+        const StartupChecks::Outcome outcome = runChecks();
+        const bool question = QByteArray(c.mode) == "0";
+        EXPECT_EQ(outcome.ended, c.starts);
+        EXPECT_EQ(seams->launcher->started.size(), c.starts ? 1 : 0);
+        EXPECT_EQ(seams->process->exits.size(), c.starts ? 1 : 0);
+        if (c.starts) {
+            EXPECT_EQ(shownTexts(), question ? QStringList{asked} : QStringList());
+            EXPECT_TRUE(QFileInfo::exists(marker));
+            continue;
+        }
+        EXPECT_EQ(shownTexts(), question ? (QStringList{asked, cancelled}) : QStringList{cancelled});
+        EXPECT_EQ(seams->messages->shown.last().title, QStringLiteral("提示信息"));
+        EXPECT_EQ(seams->messages->shown.last().style, Seams::OkOnly | Seams::IconExclamation);
+        // The update is gone for good: neither the marker nor the refused files stay.
+        for (const QString& gone :
+             {marker, file(QStringLiteral("Update/ManagerSysLoad.exe")), manifestFile, signatureFile})
+            EXPECT_FALSE(QFileInfo::exists(gone)) << gone.toStdString();
+        const QString log = TextCodec::fromAnsi(readAll(
+            file(QStringLiteral("Logs/") + seams->clock->current.toString(QStringLiteral("yyyyMMdd")) +
+                 QStringLiteral(".log"))));
+        EXPECT_TRUE(log.contains(QStringLiteral("升级已取消："))) << log.toStdString();
+        // The checks go on to the last one, and the next start has nothing to install.
+        EXPECT_FALSE(isReadOnly(file(QStringLiteral("DB/Admin.zov"))));
+        seams->messages->shown.clear();
+        EXPECT_FALSE(runChecks().ended);
+        EXPECT_TRUE(seams->launcher->started.isEmpty());
+        EXPECT_TRUE(seams->messages->shown.isEmpty());
     }
 }
 

@@ -157,6 +157,14 @@ TEST_F(MainTest, FieldStaffKeepTwoLabels) {
         QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
     }
     EXPECT_EQ(enabled, (QStringList{QStringLiteral("外勤管理"), QStringLiteral("用户管理")}));
+    // The five look disabled: drawn in the desktop's grey for disabled text, not in the white of
+    // the labels that may be used.
+    const QColor disabledText = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+    ASSERT_NE(disabledText, QColor(Qt::white));
+    for (QLabel* label : main->navigationLabels())
+        EXPECT_EQ(label->palette().color(QPalette::WindowText),
+                  label->isEnabled() ? QColor(Qt::white) : disabledText)
+            << label->text().toStdString();
     EXPECT_EQ(clicked, (QStringList{QStringLiteral("lblOutWork"), QStringLiteral("lblUserManagement")}));
     // A disabled label is not highlighted either.
     QTest::mouseMove(main->lblWorkAmount, main->lblWorkAmount->rect().center());

@@ -1,12 +1,16 @@
 #include "test_main_fixture.h"
 
 #include "core/ModCommon.h"
+#include "frame/QtTranslations.h"
 #include "frame/frmLoading.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace {
@@ -179,4 +183,22 @@ TEST_F(WindowHelpersTest, AButtonsAccessKeyWinsOverTheMainMenusOfTheSameLetter) 
     QTest::keyClick(main->windowHandle(), Qt::Key_W, Qt::AltModifier);
     settle();
     EXPECT_EQ(c->clicked, QStringList(2, QString::fromUtf8("复制数据到Excel(&W)")));
+}
+
+// The printer dialog, the file chooser and the standard buttons in the console's language.
+TEST(QtTranslations, QtsOwnDialogsAndButtonsSpeakChinese) {
+    ASSERT_TRUE(QtTranslations::Load(*qApp));
+    EXPECT_TRUE(QtTranslations::Load(*qApp)); // installed once
+    EXPECT_EQ(qApp->findChildren<QTranslator*>().size(), 1);
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    QFileDialog chooser;
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(chooser.labelText(QFileDialog::FileType), QStringLiteral("文件类型："));
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("打印"));
+    // The other tests of this program see Qt as it comes.
+    qDeleteAll(qApp->findChildren<QTranslator*>());
+    EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text(),
+              QStringLiteral("Cancel"));
 }

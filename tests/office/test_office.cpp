@@ -11,8 +11,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -271,15 +273,25 @@ TEST_F(OfficeTest, FileSearchListsOnlyTheFilesDirectlyInTheFolder) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     ASSERT_TRUE(QFile::link(upload + QStringLiteral("/deeper"), upload + QStringLiteral("/linked.dat")));
+    // A name that is no UTF-8 is listed as the file system has it ("客户.dat" in GBK).
+    const QByteArray gbk("\xBF\xCD\xBB\xA7.dat");
+    const QByteArray gbkPath = QFile::encodeName(upload) + '/' + gbk;
+    ::close(::open(gbkPath.constData(), O_WRONLY | O_CREAT, 0644));
     bool found = false;
-    const QStringList files = OfficeAutomation::FindFiles(upload, &found);
+    QList<QByteArray> names, paths;
+    for (const OfficeAutomation::FoundFile& f : OfficeAutomation::FindFiles(upload, &found)) {
+        names << f.name;
+        paths << f.path;
+    }
     EXPECT_TRUE(found);
-    QStringList expected;
-    for (const char* name : {".hidden.dat", "a.b.dat", "abc.DAT", "abc.dat"})
-        expected << QDir(upload).absoluteFilePath(QString::fromUtf8(name));
-    EXPECT_EQ(files, expected);
+    const QList<QByteArray> expected = {".hidden.dat", "a.b.dat", "abc.DAT", "abc.dat", gbk};
+    EXPECT_EQ(names, expected);
+    QList<QByteArray> expectedPaths;
+    for (const QByteArray& name : expected)
+        expectedPaths << QFile::encodeName(QDir(upload).absolutePath()) + '/' + name;
+    EXPECT_EQ(paths, expectedPaths);
 
-    EXPECT_TRUE(OfficeAutomation::FindFiles(dir.filePath(QStringLiteral("none")), &found).isEmpty());
+    EXPECT_TRUE(OfficeAutomation::FindFiles(dir.filePath(QStringLiteral("none")), &found).empty());
     EXPECT_FALSE(found);
 }
 

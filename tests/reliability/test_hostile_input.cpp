@@ -23,6 +23,7 @@
 #include "fieldwork/ComFlowRecord.h"
 #include "fieldwork/frmComDetail.h"
 #include "fieldwork/frmComFlow.h"
+#include "frame/StoredDateEdit.h"
 #include "office/Workbook.h"
 #include "reports/HandoverSheet.h"
 #include "reports/HandoverWorkbook.h"
@@ -654,9 +655,11 @@ BoxRow userEditor(const char* id, bool ownAccount, QLineEdit* frmUserEdit::*box,
                  (ownAccount ? QString::number(t.me) : qs("(SELECT max(USR_Id) FROM TBL_Admin_User)")))
                 .value(0)
                 .toString();
-        if (qstrcmp(column, "USR_Pwd") == 0)
+        // A password is kept as its argon2id hash, never as it was typed (which verify would take too).
+        if (qstrcmp(column, "USR_Pwd") == 0) {
+            EXPECT_TRUE(stored.startsWith(QLatin1String("$argon2id$"))) << describe(held);
             EXPECT_TRUE(PasswordHash::verify(stored, held.trimmed())) << describe(held);
-        else
+        } else
             EXPECT_EQ(stored, held.trimmed()) << describe(held);
         if (ownAccount) {
             EXPECT_EQ(CurrentUser->UserName(), stored) << "the signed-on user";

@@ -42,9 +42,16 @@ public:
         const pugi::xml_node r = rowNode(row);
         return r && r.attribute("customHeight").as_bool() ? r.attribute("ht").as_double() : 0;
     }
-    // A text cell's text, whether written inline or as a shared string.
+    // A number cell's value as written.
+    bool isNumber(int row, int col) const {
+        const pugi::xml_node c = cell(row, col);
+        const std::string t = c.attribute("t").value();
+        return c.child("v") && (t.empty() || t == "n");
+    }
+    // A cell's text, whether written inline or as a shared string, or a number's value.
     QString text(int row, int col) const {
         const pugi::xml_node c = cell(row, col);
+        if (isNumber(row, col)) return QString::fromUtf8(c.child("v").child_value());
         pugi::xml_node holder = c.child("is");
         if (std::string(c.attribute("t").value()) == "s")
             holder = nth(strings.child("sst"), "si", c.child("v").text().as_int(-1));
@@ -231,6 +238,32 @@ TEST_F(HandoverWorkbookCopy, RowsAddedBeyondTheFormAreRuledSizedAndCentred) {
     EXPECT_DOUBLE_EQ(x.rowHeight(28), original.rowHeight(28))
         << "below the table the template's heights stay";
     EXPECT_NE(x.fontSize(28, 1), 12);
+}
+
+TEST_F(HandoverWorkbookCopy, RowsThatAddedItemsMovedKeepTheirOwnFormatsAndTheClosingNoteItsMerge) {
+    addAgency(Agency);
+    const QString copy = copyWith(2);
+    ASSERT_FALSE(copy.isEmpty());
+    const XlsxParts x(copy);
+    ASSERT_TRUE(x.ok);
+    // The signature row stands where the template has its closing note; it is centred as the sheet
+    // shows it, not set to the left as the note is.
+    EXPECT_EQ(x.text(28, 1), qs("移交人:"));
+    EXPECT_EQ(x.text(28, 3), qs("接交人:"));
+    const XlsxParts original(templatePath());
+    ASSERT_EQ(original.alignment(28, 1, "horizontal"), "left");
+    for (int c = 1; c <= 4; ++c)
+        EXPECT_EQ(x.alignment(28, c, "horizontal"), "center") << c;
+    // The closing note spans the sheet's four columns where it now stands.
+    EXPECT_EQ(x.text(30, 1), qs("本表一式两份：公司一份、客户一份，双方须妥善保存。"));
+    EXPECT_TRUE(x.merges().count("A30:D30"));
+    EXPECT_FALSE(x.merges().count("A28:D28"));
+    // The items are numbered with numbers, the form's and the added ones alike.
+    for (int r = 6; r <= 20; ++r) {
+        EXPECT_TRUE(x.isNumber(r, 1)) << r;
+        EXPECT_EQ(x.text(r, 1), QString::number(r - 5)) << r;
+    }
+    EXPECT_FALSE(x.isNumber(21, 1));
 }
 
 TEST_F(HandoverWorkbookCopy, LibreOfficeReadsThePastedRows) {

@@ -2,6 +2,8 @@
 #include "test_log_fixture.h"
 
 #include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -13,6 +15,17 @@ const QString Refused = qs("更新数据库失败。程序发生内部错误！"
 class LogImportTest : public LogFixture<ProgramFolderFixture> {
 protected:
     void import() { LogImport::ImportUploadLogs(); }
+    // A client's file whose name is the given bytes, as archives and drives made on Windows name
+    // them: the name need not be UTF-8.
+    void uploadNamed(const QByteArray& name, const QString& text) {
+        ASSERT_TRUE(QDir().mkpath(file(qs("upload"))));
+        const QByteArray path = QFile::encodeName(file(qs("upload"))) + '/' + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const QByteArray bytes = TextCodec::toAnsi(text);
+        EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    }
 };
 
 TEST(LogImportNames, OnlyNamesEndingInDatAreClientFiles) {
@@ -207,6 +220,48 @@ TEST_F(LogImportTest, AFileThatCannotBeReadEndsTheImportWithItsClientUntouched) 
     EXPECT_EQ(rowsOf(qs("a")), QStringList{qs("2001-01-01 00:00:00|旧|a 的旧行|成功")});
     EXPECT_TRUE(rowsOf(qs("b")).isEmpty());
     EXPECT_EQ(shownTexts(), QStringList{InternalError});
+}
+
+TEST_F(LogImportTest, AClientFileNamedInGbkIsImportedUnderItsChineseName) {
+    const QByteArray gbk = TextCodec::toAnsi(qs("A客户.dat"));
+    ASSERT_FALSE(QUtf8StringView(gbk).isValidUtf8()) << "the name is no UTF-8";
+    uploadNamed(gbk, qs("2008-4-10 10:05:12,张三,结账,成功\r\n2008-4-11 10:05:12,张三,反结账,成功\r\n"));
+    upload(qs("乙客户.dat"), qs("2008-4-12 10:05:12,李四,结账,成功\r\n"));
+    import();
+    EXPECT_EQ(rowsOf(qs("A客户")), (QStringList{qs("2008-04-10 10:05:12|张三|结账|成功"),
+                                                qs("2008-04-11 10:05:12|张三|反结账|成功")}));
+    EXPECT_EQ(rowsOf(qs("乙客户")).size(), 1);
+    EXPECT_TRUE(seams->messages->shown.isEmpty()) << shownTexts().join(u'|').toStdString();
+    // Imported again, the rows are replaced, not added.
+    import();
+    EXPECT_EQ(rowsOf(qs("A客户")).size(), 2);
+}
+
+TEST_F(LogImportTest, AClientFileWhoseNameIsNoTextIsReportedAsAFileThatCannotBeRead) {
+    // The folder is read in the order of its names' bytes: a.dat, the broken name, then 乙客户.dat.
+    store(qs("乙客户"), qs("2001-01-01 00:00:00"), qs("旧"), qs("乙的旧行"));
+    upload(qs("a.dat"), qs("2008-4-10 10:05:12,张三,结账,成功\r\n"));
+    uploadNamed(QByteArray("\x80\x81.dat"), qs("2008-4-11 10:05:12,李四,结账,成功\r\n"));
+    uploadNamed(TextCodec::toAnsi(qs("乙客户.dat")), qs("2008-4-12 10:05:12,王五,结账,成功\r\n"));
+    import();
+    EXPECT_EQ(rowsOf(qs("a")).size(), 1);
+    EXPECT_EQ(rowsOf(qs("乙客户")), QStringList{qs("2001-01-01 00:00:00|旧|乙的旧行|成功")});
+    EXPECT_EQ(rows().size(), 2);
+    EXPECT_EQ(shownTexts(), QStringList{InternalError});
+    const QStringList log = dailyLog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(qs("upload"))) << log[0].toStdString();
+}
+
+TEST_F(LogImportTest, ALineLongerThanAReadingBlockIsOneLine) {
+    const QString op(3 << 19, u'长'); // 1.5 M characters, 3 MB in GB18030
+    upload(qs("a.dat"), qs("2009-1-1 0:0:0,张三,") + op + qs(",成功\r\n2009-1-2 0:0:0,张三,结账,成功"));
+    import();
+    const QStringList stored = rowsOf(qs("a"));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0], qs("2009-01-01 00:00:00|张三|") + op + qs("|成功"));
+    EXPECT_EQ(stored[1], qs("2009-01-02 00:00:00|张三|结账|成功"));
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
 }
 
 TEST_F(LogImportTest, LongFilesAreReadWholeAcrossTheirReadingBlocks) {

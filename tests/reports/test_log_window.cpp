@@ -10,9 +10,13 @@
 #include "test_log_fixture.h"
 
 #include <QGroupBox>
+#include <QMap>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +24,15 @@ using namespace LogTesting;
 
 class LogWindowTest : public LogWindowFixture {
 protected:
+    // The shared printer, printing A4 portrait pages to the file.
+    static QPrinter& printToPdf(const QString& pdf) {
+        QPrinter& printer = Paginator::sharedPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        printer.setOutputFileName(pdf);
+        return printer;
+    }
     static int borders(frmLookLog* w, int col, int row) {
         return w->fpSpread1->model()->effectiveFormat(col, row).borders.value_or(0);
     }
@@ -176,11 +189,7 @@ TEST_F(LogWindowTest, ThePrintoutTitlesEveryPageAndCountsThePagesAtTheFoot) {
     ASSERT_TRUE(w);
 
     const QString pdf = file(qs("log.pdf"));
-    QPrinter& printer = Paginator::sharedPrinter();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setOutputFileName(pdf);
+    QPrinter& printer = printToPdf(pdf);
     PageSetup handed;
     int previews = 0;
     seams->dialogs->onExec = [&](QDialog* dialog) {
@@ -218,6 +227,74 @@ TEST_F(LogWindowTest, ThePrintoutTitlesEveryPageAndCountsThePagesAtTheFoot) {
             << "page " << page;
     EXPECT_TRUE(text.contains(qs("操作150")));
     EXPECT_FALSE(text.contains(qs("用户名称"))) << "no column headers";
+}
+
+// Each row's date and time printed whole on its line, in the list's own size: every word stands
+// inside the room of its column (a text cut by its column keeps its characters in the file, standing
+// past the cut).
+TEST_F(LogWindowTest, ThePrintoutPrintsEveryDateWithItsTimeAndNoValueCut) {
+    for (int i = 0; i < 60; ++i)
+        store(qs("c"), qs("2026-03-01 10:%1:30").arg(i, 2, 10, QChar(u'0')),
+              qs("会计用户名称很长的会计%1").arg(i % 10),
+              qs("删除账套[北京市某某科技有限公司二〇二五年账套]"));
+    frmLookLog* w = logWindow();
+    ASSERT_TRUE(w);
+    const QString pdf = file(qs("log.pdf"));
+    QPrinter& printer = printToPdf(pdf);
+    seams->dialogs->onExec = [&](QDialog* dialog) {
+        auto* preview = qobject_cast<frmPrintPreview*>(dialog);
+        if (!preview) return 0;
+        preview->Form_Load();
+        preview->btnPrint_Click();
+        preview->close();
+        return 1;
+    };
+    w->cmdPrint->click();
+    settle();
+
+    // The room of each printed column, in points: the cell less its margin of 2 pixels a side.
+    Paginator layout(w->fpSpread1->printSource());
+    layout.layout(printer);
+    printer.setOutputFileName(QString());
+    ASSERT_EQ(layout.pageArea(1).lastCol, 4) << "the four columns on one page";
+    QList<QPair<double, double>> rooms;
+    double x = w->fpSpread1->pageSetup().marginLeft / 20.0; // twips to points
+    for (int c = 1; c <= 4; ++c) {
+        const double width = layout.columnWidth(c) * 0.75;
+        rooms << qMakePair(x + 1.5, x + width - 1.5);
+        x += width;
+    }
+    const QList<PdfReader::Word> words = PdfReader::words(pdf);
+    // The page numbers at the foot are in the list's font and size: so is a value printed whole, not
+    // drawn smaller to fit a column too narrow for it.
+    const QRegularExpression date(qs("^2026-03-01$")), time(qs("^10:\\d\\d:30$")), number(qs("^\\d+$"));
+    double fullHeight = 0;
+    for (const PdfReader::Word& word : words)
+        if (word.page == 1 && number.match(word.text).hasMatch()) fullHeight = word.box.height();
+    ASSERT_GT(fullHeight, 0);
+
+    QMap<QPair<int, int>, QList<PdfReader::Word>> lines; // by page and line
+    for (const PdfReader::Word& word : words)
+        lines[{word.page, int(std::lround(word.box.top()))}] << word;
+    int dated = 0;
+    for (auto it = lines.begin(); it != lines.end(); ++it) {
+        QList<PdfReader::Word> line = it.value();
+        std::sort(line.begin(), line.end(),
+                  [](const auto& a, const auto& b) { return a.box.left() < b.box.left(); });
+        if (!date.match(line[0].text).hasMatch()) continue;
+        ++dated;
+        ASSERT_GE(line.size(), 2);
+        EXPECT_TRUE(time.match(line[1].text).hasMatch()) << line[1].text.toStdString();
+        EXPECT_NEAR(line[1].box.height(), fullHeight, 0.01) << line[1].text.toStdString();
+        for (const PdfReader::Word& word : line) {
+            const auto room = std::find_if(rooms.begin(), rooms.end(), [&](const auto& r) {
+                return word.box.left() >= r.first - 0.05 && word.box.left() < r.second;
+            });
+            ASSERT_NE(room, rooms.end()) << word.text.toStdString();
+            EXPECT_LE(word.box.right(), room->second + 0.05) << word.text.toStdString() << " is cut";
+        }
+    }
+    EXPECT_EQ(dated, 60);
 }
 
 } // namespace

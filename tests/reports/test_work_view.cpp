@@ -59,10 +59,16 @@ protected:
         settle();
         return ChildForm::Instance<frmWorkView>();
     }
-    // The months chosen as a user does, from the lists.
+    // A month chosen as a user does, from the box's list: the box takes its text, then tells of the
+    // choice.
+    static void chooseFromList(QComboBox* box, int month) {
+        box->setCurrentIndex(month - 1);
+        emit box->activated(month - 1);
+    }
+    // The months chosen as a user does: a box that shows the month already is left alone.
     static void choose(frmWorkView* w, int first, int last) {
-        w->comMonth->setCurrentIndex(first - 1);
-        w->comEndMonth->setCurrentIndex(last - 1);
+        for (const auto& [box, month] : {std::pair{w->comMonth, first}, std::pair{w->comEndMonth, last}})
+            if (box->currentIndex() != month - 1) chooseFromList(box, month);
         settle();
     }
     static QStringList row(const SpreadGrid* g, int r) {
@@ -172,6 +178,31 @@ TEST_F(WorkView, TheFirstMonthAfterTheLastIsRefused) {
     EXPECT_EQ(QApplication::focusWidget(), w->comMonth);
     EXPECT_EQ(row(w->fpSpreadAcc, 1), before);
     EXPECT_EQ(w->lblAccBillTotal->text(), qs("12"));
+}
+
+TEST_F(WorkView, OneChoiceFromTheListIsOneRefreshWhileABoxTurnsTheEventLoop) {
+    add({{"张会计", "甲公司", 2009, 5, 1, 1, 9}, {"张会计", "甲公司", 2009, 6, 1, 1, 9}});
+    frmWorkView* w = openView();
+    ASSERT_TRUE(w);
+    settle();
+    // A real box runs its own event loop while it is open: timers and posted events go on.
+    seams->messages->onShow = [](const TestSeams::ShownBox&) {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    seams->messages->shown.clear();
+    chooseFromList(w->comMonth, 5); // industry 9 is no industry: the refresh says so
+    settle();
+    EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
+    seams->messages->shown.clear();
+    chooseFromList(w->comEndMonth, 4); // before 05月
+    settle();
+    EXPECT_EQ(shownTexts(), QStringList{qs("所属开始月份不能大于所属结束月份")});
+    // The same month chosen again is a choice of its own.
+    seams->messages->shown.clear();
+    emit w->comEndMonth->activated(3);
+    settle();
+    EXPECT_EQ(shownTexts(), QStringList{qs("所属开始月份不能大于所属结束月份")});
 }
 
 TEST_F(WorkView, AYearOfOtherThanFourCharactersRefreshesNothingAndOneNotANumberListsNothing) {
@@ -306,7 +337,7 @@ TEST_F(WorkView, ANullEndsThatViewWithTheRowsSoFarAndTheOtherViewStillRefreshes)
     seams->messages->shown.clear();
     execAdmin(qs(
         "UPDATE TBL_Accountant_Stat SET ACC_BillCount = 1, ACC_Location = NULL WHERE ACC_Name = '赵会计'"));
-    w->comEndMonth->activated(5); // the same month chosen again from the list reads again
+    emit w->comEndMonth->activated(5); // the same month chosen again from the list reads again
     settle();
     EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
     EXPECT_EQ(filledRows(w->fpSpreadAcc), 3);
@@ -354,7 +385,7 @@ TEST_F(WorkView, AMissingIndustryIsReportedOncePerRefresh) {
     // Account sets by name: 丁 (商业), 丙, 乙, 甲.
     EXPECT_EQ(column(w->fpSpreadWrap, 8), (QStringList{qs("商业"), QString(), QString(), QString()}));
     seams->messages->shown.clear();
-    w->comEndMonth->activated(5); // the same month chosen again from the list reads again
+    emit w->comEndMonth->activated(5); // the same month chosen again from the list reads again
     settle();
     EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
 }

@@ -220,6 +220,39 @@ TEST(Grid, FillRowsSetsTheRowCountOnceAndWritesTheTexts) {
     EXPECT_EQ(grid.maxRows(), 2);
 }
 
+TEST(Grid, NumberCellsTakeFiniteNumbersOnlyAndDateCellsStoredDatesOnly) {
+    SpreadGrid grid;
+    grid.setMaxCols(2);
+    grid.setMaxRows(1);
+    grid.setCellTypeNumber(1, -1, 2);
+    grid.setCellTypeDate(2, -1);
+    SpreadModel* m = grid.model();
+    const QModelIndex number = m->index(0, 0);
+    ASSERT_TRUE(m->setData(number, QStringLiteral("12.5"), Qt::EditRole));
+    // Refused as a number beyond the range is: the cell keeps what it held.
+    for (const char* text : {"nan", "NAN", "-nan", "inf", "-inf", "Infinity", "1e400", "-1e400"}) {
+        EXPECT_FALSE(m->setData(number, QString::fromUtf8(text), Qt::EditRole)) << text;
+        EXPECT_EQ(grid.text(1, 1), QStringLiteral("12.50")) << text;
+    }
+    // What code writes that is no number is kept as written, never as a number of its own.
+    grid.setText(1, 1, QStringLiteral("nan"));
+    EXPECT_EQ(grid.text(1, 1), QStringLiteral("nan"));
+
+    // A date cell shows a stored date in ISO; a text that only begins like one stays as it is.
+    const struct {
+        const char* stored;
+        const char* shown;
+    } dates[] = {
+        {"2008-1-5", "2008-01-05"},        {"2008/1/5", "2008-01-05"}, {"2008/1/5 10:30:00", "2008-01-05"},
+        {"2008-01-05 0:00", "2008-01-05"}, {"2008-1-5x", "2008-1-5x"}, {"2008-1-51", "2008-1-51"},
+        {"3/4/2010", "3/4/2010"},          {"2008-2-30", "2008-2-30"},
+    };
+    for (const auto& d : dates) {
+        grid.setText(2, 1, QString::fromUtf8(d.stored));
+        EXPECT_EQ(grid.text(2, 1), QString::fromUtf8(d.shown)) << d.stored;
+    }
+}
+
 TEST(Grid, InsertAndDeleteKeepTheRowCount) {
     // The handover sheet's way: raise the count, insert before the foot, the foot moves down.
     SpreadGrid grid;
@@ -305,7 +338,7 @@ TEST(Grid, HeadersTiersSpansAndRowHeaderColumns) {
     EXPECT_EQ(grid.model()->rowHeaderSpanAt(1, 5)->colCount, 2);
     grid.setColWidth(0, 13.25);
     auto* vh = static_cast<QHeaderView*>(grid.view()->verticalHeader());
-    EXPECT_EQ(vh->sizeHint().width(), 2 * SpreadGrid::charsToPixels(13.25));
+    EXPECT_EQ(vh->sizeHint().width(), 2 * grid.charsToPixels(13.25));
     auto* hh = grid.view()->horizontalHeader();
     EXPECT_EQ(hh->sizeHint().height(), 2 * SpreadGrid::pointsToPixels(12));
 
@@ -382,7 +415,7 @@ TEST(Grid, LoadsAWholeSheetAndGivesItBack) {
     EXPECT_EQ(grid.text(1, 1), QStringLiteral("会计代理公司名称"));
     EXPECT_TRUE(grid.model()->cellFont(1, 1).bold());
     EXPECT_EQ(grid.view()->columnSpan(0, 0), 4);
-    EXPECT_EQ(grid.view()->columnWidth(1), SpreadGrid::charsToPixels(25.25));
+    EXPECT_EQ(grid.view()->columnWidth(1), grid.charsToPixels(25.25));
     EXPECT_EQ(grid.view()->rowHeight(0), SpreadGrid::pointsToPixels(28.85));
     EXPECT_EQ(grid.printOrientation(), 2);
 

@@ -1,3 +1,4 @@
+#include "PdfReader.h"
 #include "sheet/HeaderFooter.h"
 #include "sheet/Paginator.h"
 #include "sheet/SpreadGrid.h"
@@ -6,6 +7,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using HeaderFooter::FontSpec;
@@ -133,12 +135,15 @@ TEST(Paginator, WideSheetsRunDownThenAcross) {
     SpreadGrid grid;
     grid.setMaxCols(6);
     grid.setMaxRows(100);
-    grid.setColWidth(-1, 30); // 180 px each: four to a 816 px sheet
+    grid.setColWidth(-1, 24); // about 190 px each: four to a 816 px sheet
     grid.setColHidden(2, true);
     grid.setPrintRowHeaders(false);
     grid.setPrintColHeaders(false);
     Paginator p(grid.printSource());
     p.layout(QSizeF(612, 792));
+    ASSERT_LE(4 * p.columnWidth(1), 816);
+    ASSERT_GT(5 * p.columnWidth(1), 816);
+    EXPECT_EQ(p.columnWidth(2), 0);  // hidden
     ASSERT_EQ(p.pageCount(), 2 * 2); // 100 rows of 16 px need two pages; five visible columns two bands
     EXPECT_EQ(p.pageArea(1).firstCol, 1);
     EXPECT_EQ(p.pageArea(2).firstCol, 1);
@@ -197,4 +202,71 @@ TEST_F(PdfPrint, AllPagesAndLandscape) {
 TEST_F(PdfPrint, APrinterThatCannotStartReportsFailure) {
     printer.setOutputFileName(file("missing/folder/x.pdf"));
     EXPECT_FALSE(grid.printSheet(&printer));
+}
+
+// A sheet of fixed layout keeps its widths; a text too long for its cell is printed smaller, whole,
+// inside the cell. A list's columns are printed as wide as their widest value instead.
+TEST(PdfPrintWidths, FixedSheetsShrinkWhatDoesNotFitAndListsWidenTheirColumns) {
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QString dateTime = QStringLiteral("2026-03-01 10:15:30");
+    const QString wrapped = QStringLiteral("本表一式两份 公司一份 客户一份 双方须妥善保存 如有遗失概不负责");
+    for (const bool list : {false, true}) {
+        SpreadGrid grid;
+        grid.setMaxCols(3);
+        grid.setMaxRows(1);
+        grid.setPrintColHeaders(false);
+        grid.setPrintRowHeaders(false);
+        grid.setPrintMarginLeft(1440);
+        grid.setColWidth(1, 8);
+        grid.setColWidth(2, 10);
+        grid.setColWidth(3, 8);
+        grid.setRowHeight(1, 30);
+        grid.setText(1, 1, dateTime);
+        CellFormat wrap;
+        wrap.wrap = true;
+        grid.setCellFormat(2, 1, wrap);
+        grid.setText(2, 1, wrapped);
+        grid.setText(3, 1, QStringLiteral("99"));
+        grid.setFitColumns(list);
+        Paginator layout(grid.printSource());
+        layout.layout(printer);
+        const QString pdf = dir.filePath(list ? QStringLiteral("list.pdf") : QStringLiteral("fixed.pdf"));
+        printer.setOutputFileName(pdf);
+        ASSERT_TRUE(grid.printSheet(&printer));
+        // Every word inside its cell, the cell less its margins.
+        QList<QRectF> cells;
+        double x = 72;
+        for (int c = 1; c <= 3; ++c) {
+            const double w = layout.columnWidth(c) * 0.75;
+            cells << QRectF(x + 1.4, 0, w - 2.8, 1e6);
+            x += w;
+        }
+        if (!list) {
+            EXPECT_DOUBLE_EQ(layout.columnWidth(1), grid.charsToPixels(8) - grid.cellPadding() + 5);
+        }
+        double digitHeight = 0, dateHeight = 0;
+        QString text;
+        for (const PdfReader::Word& word : PdfReader::words(pdf)) {
+            const auto cell = std::find_if(cells.begin(), cells.end(), [&](const QRectF& r) {
+                return word.box.left() >= r.left() - 0.05 && word.box.left() < r.right();
+            });
+            ASSERT_NE(cell, cells.end()) << word.text.toStdString();
+            EXPECT_LE(word.box.right(), cell->right() + 0.05)
+                << word.text.toStdString() << (list ? " list" : " fixed");
+            if (word.text == QStringLiteral("99")) digitHeight = word.box.height();
+            if (word.text == QStringLiteral("2026-03-01")) dateHeight = word.box.height();
+            text += word.text;
+        }
+        EXPECT_TRUE(text.contains(QStringLiteral("2026-03-01") + QStringLiteral("10:15:30")));
+        EXPECT_TRUE(text.contains(QStringLiteral("如有遗失概不负责")));
+        ASSERT_GT(digitHeight, 0);
+        if (list) {
+            EXPECT_NEAR(dateHeight, digitHeight, 0.01) << "printed at its size";
+        } else {
+            EXPECT_LT(dateHeight, digitHeight - 0.5) << "printed smaller";
+        }
+    }
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -205,6 +206,89 @@ TEST_F(PreviewTest, APrinterThatCannotStartIsReported) {
     p->btnPrint->click();
     ASSERT_EQ(seams.messages->shown.size(), 1);
     EXPECT_EQ(seams.messages->shown[0].text, QStringLiteral("打印机无法启动，未能打印。"));
+}
+
+// No printer: the print fails and says so; the printer dialog's "Print to File (PDF)" then prints.
+TEST_F(PreviewTest, AFailedPrintIsFollowedByOneToPdfThatWorks) {
+    sheetOf(1);
+    auto p = open();
+    Paginator::sharedPrinter().setOutputFileName(QString()); // no printer to print on
+    p->btnPrint->click();
+    ASSERT_EQ(seams.messages->shown.size(), 1);
+    EXPECT_EQ(seams.messages->shown[0].text, QStringLiteral("打印机无法启动，未能打印。"));
+    // What the printer dialog does when the user chooses to print to a PDF file.
+    Paginator::sharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+    Paginator::sharedPrinter().setOutputFileName(pdf);
+    EXPECT_EQ(Paginator::sharedPrinter().outputFileName(), pdf);
+    p->btnPrint->click();
+    ASSERT_EQ(seams.messages->shown.size(), 2);
+    EXPECT_EQ(seams.messages->shown[1].text, QStringLiteral("打印结束。"));
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("行1")));
+    // The new printer kept the paper of the one it replaced, and the preview shows on it.
+    EXPECT_EQ(Paginator::sharedPrinter().pageLayout().pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(p->SP->pageCount(), 1);
+}
+
+// The handover sheet's preview stays open beside its sheet and follows what is typed and inserted.
+TEST_F(PreviewTest, AnOpenPreviewFollowsItsGrid) {
+    sheetOf(1);
+    auto p = open();
+    p->resize(800, 600);
+    p->show();
+    p->SP->grab();
+    ASSERT_EQ(p->lblPage->text(), QStringLiteral("1/1"));
+    ASSERT_GE(p->SP->paintedPages(), 1);
+    grid.setText(2, 1, QStringLiteral("刚输入"));
+    grid.setMaxRows(6);
+    grid.insertRows(1, 2);
+    grid.setText(1, 1, QStringLiteral("插入行"));
+    // Laid out once, when the changes are in, and the pages painted before are forgotten.
+    EXPECT_EQ(p->SP->pageCount(), 1);
+    QCoreApplication::sendPostedEvents(p->SP, QEvent::MetaCall);
+    EXPECT_EQ(p->SP->paintedPages(), 0);
+    EXPECT_EQ(p->SP->keptPages(), 0);
+    EXPECT_EQ(p->SP->pageCount(), 3);
+    EXPECT_EQ(p->lblPage->text(), QStringLiteral("1/3"));
+    EXPECT_TRUE(p->btnNextPage->isEnabled());
+    // What is shown and printed is the sheet as it is now.
+    p->btnPrint->click();
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("插入行")));
+    EXPECT_TRUE(text.contains(QStringLiteral("刚输入")));
+}
+
+// Each page is drawn as it was painted: whole pixels, no row or column of it lost to scaling.
+TEST_F(PreviewTest, APageIsDrawnUnscaledAtAWholePixel) {
+    // Lines and digits all over the page, so that a row or column of pixels dropped anywhere shows.
+    grid.setMaxCols(8);
+    grid.setMaxRows(70);
+    grid.setRowHeight(-1, 12);
+    grid.setCellBorder(1, 1, 8, 70, BorderAll);
+    for (int r = 1; r <= 70; ++r)
+        for (int c = 1; c <= 8; ++c)
+            grid.setText(c, r, QStringLiteral("%1%2").arg(r).arg(c));
+    auto p = open(0.2, 0.2, 0, 0);
+    p->resize(900, 1300);
+    p->show();
+    const QImage shot = p->SP->viewport()->grab().toImage();
+    const QRectF at = p->SP->pageRect(1);
+    ASSERT_EQ(at, at.toRect().toRectF());
+    Paginator paginator(grid.printSource());
+    paginator.layout(Paginator::sharedPrinter());
+    QImage page(at.size().toSize(), QImage::Format_RGB32);
+    page.setDotsPerMeterX(3780);
+    page.setDotsPerMeterY(3780);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        paginator.paintPage(painter, 1);
+    }
+    // Inside the frame drawn around it.
+    const QRect seen = at.toRect().adjusted(1, 1, -1, -1) & shot.rect();
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(shot.copy(seen) ==
+                page.copy(seen.translated(-at.toRect().topLeft())).convertToFormat(shot.format()));
 }
 
 TEST_F(PreviewTest, F12Closes) {

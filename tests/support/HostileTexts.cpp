@@ -49,6 +49,10 @@ const QList<Text>& All() {
         {"formula", QStringLiteral("=1+2")},
         {"formula with a link", QStringLiteral("=HYPERLINK(\"http://127.0.0.1/\",\"点这里\")")},
         {"workbook escape", QStringLiteral("_x0041_ _x005F_")},
+        // Texts a number reader takes for numbers that are none.
+        {"not a number", QStringLiteral("nan")},
+        {"infinite", QStringLiteral("inf")},
+        {"beyond a double", QStringLiteral("1e400")},
     };
     return texts;
 }

@@ -5,9 +5,10 @@
 #include <functional>
 
 // Texts that have broken programs like this one before: quotes and SQL, LIKE wildcards, a NUL,
-// a very long text, characters outside the BMP and outside GBK, direction marks, relative paths
-// and spreadsheet formulas. Every box that reaches SQL, a file name or a workbook is driven with
-// each of them; the table is one, so a new text reaches every box at once.
+// a very long text, characters outside the BMP and outside GBK, direction marks, relative paths,
+// spreadsheet formulas and texts that number readers take for numbers that are none. Every box
+// that reaches SQL, a file name or a workbook is driven with each of them; the table is one, so a
+// new text reaches every box at once.
 namespace HostileTexts {
 
 struct Text {

@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -11,8 +12,12 @@ QByteArray reason(int status) {
     switch (status) {
     case 200:
         return "OK";
+    case 301:
+        return "Moved Permanently";
     case 302:
         return "Found";
+    case 307:
+        return "Temporary Redirect";
     case 404:
         return "Not Found";
     case 500:
@@ -171,6 +176,13 @@ TestHttpServer::Response TestHttpServer::soapFault(const QString& faultString) {
     return r;
 }
 
+TestHttpServer::Response TestHttpServer::redirect(const QString& location, int status) {
+    Response r;
+    r.status = status;
+    r.headers << qMakePair(QByteArray("Location"), location.toUtf8());
+    return r;
+}
+
 quint16 TestHttpServer::unusedPort() {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0)) return 9;
@@ -228,23 +240,46 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request) {
         response.body = "<html><body><h1>404 Not Found</h1></body></html>";
     }
     if (response.delayMs > 0) {
-        QTimer::singleShot(response.delayMs, socket, [socket, response] { send(socket, response); });
+        const QString target = request.target;
+        QTimer::singleShot(response.delayMs, socket,
+                           [this, socket, response, target] { send(socket, response, target); });
     } else {
-        send(socket, response);
+        send(socket, response, request.target);
     }
 }
 
-void TestHttpServer::send(QTcpSocket* socket, const Response& response) {
+void TestHttpServer::send(QTcpSocket* socket, const Response& response, const QString& target) {
     if (socket->state() != QAbstractSocket::ConnectedState) return;
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
     head += "Content-Type: " + response.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (response.announceLength)
+        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
     head += "\r\n";
     socket->write(head);
-    socket->write(response.cutAfter >= 0 ? response.body.left(response.cutAfter) : response.body);
-    socket->disconnectFromHost();
+    const QByteArray body = response.cutAfter >= 0 ? response.body.left(response.cutAfter) : response.body;
+    const QString key = target.toLower();
+    if (response.dripMs <= 0) {
+        socket->write(body);
+        sent[key] += body.size();
+        socket->disconnectFromHost();
+        return;
+    }
+    // One byte a tick until the body is out or the client has gone.
+    auto* drip = new QTimer(socket);
+    auto next = std::make_shared<qsizetype>(0);
+    QObject::connect(drip, &QTimer::timeout, socket, [this, socket, drip, body, next, key] {
+        if (socket->state() != QAbstractSocket::ConnectedState) return drip->stop();
+        if (*next >= body.size()) {
+            drip->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid((*next)++, 1));
+        ++sent[key];
+    });
+    drip->start(response.dripMs);
 }

@@ -38,7 +38,14 @@ public:
         // When 0 or more: the full length is announced, only this many bytes are sent, and the
         // connection is closed (a transfer broken off halfway).
         int cutAfter = -1;
+        // When above 0: the body goes out one byte every this many milliseconds (a server that
+        // drips it, never silent for long).
+        int dripMs = 0;
+        // False: no Content-Length, the body ends when the connection closes.
+        bool announceLength = true;
     };
+    // A redirect (302 unless told) to the address.
+    static Response redirect(const QString& location, int status = 302);
     using Handler = std::function<Response(const Request&)>;
 
     explicit TestHttpServer(QObject* parent = nullptr);
@@ -73,7 +80,13 @@ public:
 
     // Every request received so far, in order.
     QList<Request> requests() const { return log; }
-    void clearLog() { log.clear(); }
+    // How many body bytes went out for the target (path and query as requested), all answers
+    // together; a dripped body counts what was sent before the client went.
+    qint64 bodyBytesSent(const QString& target) const { return sent.value(target.toLower()); }
+    void clearLog() {
+        log.clear();
+        sent.clear();
+    }
 
     // A port on 127.0.0.1 that nothing listens on (for "connection refused").
     static quint16 unusedPort();
@@ -82,10 +95,11 @@ private:
     void onConnection();
     void onData(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request);
-    static void send(QTcpSocket* socket, const Response& response);
+    void send(QTcpSocket* socket, const Response& response, const QString& target);
 
     QTcpServer* server;
     QHash<QString, Handler> routes;
     QHash<QTcpSocket*, QByteArray> pending;
     QList<Request> log;
+    QHash<QString, qint64> sent;
 };

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -33,7 +34,12 @@ public:
 class RecordingProcess : public Seams::Process {
 public:
     QList<int> exits;
-    void exitNow(int code) override { exits << code; }
+    // Runs at the moment the process would end, for tests that look at what is left then.
+    std::function<void(int)> onExit;
+    void exitNow(int code) override {
+        exits << code;
+        if (onExit) onExit(code);
+    }
 };
 
 class RecordingLauncher : public Seams::Launcher {
@@ -92,6 +98,25 @@ public:
         return printerAnswer;
     }
 };
+
+// What a box of the desk's own looked like while it was open.
+struct SeenBox {
+    bool shown = false;
+    QString title;
+    QStringList labels; // the texts of its labels, in order
+    QString items;      // the text of its scrolling list, when it has one
+    QRect frame;        // on the screen, frame included
+    QRect screen;       // the screen's available part
+    QString button;     // the first button's text
+    bool buttonInSight = false;
+    int answer = 0;
+};
+
+class Installed;
+// Runs `show` with the desk's own message boxes in place of the scripted ones. The first box that
+// opens is looked at as soon as it is open and answered with its first button, so nothing waits for
+// a hand; afterwards fresh scripted boxes are installed again.
+SeenBox ShowForReal(Installed& seams, const std::function<int()>& show);
 
 // Installs a fresh double in every seam and gives access to them; resets the seams when it ends.
 class Installed {

@@ -115,6 +115,78 @@ TEST_F(AsyncWeb, ADownloadReplacesItsTargetOnlyWhenEveryByteArrived) {
               QStringList{QStringLiteral("staged.bin")});
 }
 
+TEST_F(AsyncWeb, ADownloadStopsAtItsBoundAndItsDeadlineWhereverItIsRedirected) {
+    const QString target = file(QStringLiteral("staged.bin"));
+    const QByteArray body(1000, 'b');
+    server.serveBytes(QStringLiteral("/exact"), body.left(10));
+    server.serveBytes(QStringLiteral("/announced"), body);
+    TestHttpServer::Response unannounced;
+    unannounced.body = body;
+    unannounced.announceLength = false;
+    server.serve(QStringLiteral("/unannounced"), unannounced);
+    TestHttpServer::Response drip;
+    // Within the bound, yet 10 bytes at 100 ms take twice the deadline.
+    drip.body = body.left(10);
+    drip.dripMs = 100;
+    server.serve(QStringLiteral("/drip"), drip);
+    server.serve(QStringLiteral("/to-unannounced"),
+                 TestHttpServer::redirect(server.url(QStringLiteral("/unannounced"))));
+    server.serve(QStringLiteral("/to-drip"),
+                 TestHttpServer::redirect(server.url(QStringLiteral("/drip")), 307));
+    server.serve(QStringLiteral("/loop"), TestHttpServer::redirect(server.url(QStringLiteral("/loop"))));
+    // The silence time-out (400 ms) never passes while the drip goes on; the deadline does.
+    ModInet::SetTransferDeadline(500);
+
+    struct Case {
+        const char* path;
+        bool ok;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"/exact", true, ""},
+        {"/announced", false, "the body is larger than 10 bytes"},
+        {"/unannounced", false, "the body is larger than 10 bytes"},
+        {"/to-unannounced", false, "the body is larger than 10 bytes"},
+        {"/drip", false, "time-out"},
+        {"/to-drip", false, "time-out"},
+        {"/loop", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        writeFile(QStringLiteral("staged.bin"), "before");
+        qint64 seen = 0;
+        AsyncExchange* exchange =
+            AsyncExchange::download(server.url(QLatin1String(c.path)), target, &owner, 10,
+                                    [&](const QByteArray& piece) { seen += piece.size(); });
+        runToEnd(exchange, 3000);
+        const ModInet::HttpResult& result = exchange->result();
+        EXPECT_EQ(result.ok, c.ok) << c.path << " " << result.error.toStdString();
+        if (c.error) {
+            EXPECT_EQ(result.error, QLatin1String(c.error)) << c.path;
+        }
+        // Nothing beyond the bound is taken, and a failed download leaves the target as it was.
+        EXPECT_LE(seen, 10) << c.path;
+        EXPECT_EQ(read(target), c.ok ? body.left(10) : QByteArray("before")) << c.path;
+        delete exchange;
+    }
+    ModInet::SetTransferDeadline(ModInet::DefaultTransferDeadline);
+}
+
+TEST_F(AsyncWeb, AnAnswerKeptInMemoryIsCapped) {
+    server.serveBytes(QStringLiteral("/big"), QByteArray(AsyncExchange::DefaultMaxBody + 1, 'x'));
+    server.serveBytes(QStringLiteral("/ample"), QByteArray(AsyncExchange::DefaultMaxBody, 'x'));
+    for (const bool post : {false, true}) {
+        for (const char* path : {"/big", "/ample"}) {
+            const QString address = server.url(QLatin1String(path));
+            AsyncExchange* exchange = post ? AsyncExchange::send(address, "POST", "x", {}, &owner)
+                                           : AsyncExchange::get(address, &owner);
+            runToEnd(exchange);
+            EXPECT_EQ(exchange->result().ok, qstrcmp(path, "/ample") == 0) << path << " post " << post;
+            delete exchange;
+        }
+    }
+    EXPECT_EQ(AsyncExchange::DefaultMaxBody, 1024 * 1024);
+}
+
 TEST_F(AsyncWeb, DeletingAnExchangeInFlightAbortsItAndReportsNothing) {
     TestHttpServer::Response slow;
     slow.body = "late";

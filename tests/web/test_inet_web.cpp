@@ -128,6 +128,49 @@ TEST_F(InetWeb, GetUrlTextLetsTheWindowWorkAndCanBeCancelled) {
     EXPECT_EQ(server.requests().size(), 1);
 }
 
+TEST(InetAddresses, SameSchemeAndHostIgnoresPortsAndCaseOnly) {
+    struct Case {
+        const char* address;
+        const char* base;
+        bool same;
+    };
+    const Case cases[] = {
+        {"http://svc.example/SoftManageUpdate.asmx", "http://svc.example/", true},
+        {"HTTP://SVC.Example:8080/a", "http://svc.example/", true},
+        {"https://svc.example/a", "https://svc.example:443/zov/", true},
+        {"http://evil.example/a", "http://svc.example/", false},
+        {"http://svc.example.evil/a", "http://svc.example/", false},
+        {"http://svc.example/a", "https://svc.example/", false},
+        {"https://svc.example/a", "http://svc.example/", false},
+        {"ftp://svc.example/a", "ftp://svc.example/", false},
+        {"/SoftManageUpdate.asmx", "http://svc.example/", false},
+        {"http://svc.example/a", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ModInet::SameSchemeAndHost(QLatin1String(c.address), QLatin1String(c.base)), c.same)
+            << c.address << " / " << c.base;
+}
+
+TEST_F(InetWeb, TextsAndDownloadsAreBoundedInSizeAndTime) {
+    // A text is capped; a download has a deadline beside its silence time-out.
+    server.serveBytes(QStringLiteral("/big.txt"), QByteArray(ModInet::DefaultMaxBody + 1, 'x'));
+    server.serveBytes(QStringLiteral("/ample.txt"), QByteArray(ModInet::DefaultMaxBody, 'x'));
+    EXPECT_TRUE(ModInet::GetUrlText(server.url(QStringLiteral("/big.txt"))).isNull());
+    EXPECT_EQ(ModInet::GetUrlText(server.url(QStringLiteral("/ample.txt"))).size(), ModInet::DefaultMaxBody);
+
+    TestHttpServer::Response drip;
+    drip.body = QByteArray(200, 'd');
+    drip.dripMs = 20;
+    server.serve(QStringLiteral("/drip.chm"), drip);
+    // 200 bytes at 20 ms take 4 s; the deadline ends the transfer long before.
+    ModInet::SetTransferDeadline(600);
+    QString why;
+    EXPECT_FALSE(ModInet::DownloadToFile(server.url(QStringLiteral("/drip.chm")), target("drip.chm"), &why));
+    ModInet::SetTransferDeadline(ModInet::DefaultTransferDeadline);
+    EXPECT_EQ(why, QStringLiteral("time-out"));
+    EXPECT_TRUE(folderEntries().isEmpty());
+}
+
 TEST_F(InetWeb, DownloadReplacesTheFileOnlyWhenEveryByteArrived) {
     QByteArray binary;
     for (int i = 0; i < 200000; ++i)

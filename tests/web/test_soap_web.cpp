@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <functional>
 #include <stdexcept>
 
@@ -157,6 +158,77 @@ TEST_F(SoapWeb, EveryFailureGivesTheEmptyText) {
     writeConfig(QStringLiteral("http://127.0.0.1:%1/").arg(TestHttpServer::unusedPort()).toUtf8());
     for (const Wrapper& w : wrappers)
         EXPECT_EQ(w.call(), QString()) << w.name << " unreachable";
+}
+
+// The passport goes only where config.txt points: a description that names another host or
+// another scheme, or an endpoint that redirects elsewhere, gets no call.
+TEST_F(SoapWeb, TheUpdateServiceIsCalledOnlyAtTheSchemeAndHostOfTheBaseAddress) {
+    pointAtServer();
+    TestHttpServer otherPort;
+    ASSERT_TRUE(otherPort.start());
+    const QString reply = QStringLiteral("000") + server.url(QStringLiteral("/list.txt"));
+    const auto result = TestHttpServer::soapResult(QStringLiteral("SystemManageUpdate"), reply);
+    const auto describing = [&](const QString& endpoint) {
+        return [&, endpoint] {
+            server.serveBytes(
+                QStringLiteral("/SoftManageUpdate.asmx?WSDL"),
+                TestHttpServer::describeService(endpoint, QStringLiteral("SoftManageUpdate"),
+                                                QStringLiteral("SystemManageUpdate"),
+                                                {QStringLiteral("version"), QStringLiteral("passport")}),
+                "text/xml");
+        };
+    };
+    const QString port = QString::number(server.port());
+    const QStringList none;
+    const QStringList own{QStringLiteral("/SoftManageUpdate.asmx")};
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool answered;
+        QStringList posts; // the calls that reached a server
+    };
+    const Case cases[] = {
+        {"another host",
+         describing(QStringLiteral("http://localhost:") + port + QStringLiteral("/SoftManageUpdate.asmx")),
+         false, none},
+        {"another scheme",
+         describing(QStringLiteral("https://127.0.0.1:") + port + QStringLiteral("/SoftManageUpdate.asmx")),
+         false, none},
+        {"redirected elsewhere",
+         [&] {
+             serveUpdate(TestHttpServer::redirect(
+                 QStringLiteral("http://localhost:") + port + QStringLiteral("/Elsewhere.asmx"), 307));
+         },
+         false, own},
+        // The same host behind another port is the same place.
+        {"another port", describing(otherPort.url(QStringLiteral("/SoftManageUpdate.asmx"))), true, own},
+    };
+    server.serve(QStringLiteral("/Elsewhere.asmx"), result);
+    otherPort.serve(QStringLiteral("/SoftManageUpdate.asmx"), result);
+    for (const Case& c : cases) {
+        for (const bool async : {false, true}) {
+            serveUpdate(result);
+            c.arrange();
+            server.clearLog();
+            otherPort.clearLog();
+            QString answer;
+            if (async) {
+                QObject owner;
+                auto* call = ModSoap::QuerySystemUpdateAsync(QStringLiteral("3.0001.0007"),
+                                                             QStringLiteral("通行证"), &owner);
+                QSignalSpy finished(call, &ModSoap::AsyncServiceCall::finished);
+                EXPECT_TRUE(finished.wait(3000)) << c.name;
+                answer = call->reply();
+            } else {
+                answer = ModSoap::QuerySystemUpdate(QStringLiteral("3.0001.0007"), QStringLiteral("通行证"));
+            }
+            EXPECT_EQ(answer, c.answered ? reply : QString()) << c.name << " async " << async;
+            QStringList posts;
+            for (const auto& r : server.requests() + otherPort.requests())
+                if (r.method == "POST") posts << r.target;
+            EXPECT_EQ(posts, c.posts) << c.name << " async " << async;
+        }
+    }
 }
 
 TEST_F(SoapWeb, CreateSoapClientReportsAnUnreadableDescription) {

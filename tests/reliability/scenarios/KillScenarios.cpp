@@ -21,6 +21,7 @@
 #include "fieldwork/ComFlowRecord.h"
 #include "fieldwork/frmComDetail.h"
 #include "fieldwork/frmComFlow.h"
+#include "frame/StoredDateEdit.h"
 #include "reports/LogImport.h"
 #include "sheet/SpreadGrid.h"
 

@@ -1,12 +1,13 @@
-#include "admin/ReleaseManifest.h"
+#include "core/ReleaseManifest.h"
 
 #include <QFile>
 #include <QSet>
 #include <sodium.h>
+#include <utility>
 
 namespace {
 
-constexpr const char* Heading = "zov-release-manifest 1";
+constexpr const char* Heading = "zov-release-manifest 2";
 constexpr qint64 ReadPiece = 1 << 20;
 
 bool sodiumReady() {
@@ -18,20 +19,52 @@ const unsigned char* bytes(const QByteArray& data) {
     return reinterpret_cast<const unsigned char*>(data.constData());
 }
 
-// Streams the file through `update`; false when it cannot be read to its end.
-template <class Update> bool readPieces(const QString& path, Update update) {
+// Streams the file through the digest; false when it cannot be read to its end.
+bool readPieces(const QString& path, ReleaseManifest::Digest& digest) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    QByteArray piece(ReadPiece, Qt::Uninitialized);
     for (;;) {
-        const qint64 n = file.read(piece.data(), ReadPiece);
-        if (n < 0) return false;
-        if (n == 0) return true;
-        update(bytes(piece), static_cast<unsigned long long>(n));
+        const QByteArray piece = file.read(ReadPiece);
+        if (piece.isEmpty()) return file.error() == QFileDevice::NoError && file.atEnd();
+        digest.add(piece);
     }
 }
 
 } // namespace
+
+struct ReleaseManifest::Digest::State {
+    enum Kind { Unknown, Blake2b, Sha256 } kind = Unknown;
+    crypto_generichash_state blake2b;
+    crypto_hash_sha256_state sha256;
+};
+
+ReleaseManifest::Digest::Digest(const QString& algorithm) : state(std::make_unique<State>()) {
+    if (!sodiumReady()) return;
+    if (algorithm == ReleaseManifest::Blake2b()) {
+        state->kind = State::Blake2b;
+        crypto_generichash_init(&state->blake2b, nullptr, 0, 32);
+    } else if (algorithm == ReleaseManifest::Sha256()) {
+        state->kind = State::Sha256;
+        crypto_hash_sha256_init(&state->sha256);
+    }
+}
+
+ReleaseManifest::Digest::~Digest() = default;
+
+void ReleaseManifest::Digest::add(const QByteArray& piece) {
+    const auto n = static_cast<unsigned long long>(piece.size());
+    if (state->kind == State::Blake2b) crypto_generichash_update(&state->blake2b, bytes(piece), n);
+    if (state->kind == State::Sha256) crypto_hash_sha256_update(&state->sha256, bytes(piece), n);
+}
+
+QByteArray ReleaseManifest::Digest::result() {
+    QByteArray digest(32, Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(digest.data());
+    const State::Kind kind = std::exchange(state->kind, State::Unknown);
+    if (kind == State::Blake2b) crypto_generichash_final(&state->blake2b, out, 32);
+    if (kind == State::Sha256) crypto_hash_sha256_final(&state->sha256, out);
+    return kind == State::Unknown ? QByteArray() : digest;
+}
 
 const ReleaseManifest::Entry* ReleaseManifest::find(const QString& name) const {
     for (const Entry& entry : files)
@@ -54,7 +87,8 @@ QByteArray ReleaseManifest::compose() const {
     QByteArray text = QByteArray(Heading) + '\n';
     text += "version " + version.toUtf8() + '\n';
     for (const Entry& entry : files)
-        text += entry.algorithm.toUtf8() + ' ' + entry.digest.toHex() + ' ' + entry.name.toUtf8() + '\n';
+        text += entry.algorithm.toUtf8() + ' ' + entry.digest.toHex() + ' ' + QByteArray::number(entry.size) +
+                ' ' + entry.name.toUtf8() + '\n';
     return text;
 }
 
@@ -79,16 +113,23 @@ std::optional<ReleaseManifest> ReleaseManifest::parse(const QByteArray& text, QS
         const QByteArray& line = lines.at(i);
         const qsizetype first = line.indexOf(' ');
         const qsizetype second = first < 0 ? -1 : line.indexOf(' ', first + 1);
-        if (second < 0) return fail(QStringLiteral("line %1 is not a file line").arg(i + 1));
+        const qsizetype third = second < 0 ? -1 : line.indexOf(' ', second + 1);
+        if (third < 0) return fail(QStringLiteral("line %1 is not a file line").arg(i + 1));
         Entry entry;
         entry.algorithm = QString::fromUtf8(line.left(first));
         const QByteArray hex = line.mid(first + 1, second - first - 1);
-        entry.name = QString::fromUtf8(line.mid(second + 1));
+        const QByteArray size = line.mid(second + 1, third - second - 1);
+        entry.name = QString::fromUtf8(line.mid(third + 1));
         if (entry.algorithm != Blake2b() && entry.algorithm != Sha256())
             return fail(QStringLiteral("line %1: unknown digest").arg(i + 1));
         entry.digest = QByteArray::fromHex(hex);
         if (hex.size() != 64 || entry.digest.size() != 32 || entry.digest.toHex() != hex.toLower())
             return fail(QStringLiteral("line %1: the digest is not 64 hex digits").arg(i + 1));
+        bool sized = !size.isEmpty() && size.size() <= 18;
+        for (const char c : size)
+            sized = sized && c >= '0' && c <= '9';
+        entry.size = sized ? size.toLongLong(&sized) : -1;
+        if (!sized) return fail(QStringLiteral("line %1: the size is not a number of bytes").arg(i + 1));
         // The manifest and its signature travel beside the files and are never among them.
         if (!IsPlainFileName(entry.name) || entry.name.compare(ManifestName(), Qt::CaseInsensitive) == 0 ||
             entry.name.compare(SignatureName(), Qt::CaseInsensitive) == 0)
@@ -101,35 +142,23 @@ std::optional<ReleaseManifest> ReleaseManifest::parse(const QByteArray& text, QS
     return manifest;
 }
 
+bool ReleaseManifest::DigestMatches(const QByteArray& digest, const Entry& entry) {
+    return !digest.isEmpty() && digest.size() == entry.digest.size() &&
+           sodium_memcmp(digest.constData(), entry.digest.constData(), size_t(digest.size())) == 0;
+}
+
 QByteArray ReleaseManifest::FileDigest(const QString& path, const QString& algorithm) {
-    if (!sodiumReady()) return {};
-    QByteArray digest(32, Qt::Uninitialized);
-    auto* out = reinterpret_cast<unsigned char*>(digest.data());
-    if (algorithm == Blake2b()) {
-        crypto_generichash_state state;
-        crypto_generichash_init(&state, nullptr, 0, 32);
-        const bool read = readPieces(path, [&](const unsigned char* data, unsigned long long n) {
-            crypto_generichash_update(&state, data, n);
-        });
-        crypto_generichash_final(&state, out, 32);
-        return read ? digest : QByteArray();
-    }
-    if (algorithm == Sha256()) {
-        crypto_hash_sha256_state state;
-        crypto_hash_sha256_init(&state);
-        const bool read = readPieces(path, [&](const unsigned char* data, unsigned long long n) {
-            crypto_hash_sha256_update(&state, data, n);
-        });
-        crypto_hash_sha256_final(&state, out);
-        return read ? digest : QByteArray();
-    }
-    return {};
+    Digest digest(algorithm);
+    const bool read = readPieces(path, digest);
+    const QByteArray result = digest.result();
+    return read ? result : QByteArray();
 }
 
 bool ReleaseManifest::FileMatches(const QString& path, const Entry& entry) {
-    const QByteArray digest = FileDigest(path, entry.algorithm);
-    return !digest.isEmpty() && digest.size() == entry.digest.size() &&
-           sodium_memcmp(digest.constData(), entry.digest.constData(), size_t(digest.size())) == 0;
+    // The size first: a file of another length need not be read at all.
+    QFile file(path);
+    if (!file.exists() || file.size() != entry.size) return false;
+    return DigestMatches(FileDigest(path, entry.algorithm), entry);
 }
 
 QByteArray ReleaseManifest::DecodeLine(const QByteArray& text, int length) {
@@ -154,6 +183,16 @@ QByteArray ReleaseManifest::Sign(const QByteArray& data, const QByteArray& secre
                              static_cast<unsigned long long>(data.size()), bytes(secretKey)) != 0)
         return {};
     return signature;
+}
+
+bool ReleaseManifest::IsSecretKey(const QByteArray& key) {
+    if (!sodiumReady() || key.size() != SecretKeyBytes) return false;
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+    if (crypto_sign_seed_keypair(publicKey, secretKey, bytes(key)) != 0) return false;
+    const bool same = sodium_memcmp(secretKey, bytes(key), crypto_sign_SECRETKEYBYTES) == 0;
+    sodium_memzero(secretKey, sizeof secretKey);
+    return same;
 }
 
 bool ReleaseManifest::MakeKeyPair(QByteArray* publicKey, QByteArray* secretKey) {

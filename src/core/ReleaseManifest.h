@@ -3,18 +3,20 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // A release as it is published: its files, and beside them a manifest (the release's version and
-// each file's name and digest) with a detached Ed25519 signature of the manifest's bytes. The
+// each file's name, size and digest) with a detached Ed25519 signature of the manifest's bytes. The
 // console installs nothing whose manifest does not verify against the agency's public key, and no
-// file whose digest differs from its manifest line. The release tool (tools/ZovRelease.cpp) writes
+// file whose size or digest differs from its manifest line. The release tool (tools/ZovRelease.cpp) writes
 // both with the same code. Qt Core and libsodium only, so that the tool needs nothing else.
 struct ReleaseManifest {
     struct Entry {
         QString name;
         QString algorithm; // Blake2b or Sha256
         QByteArray digest; // the raw bytes
+        qint64 size = 0;   // in bytes; a download stops there
     };
 
     QString version;
@@ -24,9 +26,9 @@ struct ReleaseManifest {
     const Entry* find(const QString& name) const;
 
     // The text form, UTF-8, one line each ending in LF:
-    //   zov-release-manifest 1
+    //   zov-release-manifest 2
     //   version <version>
-    //   <algorithm> <digest in lower-case hex> <file name to the end of the line>
+    //   <algorithm> <digest in lower-case hex> <size in bytes> <file name to the end of the line>
     QByteArray compose() const;
     // Reads the text form (CR LF ends are taken too); nothing, with the reason, when a line is not
     // in the form, a name is not a plain file name or is listed twice, or the version is missing.
@@ -42,10 +44,29 @@ struct ReleaseManifest {
     // no control character. Anything else could lead a write out of its folder.
     static bool IsPlainFileName(const QString& name);
 
+    // A digest taken piece by piece, as the bytes stream in. An unknown algorithm gives the empty
+    // result.
+    class Digest {
+    public:
+        explicit Digest(const QString& algorithm);
+        ~Digest();
+        Digest(const Digest&) = delete;
+        Digest& operator=(const Digest&) = delete;
+        void add(const QByteArray& piece);
+        // The digest of every piece added; the digest is spent afterwards.
+        QByteArray result();
+
+    private:
+        struct State;
+        std::unique_ptr<State> state;
+    };
+    // True when the digest has the entry's length and bytes (compared in constant time).
+    static bool DigestMatches(const QByteArray& digest, const Entry& entry);
+
     // The digest of a file's content, read in pieces; empty when the file cannot be read or the
     // algorithm is unknown.
     static QByteArray FileDigest(const QString& path, const QString& algorithm);
-    // True when the file can be read and its digest equals the entry's.
+    // True when the file can be read and its size and digest are the entry's.
     static bool FileMatches(const QString& path, const Entry& entry);
 
     // Keys and signatures travel as one line of base64; empty when the text is not that or the
@@ -59,4 +80,7 @@ struct ReleaseManifest {
     static bool Verify(const QByteArray& bytes, const QByteArray& signature, const QByteArray& publicKey);
     static QByteArray Sign(const QByteArray& bytes, const QByteArray& secretKey);
     static bool MakeKeyPair(QByteArray* publicKey, QByteArray* secretKey);
+    // True when the bytes are an Ed25519 secret key as MakeKeyPair makes them: a seed and the
+    // public key that seed gives.
+    static bool IsSecretKey(const QByteArray& key);
 };

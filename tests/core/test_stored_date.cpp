@@ -1,0 +1,75 @@
+#include "core/StoredDate.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString qs(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+TEST(StoredDate, EveryStoredFormIsReadAndNothingElse) {
+    struct Case {
+        const char* stored;
+        QDate date; // invalid: no date
+        const char* time = nullptr;
+    };
+    const Case cases[] = {
+        // What the console writes.
+        {"2008-01-05", QDate(2008, 1, 5)},
+        {"2008-11-25 00:00:00", QDate(2008, 11, 25), "00:00:00"},
+        // The short forms rows from outside hold, with and without a time.
+        {"2008-1-5", QDate(2008, 1, 5)},
+        {"2008/1/5", QDate(2008, 1, 5)},
+        {"2008/01/05", QDate(2008, 1, 5)},
+        {"2008-1-5 9:05", QDate(2008, 1, 5), "09:05:00"},
+        {"2008/1/5 23:59:59", QDate(2008, 1, 5), "23:59:59"},
+        {" 2008-1-5  10:05:12 ", QDate(2008, 1, 5), "10:05:12"},
+        {"2008-2-29", QDate(2008, 2, 29)},
+        // Texts that are no date.
+        {"", {}},
+        {"3/4/2010", {}},
+        {"2009-2-29", {}},
+        {"2008-02-30", {}},
+        {"2008-13-01", {}},
+        {"2008-01-0x", {}},
+        {"2008-01-051", {}},
+        {"2008-1/5", {}},
+        {"08-1-5", {}},
+        {"2008年1月5日", {}},
+        {"2008-1-5 24:00", {}},
+        {"2008-1-5 10", {}},
+        {"2008-1-5T10:00:00", {}},
+        {"2008-1-5 10:00 PM", {}},
+        {"昨天", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::optional<StoredDate::Parts> p = StoredDate::Read(qs(c.stored));
+        EXPECT_EQ(StoredDate::DateOf(QVariant(qs(c.stored))), c.date);
+        // The same bytes read the same way.
+        StoredDate::Parts bytes;
+        const QByteArray utf8(c.stored);
+        EXPECT_EQ(StoredDate::Parse(utf8.constData(), utf8.size(), bytes), c.date.isValid());
+        if (!c.date.isValid()) {
+            EXPECT_FALSE(p.has_value());
+            continue;
+        }
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->hasTime, c.time != nullptr);
+        char iso[19];
+        StoredDate::WriteIso(*p, iso);
+        EXPECT_EQ(QString::fromLatin1(iso, 19),
+                  c.date.toString(Qt::ISODate) + u' ' + qs(c.time ? c.time : "00:00:00"));
+    }
+}
+
+TEST(StoredDate, ValuesThatAreDatesAlreadyAndNull) {
+    EXPECT_EQ(StoredDate::DateOf(QVariant(QDate(2008, 1, 5))), QDate(2008, 1, 5));
+    EXPECT_EQ(StoredDate::DateOf(QVariant(QDateTime(QDate(2008, 1, 5), QTime(10, 0)))), QDate(2008, 1, 5));
+    EXPECT_FALSE(StoredDate::DateOf(QVariant()).isValid());
+    EXPECT_FALSE(StoredDate::DateOf(QVariant(QMetaType::fromType<QString>())).isValid());
+}
+
+} // namespace
