@@ -50,6 +50,24 @@ bool MeetsDates(const Search& search, const FeeModel::Terms& terms) {
     return true;
 }
 
+namespace {
+
+// A contract date as stored: a date, read from the stored bytes where they are a text; a value
+// that is no date is kept as it is stored.
+void readDate(const Database::Row& row, int field, QDate& date, QVariant& stored) {
+    const QUtf8StringView bytes = row.utf8(field);
+    StoredDate::Parts p;
+    if (!bytes.isNull() && StoredDate::Parse(bytes.data(), bytes.size(), p)) {
+        date = QDate(p.year, p.month, p.day);
+        stored = QVariant();
+        return;
+    }
+    stored = row.value(field);
+    date = StoredDate::DateOf(stored);
+}
+
+} // namespace
+
 bool ForEachCustomer(const Search& search, const QDate& today, const ConnectionPtr& connection,
                      const std::function<void(const Customer&)>& visit) {
     const Statement s = BuildSelectSql(search);
@@ -57,10 +75,8 @@ bool ForEachCustomer(const Search& search, const QDate& today, const ConnectionP
     return Database::ForEachRow(
         s.text, s.values,
         [&](const Database::Row& row) {
-            c.storedBegin = row.value(BeginField);
-            c.storedEnd = row.value(EndField);
-            c.terms.begin = StoredDate::DateOf(c.storedBegin);
-            c.terms.end = StoredDate::DateOf(c.storedEnd);
+            readDate(row, BeginField, c.terms.begin, c.storedBegin);
+            readDate(row, EndField, c.terms.end, c.storedEnd);
             if (!MeetsDates(search, c.terms)) return true;
             c.id = row.text(IdField);
             c.name = row.value(NameField);
@@ -75,8 +91,7 @@ bool ForEachCustomer(const Search& search, const QDate& today, const ConnectionP
         connection);
 }
 
-QString ShownDate(const QVariant& stored) {
-    const QDate date = StoredDate::DateOf(stored);
+QString ShownDate(const QDate& date, const QVariant& stored) {
     return date.isValid() ? FeeModel::ShortDate(date) : stored.toString();
 }
 
@@ -104,7 +119,7 @@ RowTexts Texts(const Customer& c) {
     t[TotalColumn - 1] = f.contractTotal ? NumberText(*f.contractTotal) : QString();
     t[ReceivedColumn - 1] = NumberText(f.received);
     t[BalanceColumn - 1] = NumberText(f.balance);
-    t[PeriodColumn - 1] = PeriodText(ShownDate(c.storedBegin), ShownDate(c.storedEnd));
+    t[PeriodColumn - 1] = PeriodText(ShownDate(c.terms.begin, c.storedBegin), ShownDate(c.terms.end, c.storedEnd));
     t[KeyColumn - 1] = c.id;
     t[DueColumn - 1] = f.dueToDate ? NumberText(*f.dueToDate) : QString();
     t[CurrentBalanceColumn - 1] = NumberText(f.currentBalance);
