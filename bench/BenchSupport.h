@@ -13,10 +13,15 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
+#include <sqlite3.h>
 
 namespace BenchSupport {
 
@@ -123,6 +128,82 @@ inline bool MeasuredInFreshProcess(benchmark::State& state, const QString& name)
     for (auto it = run.begin(); it != run.end(); ++it)
         if (!runFields.contains(it.key()) && it->isDouble()) state.counters[it.key().toStdString()] = it->toDouble();
     return true;
+}
+
+// Runs `work` once, outside the timing, and answers the peak resident memory it reached, in MB,
+// counted from what is resident before it once freed memory is given back.
+inline double peakOf(const std::function<void()>& work) {
+    malloc_trim(0);
+    resetPeak();
+    work();
+    return peakMegabytes();
+}
+
+// The floors' own reading of a database file: SQLite's C API on a read-only connection of its own,
+// nothing of the console or of Qt SQL in between.
+class CApiReader {
+public:
+    explicit CApiReader(const QString& file) {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            std::abort();
+    }
+    ~CApiReader() { sqlite3_close(m_db); }
+    CApiReader(const CApiReader&) = delete;
+    CApiReader& operator=(const CApiReader&) = delete;
+
+    // Prepares the statement, binds whole numbers and texts to its placeholders in order and hands
+    // each row to `row` as it is stepped; the number of rows.
+    template <class RowFn> qint64 forEachRow(const QString& sql, const QVariantList& values, RowFn&& row) {
+        sqlite3_stmt* s = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK)
+            std::abort();
+        QList<QByteArray> kept;
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant& v = values[i];
+            if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+                sqlite3_bind_int64(s, i + 1, v.toLongLong());
+            } else {
+                kept << v.toString().toUtf8();
+                sqlite3_bind_text(s, i + 1, kept.last().constData(), int(kept.last().size()), SQLITE_STATIC);
+            }
+        }
+        qint64 rows = 0;
+        int result = SQLITE_OK;
+        while ((result = sqlite3_step(s)) == SQLITE_ROW) {
+            row(s);
+            ++rows;
+        }
+        sqlite3_finalize(s);
+        if (result != SQLITE_DONE) std::abort();
+        return rows;
+    }
+
+    // A text column as a QString, the one copy a list keeps of it.
+    static QString text(sqlite3_stmt* s, int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
+                                 sqlite3_column_bytes(s, column));
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// The texts of a statement's rows read forward-only through Qt SQL, a QVariant per value: what the
+// C API saves beside it.
+inline QStringList qtSqlTexts(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
+                              int columns) {
+    QStringList texts;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(statement);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    q.exec();
+    while (q.next())
+        for (int c = 0; c < columns; ++c)
+            texts << q.value(c).toString();
+    return texts;
 }
 
 // No box may wait for a hand on the bench (a temporary folder has no pictures): every box is

@@ -1,7 +1,8 @@
 // The customer fee list over 10,000 customers with 36 receipts each (360,000 receipt rows), from the
-// click on "查询" to the filled list, beside the floor: one grouped query returning the same
-// customers and sums, read forward-only. Then the arrears notice naming all 10,000, as the desk
-// shows it, beside the same box naming one.
+// click on "查询" to the filled list, beside the floor: the list's own statement read through SQLite's
+// C API into a plain list of its values; and, through Qt SQL, one grouped query returning the same
+// customers and sums, and the list's own statement. Then the arrears notice naming all 10,000, as the
+// desk shows it, beside the same box naming one.
 #include "BenchDesk.h"
 #include "billing/FeeWindows.h"
 #include "billing/frmGatherManage.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -69,10 +71,15 @@ BenchDesk::Desk<frmGatherManage>& desk() {
 
 void BM_FeeListEveryCustomer(benchmark::State& state) {
     frmGatherManage* w = desk().window;
-    for (auto _ : state) {
+    const auto fill = [&] {
         w->btnSearch->click();
         QCoreApplication::processEvents(); // the list painted
-    }
+    };
+    // The peak of one fill, measured before the timed ones.
+    const double peak = BenchSupport::peakOf(fill);
+    for (auto _ : state)
+        fill();
+    state.counters["peak_MB"] = peak;
     int arrears = 0;
     for (int r = 1; r <= w->fpSpread1->maxRows(); ++r)
         if (w->fpSpread1->text(10, r).startsWith(QLatin1Char('-'))) ++arrears;
@@ -82,8 +89,42 @@ void BM_FeeListEveryCustomer(benchmark::State& state) {
 }
 BENCHMARK(BM_FeeListEveryCustomer)->Unit(benchmark::kMillisecond);
 
-// The floor: the customers and their receipt sums in one grouped query, every value read.
-void BM_FloorGroupedQuery(benchmark::State& state) {
+QString groupedQuery() {
+    return QStringLiteral(
+        "SELECT b.CUS_Id, b.CUS_Name, b.CUS_PayMethod, b.CUS_MonthlyPay, b.CUS_ContractValidBegin, "
+        "b.CUS_ContractValidEnd, s.received FROM TBL_Income_Basic b LEFT JOIN (SELECT DET_CusId, "
+        "total(DET_Fare) AS received FROM TBL_Income_Detail GROUP BY DET_CusId) s "
+        "ON s.DET_CusId = b.CUS_Id");
+}
+
+// The floor: the customers and their receipt sums read with the list's own statement (the cheaper of
+// it and one grouped query) through SQLite's C API into a plain list of their values.
+void BM_Floor_CApiListStatement(benchmark::State& state) {
+    struct Customer {
+        qint64 id, method;
+        QString name, begin, end;
+        double fee, received;
+    };
+    const QString file = desk().adminFile();
+    const CustomerFeeList::Statement list = CustomerFeeList::BuildSelectSql({});
+    qint64 rows = 0;
+    for (auto _ : state) {
+        BenchSupport::CApiReader db(file);
+        std::vector<Customer> customers;
+        rows = db.forEachRow(list.text, list.values, [&](sqlite3_stmt* row) {
+            using R = BenchSupport::CApiReader;
+            customers.push_back({sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 2), R::text(row, 1),
+                                 R::text(row, 4), R::text(row, 5), sqlite3_column_double(row, 3),
+                                 sqlite3_column_double(row, 6)});
+        });
+        benchmark::DoNotOptimize(customers.data());
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_Floor_CApiListStatement)->Unit(benchmark::kMillisecond);
+
+// The same query through Qt SQL, every value read as a QVariant.
+void BM_QtSqlGroupedQuery(benchmark::State& state) {
     const QString file = desk().adminFile();
     double total = 0;
     int rows = 0;
@@ -94,13 +135,7 @@ void BM_FloorGroupedQuery(benchmark::State& state) {
         for (auto _ : state) {
             QSqlQuery q(db);
             q.setForwardOnly(true);
-            if (!q.exec(QStringLiteral(
-                    "SELECT b.CUS_Id, b.CUS_Name, b.CUS_PayMethod, b.CUS_MonthlyPay, "
-                    "b.CUS_ContractValidBegin, "
-                    "b.CUS_ContractValidEnd, s.received FROM TBL_Income_Basic b LEFT JOIN (SELECT DET_CusId, "
-                    "total(DET_Fare) AS received FROM TBL_Income_Detail GROUP BY DET_CusId) s "
-                    "ON s.DET_CusId = b.CUS_Id")))
-                std::abort();
+            if (!q.exec(groupedQuery())) std::abort();
             rows = 0;
             while (q.next()) {
                 for (int i = 0; i < 6; ++i)
@@ -115,7 +150,7 @@ void BM_FloorGroupedQuery(benchmark::State& state) {
     benchmark::DoNotOptimize(total);
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_FloorGroupedQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtSqlGroupedQuery)->Unit(benchmark::kMillisecond);
 
 // The list's own statement alone, read the same way: what of the list's time is the database's.
 void BM_ListStatement(benchmark::State& state) {

@@ -1,6 +1,8 @@
 // The field-work query window over 100,000 errand records: a search by a two-character prefix,
-// from the click on "查询(&N)" to the filled list.
+// from the click on "查询(&N)" to the filled list, beside the floor of the same statement read through
+// SQLite's C API into a plain list of texts, and the same read through Qt SQL.
 #include "BenchDesk.h"
+#include "core/ProgramFolder.h"
 #include "fieldwork/FieldworkWindows.h"
 #include "fieldwork/SelectDetailController.h"
 #include "fieldwork/frmSelectDetail.h"
@@ -35,12 +37,12 @@ QStringList prefixes() {
 bool storeRecords(QSqlDatabase& db) {
     QSqlQuery q(db);
     bool ok = q.prepare(QStringLiteral("INSERT INTO TBL_For_Com_Detail (FCD_CompanyName, FCD_Tel, "
-                                  "FCD_MainOperation, FCD_BargainDate) VALUES (?, ?, ?, ?)"));
+                                       "FCD_MainOperation, FCD_BargainDate) VALUES (?, ?, ?, ?)"));
     const QStringList cities = prefixes();
     QRandomGenerator rng(20090610);
     for (int i = 0; ok && i < Records; ++i) {
-        q.addBindValue(cities[rng.bounded(int(cities.size()))] +
-                       QString::number(rng.bounded(100000)) + QStringLiteral("贸易有限公司"));
+        q.addBindValue(cities[rng.bounded(int(cities.size()))] + QString::number(rng.bounded(100000)) +
+                       QStringLiteral("贸易有限公司"));
         q.addBindValue(QStringLiteral("0755-8%1").arg(i, 7, 10, QLatin1Char('0')));
         q.addBindValue(QStringLiteral("代理记账"));
         q.addBindValue(QStringLiteral("2009-01-02"));
@@ -71,36 +73,60 @@ BENCHMARK(BM_ErrandSearchTwoCharacterPrefix)->Unit(benchmark::kMillisecond);
 void BM_ErrandSearchEveryRecord(benchmark::State& state) {
     frmSelectDetail* w = window();
     w->txtCompanyName->setText(QString());
-    for (auto _ : state) {
+    const auto fill = [&] {
         w->btnSelect->click();
         QCoreApplication::processEvents();
-    }
+    };
+    // The peak of one fill, measured before the timed ones.
+    const double peak = BenchSupport::peakOf(fill);
+    for (auto _ : state)
+        fill();
+    state.counters["peak_MB"] = peak;
     state.counters["rows"] = w->fpSpread1->maxRows();
 }
 BENCHMARK(BM_ErrandSearchEveryRecord)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The floor of the worst case: the window's statement read forward-only into a plain list of its
-// texts, nothing else.
-void BM_Floor_ForwardOnlyQueryIntoQStringList(benchmark::State& state) {
+// The floor of the worst case: the window's statement read through SQLite's C API into a plain list
+// of its texts, nothing else.
+void BM_Floor_CApiIntoQStringList(benchmark::State& state) {
+    frmSelectDetail* w = window();
+    const SqlStatement s =
+        SelectDetailController::BuildSelectSql(QString(), SelectDetailController::ErrandKind);
+    const QString file = ProgramFolder::path(QStringLiteral("DB/Admin.zov"));
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        BenchSupport::CApiReader db(file);
+        QStringList texts;
+        db.forEachRow(s.text, s.values, [&](sqlite3_stmt* row) {
+            for (int c = 0; c < SelectDetailController::ColumnCount; ++c)
+                texts << BenchSupport::CApiReader::text(row, c);
+        });
+        rows = texts.size() / SelectDetailController::ColumnCount;
+        benchmark::DoNotOptimize(texts.size());
+    }
+    state.counters["rows"] = double(rows);
+    benchmark::DoNotOptimize(w);
+}
+BENCHMARK(BM_Floor_CApiIntoQStringList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same read through Qt SQL, a QVariant per value: what the C API saves.
+void BM_QtSqlIntoQStringList(benchmark::State& state) {
     window();
     const SqlStatement s =
         SelectDetailController::BuildSelectSql(QString(), SelectDetailController::ErrandKind);
     qsizetype rows = 0;
     for (auto _ : state) {
-        if (!Database::OpenDatabase(QStringLiteral("admin"))) state.SkipWithError("no database");
-        QStringList texts;
-        Database::ForEachRow(s.text, s.values, [&](const QSqlQuery& row) {
-            for (int c = 0; c < SelectDetailController::ColumnCount; ++c)
-                texts << row.value(c).toString();
-            return true;
-        });
+        ConnectionPtr c = Database::GetConnect(QStringLiteral("admin"));
+        if (!c) state.SkipWithError("no database");
+        const QStringList texts =
+            BenchSupport::qtSqlTexts(c->database(), s.text, s.values, SelectDetailController::ColumnCount);
         Database::CloseDatabase();
         rows = texts.size() / SelectDetailController::ColumnCount;
         benchmark::DoNotOptimize(texts.size());
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_Floor_ForwardOnlyQueryIntoQStringList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QtSqlIntoQStringList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The operation log at a million rows: the import of the clients' upload files, the log window's
 // fill, the filter's rules and the print preview, and the import of one client file of 500 MB with
-// its peak memory, each beside a floor measured in the same run.
+// its peak memory, each beside a floor measured in the same run (the window fill's beside SQLite's C
+// API reading the rows into a plain list, and Qt SQL doing the same).
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_log --benchmark_counters_tabular=true
 #include "BenchDesk.h"
 #include "core/Database.h"
@@ -354,31 +355,49 @@ void closeLogWindow() {
     settle();
 }
 
-void BM_WindowFill_Floor(benchmark::State& state) {
+// A reading of the whole log's four texts a row, timed, with its rows and its peak memory.
+void measureReading(benchmark::State& state, const std::function<QStringList()>& read) {
     prepareMillionRows();
     double peak = 0;
-    qsizetype read = 0;
+    qsizetype rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         resetPeak();
         state.ResumeTiming();
-        QStringList texts;
-        ConnectionPtr c = Database::GetConnect(QStringLiteral("Admin"));
-        QSqlQuery q(c->database());
-        q.setForwardOnly(true);
-        q.exec(LogList::AllRows().text);
-        while (q.next())
-            for (int col = 0; col < 4; ++col)
-                texts << q.value(col).toString();
+        const QStringList texts = read();
         state.PauseTiming();
         peak = std::max(peak, peakMegabytes());
-        read = texts.size() / 4;
+        rows = texts.size() / 4;
         state.ResumeTiming();
     }
-    state.counters["rows"] = double(read);
+    state.counters["rows"] = double(rows);
     state.counters["peak_MB"] = peak;
 }
+
+// The floor: every row read through SQLite's C API into a plain list of its texts.
+void BM_WindowFill_Floor(benchmark::State& state) {
+    const LogList::Query all = LogList::AllRows();
+    measureReading(state, [&] {
+        BenchSupport::CApiReader db(setting().adminFile());
+        QStringList texts;
+        db.forEachRow(all.text, all.values, [&](sqlite3_stmt* row) {
+            for (int col = 0; col < 4; ++col)
+                texts << BenchSupport::CApiReader::text(row, col);
+        });
+        return texts;
+    });
+}
 BENCHMARK(BM_WindowFill_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same read through Qt SQL, a QVariant per value: what the C API saves.
+void BM_WindowFill_QtSqlRead(benchmark::State& state) {
+    const LogList::Query all = LogList::AllRows();
+    measureReading(state, [&] {
+        return BenchSupport::qtSqlTexts(Database::GetConnect(QStringLiteral("Admin"))->database(), all.text,
+                                        all.values, 4);
+    });
+}
+BENCHMARK(BM_WindowFill_QtSqlRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WindowFill_LoadToFilledGrid(benchmark::State& state) {
     prepareMillionRows();
@@ -421,20 +440,11 @@ void BM_Filter_Floor(benchmark::State& state) {
     const LogList::Query query =
         LogList::Filtered(from(rule), to(rule), QString(), LogList::RuleOf(operation));
     qsizetype read = 0;
-    for (auto _ : state) {
-        QStringList texts;
-        ConnectionPtr c = Database::GetConnect(QStringLiteral("Admin"));
-        QSqlQuery q(c->database());
-        q.setForwardOnly(true);
-        q.prepare(query.text);
-        for (const QVariant& v : query.values)
-            q.addBindValue(v);
-        q.exec();
-        while (q.next())
-            for (int col = 0; col < 4; ++col)
-                texts << q.value(col).toString();
-        read = texts.size() / 4;
-    }
+    for (auto _ : state)
+        read = BenchSupport::qtSqlTexts(Database::GetConnect(QStringLiteral("Admin"))->database(), query.text,
+                                        query.values, 4)
+                   .size() /
+               4;
     state.SetLabel(operation.toStdString() + (rule < 5 ? "" : " (one month)"));
     state.counters["rows"] = double(read);
 }

@@ -1,11 +1,13 @@
 // The workload statistics over 960,000 workload rows (1,000 accountants, 40 account sets each, two
 // years of months): a refresh for a whole year, both views, from the click to the filled grids,
-// beside the floor of reading the same rows in the same order straight from SQLite. And the
+// beside the floor of reading the same rows with the window's statements through SQLite's C API and
+// summing them into a plain list of the grids' texts, and beside Qt SQL reading the same rows. And the
 // handover sheet's account-set suggestions for a common word over the same table, beside the floor
 // of SQLite counting the matching rows.
 #include "BenchDesk.h"
 #include "core/Database.h"
 #include "reports/HandoverWindows.h"
+#include "reports/WorkloadStats.h"
 #include "reports/WorkloadWindows.h"
 #include "reports/frmPrintAssociateLst.h"
 #include "reports/frmWorkView.h"
@@ -20,6 +22,8 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -87,18 +91,106 @@ frmWorkView* workView() {
 
 void BM_WorkloadRefreshWholeYear(benchmark::State& state) {
     frmWorkView* w = workView();
-    for (auto _ : state) {
+    const auto fill = [&] {
         w->Refresh();
         QCoreApplication::processEvents(); // the grid painted
-    }
+    };
+    // The peak of one fill, measured before the timed ones.
+    const double peak = BenchSupport::peakOf(fill);
+    for (auto _ : state)
+        fill();
+    state.counters["peak_MB"] = peak;
     state.counters["accountants"] = w->fpSpreadAcc->maxRows();
     state.counters["sets"] = w->fpSpreadWrap->maxRows();
     state.counters["boxes"] = CountedBoxes::shown;
 }
 BENCHMARK(BM_WorkloadRefreshWholeYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The floor: both views' rows read in their order, nothing done with them.
-void BM_WorkloadFloorRawSqlite(benchmark::State& state) {
+// The floor: both views' rows read through SQLite's C API with the window's statements, summed by
+// plain code into a plain list of the grids' texts.
+void BM_WorkloadFloor_CApi(benchmark::State& state) {
+    using BenchSupport::CApiReader;
+    const QVariantList period = WorkloadStats::PeriodValues({2009, 1, 12});
+    qint64 rows = 0;
+    qsizetype listed = 0;
+    for (auto _ : state) {
+        CApiReader db(setting().adminFile());
+        QHash<qint64, QString> kinds;
+        db.forEachRow(QStringLiteral("SELECT KND_ID, KND_Name FROM TBL_Kind"), {}, [&](sqlite3_stmt* row) {
+            kinds.insert(sqlite3_column_int64(row, 0), CApiReader::text(row, 1));
+        });
+        const auto bytes = [](sqlite3_stmt* row, int column) {
+            return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(row, column)),
+                                    size_t(sqlite3_column_bytes(row, column)));
+        };
+        QStringList texts;
+        // By accountant.
+        std::string name, wrap;
+        qint64 year = 0, sets = 0, bills = 0, receipts = 0;
+        bool any = false;
+        QString first, other;
+        const auto accountant = [&] {
+            texts << QString::fromStdString(name) << QString::number(sets) << QString::number(bills)
+                  << QString::number(receipts) << first << other;
+        };
+        rows += db.forEachRow(WorkloadStats::AccountantStatement(), period, [&](sqlite3_stmt* row) {
+            if (!any || bytes(row, 0) != name) {
+                if (any) accountant();
+                any = true;
+                name = bytes(row, 0);
+                wrap.clear();
+                year = -1;
+                sets = bills = receipts = 0;
+                first.clear();
+                other.clear();
+            }
+            const QString& industry = kinds[sqlite3_column_int64(row, 5)];
+            if (first.isEmpty()) first = industry;
+            if (bytes(row, 1) != wrap || sqlite3_column_int64(row, 2) != year) {
+                ++sets;
+                wrap = bytes(row, 1);
+                year = sqlite3_column_int64(row, 2);
+            }
+            bills += sqlite3_column_int64(row, 3);
+            receipts += sqlite3_column_int64(row, 4);
+            if (industry != first) other = industry;
+        });
+        if (any) accountant();
+        // By account set and accountant.
+        std::string set;
+        name.clear();
+        any = false;
+        bool collected = false;
+        QString location, industry;
+        const auto accountSet = [&] {
+            texts << QStringLiteral("0") << QString::fromStdString(set) << location
+                  << QString::fromStdString(name) << (collected ? QStringLiteral("是") : QStringLiteral("否"))
+                  << QString::number(bills) << QString::number(receipts) << industry;
+        };
+        rows += db.forEachRow(WorkloadStats::WrapStatement(), period, [&](sqlite3_stmt* row) {
+            if (!any || bytes(row, 0) != set || bytes(row, 1) != name) {
+                if (any) accountSet();
+                any = true;
+                set = bytes(row, 0);
+                name = bytes(row, 1);
+                bills = receipts = 0;
+            }
+            bills += sqlite3_column_int64(row, 2);
+            receipts += sqlite3_column_int64(row, 3);
+            location = CApiReader::text(row, 4);
+            collected = sqlite3_column_int64(row, 5) != 0;
+            industry = kinds[sqlite3_column_int64(row, 6)];
+        });
+        if (any) accountSet();
+        listed = texts.size();
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+    state.counters["texts"] = double(listed);
+}
+BENCHMARK(BM_WorkloadFloor_CApi)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Both views' rows read in their order through Qt SQL, nothing done with them.
+void BM_WorkloadQtSqlRead(benchmark::State& state) {
     QSqlDatabase db = rawDatabase();
     qint64 rows = 0;
     for (auto _ : state) {
@@ -117,7 +209,7 @@ void BM_WorkloadFloorRawSqlite(benchmark::State& state) {
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(BM_WorkloadFloorRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WorkloadQtSqlRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HandoverSuggestionsCommonWord(benchmark::State& state) {
     BenchDesk::Program& s = setting();

@@ -142,8 +142,8 @@ std::optional<QStringList> frmUserEdit::UsersNamed(const QString& name) {
     QStringList keys;
     const bool read = Database::ForEachRow(
         QStringLiteral("SELECT USR_Id FROM TBL_Admin_User WHERE USR_Name = ? COLLATE NOCASE"), {name},
-        [&](const QSqlQuery& row) {
-            keys << row.value(0).toString();
+        [&](const Database::Row& row) {
+            keys << row.text(0);
             return true;
         });
     Database::CloseDatabase();

@@ -146,14 +146,8 @@ void frmUserList::SetCellStyle() {
     if (fpSpreadUser->maxRows() % 2 == 0) fpSpreadUser->setBackColor(HeaderGreen);
 }
 
-void frmUserList::writeRow(int row, const ClsUser& user, bool lockCells) {
-    fpSpreadUser->setText(NameColumn, row, user.UserName());
-    fpSpreadUser->setText(AuthColumn, row, UserRules::AuthText(user.UserAuth()));
-    fpSpreadUser->setText(DescColumn, row, user.UserDesc());
-    fpSpreadUser->setText(KeyColumn, row, user.UserID());
-    if (lockCells)
-        for (int c = NameColumn; c <= KeyColumn; ++c)
-            fpSpreadUser->setLock(c, row, true);
+std::array<QString, 4> frmUserList::rowTexts(const ClsUser& user) {
+    return {user.UserName(), UserRules::AuthText(user.UserAuth()), user.UserDesc(), user.UserID()};
 }
 
 void frmUserList::fill(const std::function<bool(const ClsUser&)>& listed, bool lockCells,
@@ -163,21 +157,34 @@ void frmUserList::fill(const std::function<bool(const ClsUser&)>& listed, bool l
     fpSpreadUser->setReDraw(false);
     const auto redraw = qScopeGuard([&] { fpSpreadUser->setReDraw(redrew); });
     const int active = fpSpreadUser->activeRow();
-    fpSpreadUser->setMaxRows(0);
     m_users.clear();
+    std::vector<const ClsUser*> shown;
     bool blankAfter = false;
-    const bool read = ClsUser().ForEachUser([&](const ClsUserPtr& user) {
-        m_users.push_back(user);
-        const bool matched = listed(*user);
-        if (matched) writeRow(fpSpreadUser->appendRow(), *user, lockCells);
-        // A search examines each user on a row of its own, which stays blank when he does not match,
-        // so its list ends on a blank row unless the last user matched.
-        blankAfter = trailingBlank && !matched;
-        return true;
-    });
-    if (blankAfter) fpSpreadUser->appendRow();
-    const int shown = fpSpreadUser->maxRows();
-    if (shown > 0) fpSpreadUser->setActiveCell(1, std::clamp(active, 1, shown));
+    bool read = false, returned = false;
+    {
+        // The users read are listed in one go, also when the reading ends early.
+        const auto list = qScopeGuard([&] {
+            const int rows = int(shown.size());
+            fpSpreadUser->fillRows(rows, rows + (returned && blankAfter ? 1 : 0),
+                                   [&](int r) { return rowTexts(*shown[size_t(r - 1)]); });
+            if (lockCells)
+                for (int r = 1; r <= rows; ++r)
+                    for (int c = NameColumn; c <= KeyColumn; ++c)
+                        fpSpreadUser->setLock(c, r, true);
+        });
+        read = ClsUser().ForEachUser([&](const ClsUserPtr& user) {
+            m_users.push_back(user);
+            const bool matched = listed(*user);
+            if (matched) shown.push_back(user.get());
+            // A search examines each user on a row of its own, which stays blank when he does not
+            // match, so its list ends on a blank row unless the last user matched.
+            blankAfter = trailingBlank && !matched;
+            return true;
+        });
+        returned = true;
+    }
+    const int rows = fpSpreadUser->maxRows();
+    if (rows > 0) fpSpreadUser->setActiveCell(1, std::clamp(active, 1, rows));
     if (!read) throw std::runtime_error("users unreadable");
 }
 

@@ -4,6 +4,8 @@
 #include "core/ClsUser.h"
 #include "frame/ChildForm.h"
 
+#include <array>
+
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -71,7 +73,7 @@ private:
     void buildControls();
     // Fills the list from the users the test lets through, streamed from the table.
     void fill(const std::function<bool(const ClsUser&)>& listed, bool lockCells, bool trailingBlank);
-    void writeRow(int row, const ClsUser& user, bool lockCells);
+    static std::array<QString, 4> rowTexts(const ClsUser& user);
     // The key in the hidden column of the active row; "" when there is none.
     QString activeKey() const;
     void openEditor(bool newMode, const ClsUserPtr& user);

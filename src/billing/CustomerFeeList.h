@@ -44,12 +44,15 @@ struct Statement {
 // its receipts of every year summed. The date conditions are the reader's (ForEachCustomer): the
 // dates are read as stored dates are, in whichever form they were stored.
 Statement BuildSelectSql(const Search& search);
+// How many customers that statement finds, for a grid to take its rows at once: as many as the
+// list shows or more, the date conditions being the reader's.
+Statement BuildCountSql(const Search& search);
 
 struct Customer {
     QString id;
     QVariant name;        // as stored, Null included
     QVariant monthlyFee;  // as stored
-    QVariant storedBegin; // the contract dates as stored
+    QVariant storedBegin; // a contract date that is no date, as stored (Null included)
     QVariant storedEnd;
     FeeModel::Terms terms; // a Null code is the empty text, a Null fee 0, a date that is none missing
     FeeModel::Figures figures;
@@ -64,9 +67,9 @@ bool MeetsDates(const Search& search, const FeeModel::Terms& terms);
 bool ForEachCustomer(const Search& search, const QDate& today, const ConnectionPtr& connection,
                      const std::function<void(const Customer&)>& visit);
 
-// A stored contract date as the list shows it: a date in its short form ("2008-1-5"), a text that
+// A contract date as the list shows it: a date in its short form ("2008-1-5"), a stored text that
 // is no date as it is stored, Null as the empty text.
-QString ShownDate(const QVariant& stored);
+QString ShownDate(const QDate& date, const QVariant& stored);
 // "2008-1-5   ～   2009-1-5": the begin as shown, as many blanks as make it up to eleven
 // characters, "～", the same blanks and the end as shown; empty without a begin.
 QString PeriodText(const QString& begin, const QString& end);

@@ -1,6 +1,7 @@
 #include "billing/FeeModel.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace FeeModel {
 
@@ -20,15 +21,29 @@ constexpr Method kMethods[] = {
 
 int stepOfCode(const QString& codeText) {
     for (const Method& m : kMethods)
-        if (codeText == QString::fromUtf16(m.code)) return m.step;
+        if (codeText == QStringView(m.code)) return m.step;
     return 0;
+}
+
+// The decimal digits of a number, at the end of the buffer; where they start.
+char16_t* digitsBefore(char16_t* end, int value) {
+    do {
+        *--end = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    return end;
 }
 
 } // namespace
 
 QString PayMethod(const QString& codeText) {
-    for (const Method& m : kMethods)
-        if (codeText == QString::fromUtf16(m.code)) return QString::fromUtf16(m.text);
+    // One copy of each name, shared by every row of a list.
+    static const QString names[] = {
+        QString::fromUtf16(kMethods[0].text), QString::fromUtf16(kMethods[1].text),
+        QString::fromUtf16(kMethods[2].text), QString::fromUtf16(kMethods[3].text)};
+    static_assert(std::size(names) == std::size(kMethods));
+    for (size_t i = 0; i < std::size(kMethods); ++i)
+        if (codeText == QStringView(kMethods[i].code)) return names[i];
     return QString();
 }
 
@@ -41,7 +56,7 @@ QString WholeCodeText(const QVariant& stored) {
 
 int StepMonths(const QString& methodText) {
     for (const Method& m : kMethods)
-        if (methodText == QString::fromUtf16(m.text)) return m.step;
+        if (methodText == QStringView(m.text)) return m.step;
     return 0;
 }
 
@@ -75,7 +90,18 @@ QString ShortDate(const QDate& date) {
     if (!date.isValid()) return QString();
     int y = 0, m = 0, d = 0;
     date.getDate(&y, &m, &d);
-    return QString::number(y) + QLatin1Char('-') + QString::number(m) + QLatin1Char('-') + QString::number(d);
+    if (y <= 0)
+        return QString::number(y) + QLatin1Char('-') + QString::number(m) + QLatin1Char('-') +
+               QString::number(d);
+    // Written back to front into one buffer: a list writes two of these a row.
+    char16_t buffer[24];
+    char16_t* const end = buffer + std::size(buffer);
+    char16_t* begin = digitsBefore(end, d);
+    *--begin = u'-';
+    begin = digitsBefore(begin, m);
+    *--begin = u'-';
+    begin = digitsBefore(begin, y);
+    return QString::fromUtf16(begin, end - begin);
 }
 
 int GetMonth(const QDate& from, const QDate& to) {

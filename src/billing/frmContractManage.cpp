@@ -134,19 +134,17 @@ void frmContractManage::ContractDataFill(const ContractRecord::Query& query) {
                 Database::CloseDatabase();
             });
             fpSpreadContr->setMaxRows(0);
-            read = Database::ForEachRow(query.statement, query.values, [&](const QSqlQuery& row) {
+            read = Database::ForEachRow(query.statement, query.values, [&](const Database::Row& row) {
                 listed = fpSpreadContr->appendRow();
-                for (int c = NumberColumn; c < DateColumn; ++c) {
-                    const QVariant v = row.value(c - 1);
-                    fpSpreadContr->setText(c, listed, v.isNull() ? QString() : v.toString());
-                }
+                for (int c = NumberColumn; c < DateColumn; ++c)
+                    fpSpreadContr->setText(c, listed, row.text(c - 1));
                 // The upload date in the form the console writes, whichever form it was stored in;
                 // a text that is no date as it is.
-                const QVariant stored = row.value(DateColumn - 1);
+                QString stored = row.text(DateColumn - 1);
                 const QDate date = StoredDate::DateOf(stored);
                 fpSpreadContr->setText(DateColumn, listed,
                                        date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd"))
-                                                      : stored.toString());
+                                                      : std::move(stored));
                 return true;
             });
             fpSpreadContr->setMaxRows(std::max(MinRows, listed));

@@ -191,15 +191,13 @@ void frmGatherDetailed::getDetail(const QString& yearText) {
         QStringLiteral(
             "SELECT DET_Month, DET_Fare FROM TBL_Income_Detail WHERE DET_Year = ? AND DET_CusId = ?"),
         {year, CusId.toLongLong()},
-        [&](const QSqlQuery& row) {
+        [&](const Database::Row& row) {
             bool ok = false;
-            const int month = row.value(0).toInt(&ok);
+            const qint64 month = row.integer(0, &ok);
             // A month outside the year is no row of this grid.
-            if (ok && month >= 1 && month <= 12) {
-                const QVariant fare = row.value(1);
-                fpSpread1->setText(ReceivedColumn, month,
-                                   fare.isNull() ? QString() : FeeModel::NumberText(fare.toDouble()));
-            }
+            if (ok && month >= 1 && month <= 12)
+                fpSpread1->setText(ReceivedColumn, int(month),
+                                   row.isNull(1) ? QString() : FeeModel::NumberText(row.real(1)));
             return true;
         },
         connection);

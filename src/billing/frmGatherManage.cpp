@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 using FailureTrap::RunCommand;
@@ -206,31 +207,48 @@ void frmGatherManage::getInfo() {
     m_arrears.clear();
     ConnectionPtr connection = Database::GetConnect(QStringLiteral("Admin"));
     if (!connection) return; // the connection said so itself
+    const L::Search search = SearchConditions();
+    // The grid takes the customers' rows at once, then their texts as they are read; the count
+    // leaves the date conditions out, so rows it counted and the reader passed over go at the end.
+    int counted = 0;
+    const L::Statement count = L::BuildCountSql(search);
+    // A table that cannot be counted cannot be listed either: it is reported once, as the list.
+    const bool countable = Database::ForEachRow(
+        count.text, count.values,
+        [&](const Database::Row& row) {
+            counted = int(std::clamp<qint64>(row.integer(0), 0, std::numeric_limits<int>::max()));
+            return false;
+        },
+        connection);
     int filled = 0;
     bool complete = false;
     {
-        // Painting is off for the fill and comes back on however it ends.
         fpSpread1->setReDraw(false);
-        const auto redraw = qScopeGuard([&] { fpSpread1->setReDraw(true); });
+        // However the reading ends, the connection is closed and the grid keeps the rows read, made up
+        // to the shortest list with empty rows, painting on again.
+        const auto done = qScopeGuard([&] {
+            Database::CloseConnect(connection);
+            fpSpread1->setMaxRows(std::max(ShownRows, filled));
+            // The current cell is the last one written, the key of the last customer.
+            fpSpread1->setCol(L::KeyColumn);
+            fpSpread1->setRow(std::max(filled, 1));
+            fpSpread1->setReDraw(true);
+        });
         fpSpread1->setMaxRows(0);
         fpSpread1->setRowHeight(-1, 12);
-        complete = L::ForEachCustomer(SearchConditions(), Seams::clock().today(), connection,
-                                      [&](const L::Customer& customer) {
-                                          filled = fpSpread1->appendRow();
-                                          if (filled == 1) enableCustomerCommands();
-                                          const L::RowTexts texts = L::Texts(customer);
-                                          for (int c = 1; c <= L::ColumnCount; ++c)
-                                              fpSpread1->setText(c, filled, texts[size_t(c - 1)]);
-                                          if (customer.figures.inArrears)
-                                              m_arrears << customer.name.toString();
-                                      });
-        // Empty rows make up the shortest list.
-        fpSpread1->setMaxRows(std::max(ShownRows, filled));
-        // The current cell is the last one written, the key of the last customer.
-        fpSpread1->setCol(L::KeyColumn);
-        fpSpread1->setRow(std::max(filled, 1));
+        fpSpread1->setMaxRows(std::max(ShownRows, counted));
+        complete =
+            countable &&
+            L::ForEachCustomer(search, Seams::clock().today(), connection, [&](const L::Customer& customer) {
+                // A customer added since the count gets a row of his own.
+                if (++filled > fpSpread1->maxRows()) fpSpread1->appendRow();
+                if (filled == 1) enableCustomerCommands();
+                L::RowTexts texts = L::Texts(customer);
+                for (int c = 1; c <= L::ColumnCount; ++c)
+                    fpSpread1->setText(c, filled, std::move(texts[size_t(c - 1)]));
+                if (customer.figures.inArrears) m_arrears << customer.name.toString();
+            });
     }
-    Database::CloseConnect(connection);
     if (!complete) throw std::runtime_error("收款列表读取失败。");
     if (filled > 0) return;
     frmLoading::ShowMessage(QStringLiteral("没有相关信息。"));

@@ -50,11 +50,11 @@ bool ClsUser::ForEachUser(const std::function<bool(const ClsUserPtr&)>& visit) c
     };
     const bool read = Database::ForEachRow(
         QStringLiteral("SELECT * FROM TBL_Admin_User"), {},
-        [&](const QSqlQuery& row) {
+        [&](const Database::Row& row) {
             auto user = std::make_shared<ClsUser>();
-            user->setUserID(row.value(QStringLiteral("USR_Id")).toString());
+            user->setUserID(row.text(row.columnIndex(QStringLiteral("USR_Id"))));
             user->setUserName(row.value(QStringLiteral("USR_Name")));
-            user->setStoredPwd(row.value(QStringLiteral("USR_Pwd")).toString());
+            user->setStoredPwd(row.text(row.columnIndex(QStringLiteral("USR_Pwd"))));
             user->setUserAuth(row.value(QStringLiteral("USR_Auth")));
             user->setUserDesc(row.value(QStringLiteral("USR_Desc")));
             user->setIsDefault(flag(row.value(QStringLiteral("USR_Default"))));

@@ -4,6 +4,7 @@
 #include "core/ModLog.h"
 #include "core/ProgramFolder.h"
 #include "core/Seams.h"
+#include "core/TextCodec.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -63,9 +64,32 @@ bool Connection::open(const QString& file, QString* description) {
     return true;
 }
 
+sqlite3* Connection::handle() const {
+    if (!m_open) return nullptr;
+    // The Qt driver of SQLite hands out the connection it holds.
+    const QVariant h = database().driver()->handle();
+    return h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
+               ? *static_cast<sqlite3* const*>(h.constData())
+               : nullptr;
+}
+
+Connection::LiveStatement::LiveStatement(Connection& connection) : m_connection(connection) {
+    m_connection.m_live.push_back(this);
+}
+
+Connection::LiveStatement::~LiveStatement() {
+    sqlite3_finalize(m_statement);
+    std::erase(m_connection.m_live, this);
+}
+
 void Connection::close() {
     if (!m_open) return;
     m_open = false;
+    // SQLite keeps a connection with statements still alive open; the readers' go first.
+    for (LiveStatement* live : m_live) {
+        sqlite3_finalize(live->get());
+        live->get() = nullptr;
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isValid()) db.close();
@@ -81,11 +105,7 @@ RepeatedStatement::RepeatedStatement(const ConnectionPtr& connection, const QStr
         m_error = QStringLiteral("连接已关闭");
         return;
     }
-    // The Qt driver of SQLite hands out the connection it holds.
-    const QVariant handle = connection->database().driver()->handle();
-    sqlite3* db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                      ? *static_cast<sqlite3* const*>(handle.constData())
-                      : nullptr;
+    sqlite3* db = connection->handle();
     if (!db) {
         m_error = QStringLiteral("不是 SQLite 连接");
         return;
@@ -173,15 +193,21 @@ bool openShared(const QString& name) {
     return false;
 }
 
-// Prepares and runs a statement; false with the description on failure. A number that is not
-// finite is never bound: the database would store NaN as Null and say nothing.
-bool run(QSqlQuery& query, const QString& statement, const QVariantList& values, QString* description) {
+// Whether every number among the values is finite; false with the description otherwise. Such a
+// number is never bound: the database would store NaN as Null and say nothing.
+bool finiteValues(const QVariantList& values, QString* description) {
     for (const QVariant& v : values)
         if ((v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) &&
             !std::isfinite(v.toDouble())) {
             *description = QStringLiteral("非有限的数值 ") + v.toString();
             return false;
         }
+    return true;
+}
+
+// Prepares and runs a statement; false with the description on failure.
+bool run(QSqlQuery& query, const QString& statement, const QVariantList& values, QString* description) {
+    if (!finiteValues(values, description)) return false;
     query.setForwardOnly(true);
     if (!query.prepare(statement)) {
         *description = query.lastError().text();
@@ -293,18 +319,194 @@ QString LikeContaining(const QString& text) {
     return u'%' + literal + u'%';
 }
 
+// ---- Row ----
+
+int Row::count() const {
+    return sqlite3_column_count(m_statement);
+}
+
+QString Row::name(int column) const {
+    if (column < 0 || column >= count()) return {};
+    // As Qt SQL names the fields of a record.
+    return QString::fromUtf8(sqlite3_column_name(m_statement, column)).remove(u'"');
+}
+
+int Row::columnIndex(const QString& wanted) const {
+    for (int c = 0; c < count(); ++c)
+        if (name(c).compare(wanted, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+
+// SQLite's type of the value; 0 beyond the last column. Each value is then read only with the
+// accessor of its own type, so that SQLite never converts it in place.
+int Row::typeOf(int column) const {
+    return column >= 0 && column < count() ? sqlite3_column_type(m_statement, column) : 0;
+}
+
+bool Row::isNull(int column) const {
+    const int type = typeOf(column);
+    return type == 0 || type == SQLITE_NULL;
+}
+
+QUtf8StringView Row::utf8(int column) const {
+    if (typeOf(column) != SQLITE_TEXT) return {};
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return QUtf8StringView(text ? text : "", sqlite3_column_bytes(m_statement, column));
+}
+
+QString Row::text(int column) const {
+    const int type = typeOf(column);
+    if (type == SQLITE_INTEGER) return QString::number(qlonglong(sqlite3_column_int64(m_statement, column)));
+    if (type != SQLITE_TEXT) return value(column).toString();
+    // The text first, then its length, as SQLite asks.
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    const int size = sqlite3_column_bytes(m_statement, column);
+    // An empty text is empty, not null, as Qt SQL reads it.
+    return size == 0 ? QString(QLatin1String("")) : TextCodec::fromUtf8(QByteArrayView(text, size));
+}
+
+qint64 Row::integer(int column, bool* ok) const {
+    if (typeOf(column) != SQLITE_INTEGER) return value(column).toLongLong(ok);
+    if (ok) *ok = true;
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double Row::real(int column, bool* ok) const {
+    const int type = typeOf(column);
+    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return value(column).toDouble(ok);
+    if (ok) *ok = true;
+    return type == SQLITE_FLOAT ? sqlite3_column_double(m_statement, column)
+                                : double(sqlite3_column_int64(m_statement, column));
+}
+
+QVariant Row::value(int column) const {
+    switch (typeOf(column)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(m_statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_statement, column);
+    case SQLITE_TEXT:
+        return text(column);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
+                          sqlite3_column_bytes(m_statement, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        return {};
+    }
+}
+
+QVariant Row::value(const QString& name) const {
+    return value(columnIndex(name));
+}
+
+namespace {
+
+// Whether Qt SQL binds the value as Null: nothing, or a null text, byte array, date or time.
+bool boundAsNull(const QVariant& v) {
+    if (v.isNull()) return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !v.toDateTime().isValid();
+    case QMetaType::QDate:
+        return !v.toDate().isValid();
+    case QMetaType::QTime:
+        return !v.toTime().isValid();
+    default:
+        return false;
+    }
+}
+
+// Binds one value as Qt's SQLite driver binds it, so that a statement finds the same rows whichever
+// way it runs. Texts are bound from the caller's values, which outlive the statement.
+int bind(sqlite3_stmt* statement, int index, const QVariant& v) {
+    if (boundAsNull(v)) return sqlite3_bind_null(statement, index);
+    const auto transient = [&](const QString& text) {
+        return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(char16_t)),
+                                   SQLITE_TRANSIENT);
+    };
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(v.constData());
+        return sqlite3_bind_blob(statement, index, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, index, v.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, index, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, index, v.toLongLong());
+    case QMetaType::QDateTime:
+        return transient(v.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QTime:
+        return transient(v.toTime().toString(u"hh:mm:ss.zzz"));
+    case QMetaType::QString: {
+        const auto* text = static_cast<const QString*>(v.constData());
+        return sqlite3_bind_text16(statement, index, text->utf16(), int(text->size() * sizeof(char16_t)),
+                                   SQLITE_STATIC);
+    }
+    default:
+        return transient(v.toString());
+    }
+}
+
+// Prepares one statement on the connection and binds its values; false with the reason.
+bool prepare(sqlite3* db, sqlite3_stmt*& statement, const QString& text, const QVariantList& values,
+             QString* why) {
+    if (!finiteValues(values, why)) return false;
+    const void* tail = nullptr;
+    if (sqlite3_prepare16_v2(db, text.utf16(), int(text.size() * sizeof(char16_t)), &statement, &tail) !=
+        SQLITE_OK) {
+        *why = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    // One statement only, as Qt SQL runs them: whatever follows it would be dropped unseen.
+    const qsizetype used = static_cast<const ushort*>(tail) - text.utf16();
+    if (!statement || !QStringView(text).mid(used).trimmed().isEmpty()) {
+        *why = statement ? QStringLiteral("一次只能执行一条语句") : QStringLiteral("没有语句");
+        return false;
+    }
+    if (sqlite3_bind_parameter_count(statement) != values.size()) {
+        *why = QStringLiteral("参数个数不符");
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        if (bind(statement, i + 1, values[i]) != SQLITE_OK) {
+            *why = QString::fromUtf8(sqlite3_errmsg(db));
+            return false;
+        }
+    return true;
+}
+
+} // namespace
+
 bool ForEachRow(const QString& statement, const QVariantList& values, const RowVisitor& visit,
                 const ConnectionPtr& connection) {
     const ConnectionPtr c = connection ? connection : SharedConnection();
     QString description = QStringLiteral("连接已关闭");
-    bool ok = c && c->isOpen();
-    if (ok) {
-        QSqlQuery query(c->database());
-        ok = run(query, statement, values, &description);
-        while (ok && query.next())
-            if (!visit(query)) return true;
-        if (ok && query.lastError().isValid()) {
-            description = query.lastError().text();
+    bool ok = false;
+    if (sqlite3* db = c ? c->handle() : nullptr) {
+        Connection::LiveStatement live(*c);
+        sqlite3_stmt*& s = live.get();
+        ok = prepare(db, s, statement, values, &description);
+        int result = SQLITE_DONE;
+        while (ok && (result = sqlite3_step(s)) == SQLITE_ROW) {
+            if (!visit(Row(s))) break;
+            if (!s) {
+                // The visitor closed the connection.
+                description = QStringLiteral("读取中连接已关闭");
+                ok = false;
+            }
+        }
+        if (ok && result != SQLITE_ROW && result != SQLITE_DONE) {
+            description = QString::fromUtf8(sqlite3_errmsg(db));
             ok = false;
         }
     }

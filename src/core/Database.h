@@ -10,7 +10,9 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 // A connection to one database file. The shared connection is one such object for the whole
@@ -29,11 +31,30 @@ public:
     void close();
     QString file() const { return m_file; }
     QSqlDatabase database() const;
+    // The SQLite connection the Qt driver holds, for statements stepped on SQLite's own interface;
+    // null while closed.
+    sqlite3* handle() const;
+
+    // A statement stepped on handle() while its owner reads it row by row. Closing the connection
+    // finalises it first (a reader's visitor may close the connection) and leaves it null.
+    class LiveStatement {
+    public:
+        explicit LiveStatement(Connection& connection);
+        ~LiveStatement();
+        LiveStatement(const LiveStatement&) = delete;
+        LiveStatement& operator=(const LiveStatement&) = delete;
+        sqlite3_stmt*& get() { return m_statement; }
+
+    private:
+        Connection& m_connection;
+        sqlite3_stmt* m_statement = nullptr;
+    };
 
 private:
     QString m_name;
     QString m_file;
     bool m_open = false;
+    std::vector<LiveStatement*> m_live;
 };
 using ConnectionPtr = std::shared_ptr<Connection>;
 
@@ -120,12 +141,42 @@ ConnectionPtr GetTemplateConnect(QString& path, int& kind);
 // otherwise or when it throws (the exception goes on to the caller). Answers whether it committed.
 bool InTransaction(const ConnectionPtr& connection, const std::function<bool()>& work);
 
-// A forward-only read of a statement's rows: each row is handed to `visit` as it comes, read with
-// row.value(column); the values are valid during the call only. `visit` answers false to stop early.
-// On the shared connection when no connection is given (it must be open). Answers whether the
-// statement ran to its end (or was stopped); a failure writes one log line and shows nothing.
-// Use it for lists of any length: no copy of the rows is made.
-using RowVisitor = std::function<bool(const QSqlQuery& row)>;
+// One row of a forward-only read (ForEachRow), read straight from SQLite's statement and valid
+// during the visit only. Numbers, texts and Null are read without a QVariant each; value() gives the
+// QVariant Qt SQL gives (a whole number as qlonglong, a real as double, a text as QString, a blob as
+// QByteArray, Null as a null QString) for callers that keep one. Columns count from 0; a column
+// beyond the last reads as an invalid value.
+class Row {
+public:
+    explicit Row(sqlite3_stmt* statement) : m_statement(statement) {}
+    int count() const;
+    QString name(int column) const;
+    // The column of that name, letter case aside; -1 when there is none.
+    int columnIndex(const QString& name) const;
+
+    bool isNull(int column) const;
+    // The stored bytes of a text value, without a copy; a null view for anything but a text.
+    QUtf8StringView utf8(int column) const;
+    // As value(column).toString(), without the QVariant: Null gives the null text.
+    QString text(int column) const;
+    // As value(column).toLongLong(ok) and value(column).toDouble(ok).
+    qint64 integer(int column, bool* ok = nullptr) const;
+    double real(int column, bool* ok = nullptr) const;
+    QVariant value(int column) const;
+    QVariant value(const QString& name) const;
+
+private:
+    int typeOf(int column) const;
+    sqlite3_stmt* m_statement;
+};
+
+// A forward-only read of a statement's rows on SQLite's own interface, on the connection the Qt
+// driver holds: each row is handed to `visit` as it comes. `visit` answers false to stop early.
+// The values are bound as Qt SQL binds them. On the shared connection when no connection is given
+// (it must be open). Answers whether the statement ran to its end (or was stopped); a failure
+// (the statement cannot run, a row cannot be read, the connection closes meanwhile) writes one log
+// line and shows nothing. Use it for lists of any length: no copy of the rows is made.
+using RowVisitor = std::function<bool(const Row& row)>;
 bool ForEachRow(const QString& statement, const QVariantList& values, const RowVisitor& visit,
                 const ConnectionPtr& connection = {});
 

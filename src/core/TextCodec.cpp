@@ -1,6 +1,7 @@
 #include "core/TextCodec.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <cerrno>
 #include <iconv.h>
 
@@ -42,6 +43,24 @@ QByteArray convert(const char* to, const char* from, QByteArrayView input, bool*
 } // namespace
 
 namespace TextCodec {
+
+QString fromUtf8(QByteArrayView bytes) {
+    bool ascii = true;
+    for (const char c : bytes)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return QString::fromLatin1(bytes);
+    // A UTF-8 byte never becomes more than one UTF-16 unit, whatever the bytes hold.
+    constexpr qsizetype Room = 512;
+    if (bytes.size() > Room) {
+        QString text = QString::fromUtf8(bytes);
+        text.squeeze();
+        return text;
+    }
+    QChar units[Room];
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end = utf8.appendToBuffer(units, bytes);
+    return QString(units, end - units);
+}
 
 QByteArray toAnsi(const QString& text) {
     return convert("GB18030", "UTF-8", text.toUtf8());

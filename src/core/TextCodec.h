@@ -16,6 +16,10 @@ QByteArray ansiToUtf8(QByteArrayView bytes);
 // character (where fromAnsi skips it).
 std::optional<QString> fromAnsiExactly(QByteArrayView bytes);
 
+// UTF-8 (as SQLite keeps texts) decoded into a text that takes only the room it needs, for lists
+// that keep many texts: QString::fromUtf8 keeps a unit a byte, three times what Chinese needs.
+QString fromUtf8(QByteArrayView bytes);
+
 // The first line of an ANSI text file, without its line break; the empty text when the file is
 // missing, empty or unreadable.
 QString readFirstAnsiLine(const QString& path);

@@ -24,8 +24,8 @@ const SelectDetailController::KindInfo& process() {
     return info;
 }
 
-QString cellText(const QVariant& v) {
-    return v.isNull() ? QString(QLatin1String("")) : v.toString();
+QString cellText(const Database::Row& row, int column) {
+    return row.isNull(column) ? QString(QLatin1String("")) : row.text(column);
 }
 
 } // namespace
@@ -97,10 +97,10 @@ SelectDetailController::SearchResult SelectDetailController::Search(const QStrin
     if (ModCommon::HasControlCharacter(typed)) return SearchResult::NotFound;
     if (!Database::OpenDatabase(QStringLiteral("admin"))) return SearchResult::NoDatabase;
     // Read forward only, straight into the list; the grid then shares these texts.
-    const bool read = Database::ForEachRow(s.text, s.values, [this](const QSqlQuery& record) {
+    const bool read = Database::ForEachRow(s.text, s.values, [this](const Database::Row& record) {
         Row row;
         for (int c = 0; c < ColumnCount; ++c)
-            row[c] = cellText(record.value(c));
+            row[c] = cellText(record, c);
         m_rows.push_back(std::move(row));
         return true;
     });

@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <algorithm>
+#include <span>
 
 using FailureTrap::RunCommand;
 using FailureTrap::Skip;
@@ -173,14 +174,8 @@ void frmSelectDetail::showSearch(SelectDetailController::SearchResult result) {
 void frmSelectDetail::fillResultGrid() {
     const int rows = m_ctl.RowCount();
     fpSpread1->setReDraw(false);
-    fpSpread1->setMaxRows(0);
-    fpSpread1->setMaxRows(rows);
     if (rows > ManyRows) fpSpread1->setScrollBars(SpreadGrid::ScrollBarsVertical);
-    for (int r = 1; r <= rows; ++r) {
-        const C::Row& row = m_ctl.Rows()[r - 1];
-        for (int c = 1; c <= C::ColumnCount; ++c)
-            fpSpread1->setText(c, r, row[c - 1]);
-    }
+    fpSpread1->fillRows(rows, 0, [&](int r) { return std::span(m_ctl.Rows()[r - 1]); });
     fpSpread1->setReDraw(true);
     if (rows > 0) fpSpread1->setActiveCell(1, 1);
     btnDel->setEnabled(m_ctl.DeleteEnabled());

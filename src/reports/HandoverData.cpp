@@ -46,8 +46,8 @@ QStringList WrapNamesContaining(const QString& text) {
             (plain ? QStringLiteral("ACC_AccountWrapName LIKE ? ESCAPE '\\'")
                    : QStringLiteral("instr(lower(ACC_AccountWrapName), lower(?)) > 0")),
         {plain ? Database::LikeContaining(text) : text},
-        [&](const QSqlQuery& row) {
-            names << row.value(0).toString();
+        [&](const Database::Row& row) {
+            names << row.text(0);
             return true;
         },
         connection);

@@ -18,30 +18,58 @@ QString order() {
 }
 
 // The users, operations and states of a log repeat endlessly: a listed text that was listed before
-// shares that copy, so a million rows keep a few hundred of them instead of millions. A column with
-// more distinct texts than half the table stops collecting them. The texts are short, so a plain
-// hash of their characters is far cheaper here than the seeded string hash of the Qt containers.
+// shares that copy, so a million rows keep a few hundred of them instead of millions, and a text
+// found again is known by its stored bytes without being decoded. The table grows with the texts it
+// holds; a column with more distinct texts than 4096 stops collecting them. The texts are short, so
+// a plain hash of their bytes is far cheaper here than the seeded hash of the Qt containers.
 class SharedTexts {
 public:
-    QString shared(const QString& text) {
-        if (m_full || text.isEmpty()) return text;
+    QString shared(const Database::Row& row, int column) {
+        const QUtf8StringView bytes = row.utf8(column);
+        if (m_full || bytes.isEmpty()) return row.text(column);
         quint32 hash = 2166136261u;
-        for (const QChar c : text)
-            hash = (hash ^ c.unicode()) * 16777619u;
-        for (size_t slot = hash & (Slots - 1);; slot = (slot + 1) & (Slots - 1)) {
-            QString& kept = m_table[slot];
-            if (kept.isNull()) {
-                kept = text;
-                m_full = ++m_count >= Slots / 2;
-                return text;
-            }
-            if (kept == text) return kept;
+        for (const char c : bytes)
+            hash = (hash ^ quint8(c)) * 16777619u;
+        Kept& kept = slot(hash, bytes);
+        if (kept.text.isNull()) {
+            kept = {QByteArray(bytes.data(), bytes.size()), row.text(column), hash};
+            const QString text = kept.text; // the table may move its slots
+            if (++m_count >= m_table.size() / 2) grow();
+            return text;
         }
+        return kept.text;
     }
 
 private:
-    static constexpr size_t Slots = 8192;
-    std::vector<QString> m_table = std::vector<QString>(Slots);
+    struct Kept {
+        QByteArray bytes;
+        QString text;
+        quint32 hash = 0;
+    };
+    static constexpr size_t MostSlots = 8192;
+
+    // The slot of the bytes: the one holding them, or the empty one where they would go.
+    Kept& slot(quint32 hash, QUtf8StringView bytes) {
+        const size_t mask = m_table.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Kept& kept = m_table[i];
+            if (kept.text.isNull() || (kept.hash == hash && QByteArrayView(kept.bytes) ==
+                                                                QByteArrayView(bytes.data(), bytes.size())))
+                return kept;
+        }
+    }
+    void grow() {
+        if (m_table.size() >= MostSlots) {
+            m_full = true;
+            return;
+        }
+        std::vector<Kept> old(m_table.size() * 2);
+        old.swap(m_table);
+        for (Kept& kept : old)
+            if (!kept.text.isNull()) slot(kept.hash, QUtf8StringView(kept.bytes)) = std::move(kept);
+    }
+
+    std::vector<Kept> m_table = std::vector<Kept>(64);
     size_t m_count = 0;
     bool m_full = false;
 };
@@ -132,15 +160,15 @@ bool Fill(SpreadGrid& grid, const Query& query, const ConnectionPtr& connection)
     int row = 0;
     const bool ok = Database::ForEachRow(
         query.text, query.values,
-        [&](const QSqlQuery& record) {
+        [&](const Database::Row& record) {
             if (++row > grid.maxRows()) {
                 // Rows are added a block at a time; the count is made exact at the end.
                 grid.setMaxRows(row + std::max(4096, row / 8));
             }
-            grid.setText(1, row, record.value(0).toString());
-            grid.setText(2, row, users.shared(record.value(1).toString()));
-            grid.setText(3, row, operations.shared(record.value(2).toString()));
-            grid.setText(4, row, states.shared(record.value(3).toString()));
+            grid.setText(1, row, record.text(0));
+            grid.setText(2, row, users.shared(record, 1));
+            grid.setText(3, row, operations.shared(record, 2));
+            grid.setText(4, row, states.shared(record, 3));
             return true;
         },
         connection);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 // The accountants' workload as the workload table holds it: one row per accountant, account set and
 // month, read for one year and a range of months, either by accountant or by account set and
@@ -54,15 +55,25 @@ class Industries {
 public:
     explicit Industries(std::function<void()> reportMissing) : m_report(std::move(reportMissing)) {}
     QString name(const QVariant& id);
+    // The same for a whole-number id, the form the table keeps.
+    QString name(qint64 id);
     // The name of one id on the shared connection (open); nothing when there is none or the
     // lookup cannot run.
     static std::optional<QString> lookUp(const QVariant& id);
 
 private:
+    QString found(const QVariant& id);
     std::function<void()> m_report;
     bool m_reported = false;
     QHash<QString, QString> m_names;
+    QHash<qint64, QString> m_numbers;
+    std::optional<std::pair<qint64, QString>> m_last;
 };
+
+// The statements of the two readings, in their order, and the values of their placeholders.
+QString AccountantStatement();
+QString WrapStatement();
+QVariantList PeriodValues(const Period& period);
 
 // Read on the shared connection, which must be open. False when the table cannot be read at all
 // (the data access logs why); BadValue when a row holds a value the statistics cannot use, after

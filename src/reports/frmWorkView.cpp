@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <algorithm>
+#include <initializer_list>
 
 using FailureTrap::Skip;
 
@@ -58,22 +59,17 @@ SpreadGrid* newGrid(QWidget* parent, const char* name, std::initializer_list<Col
 }
 
 // A total label: its text read as a number, the amount added, the sum written back.
-void addToTotal(QLabel* label, qint64 amount) {
-    const double sum = label->text().toDouble() + double(amount);
+void addToTotal(QLabel* label, double amount) {
+    const double sum = label->text().toDouble() + amount;
     label->setText(QString::number(sum, 'g', 15));
 }
 
-// Writes a row of the statistics into the grid: row `number`, growing the grid past its minimum.
-void writeRow(SpreadGrid* grid, int number, const QStringList& values) {
-    if (number > frmWorkView::MinRows) grid->setMaxRows(number);
-    for (int c = 0; c < values.size(); ++c)
-        grid->setText(c + 1, number, values[c]);
-}
-
-// An empty grid of the minimum rows.
-void emptyGrid(SpreadGrid* grid) {
-    grid->setMaxRows(0);
-    grid->setMaxRows(frmWorkView::MinRows);
+// Appends a row of the statistics to the grid.
+void addRow(SpreadGrid* grid, std::initializer_list<QString> texts) {
+    const int row = grid->appendRow();
+    int c = 0;
+    for (const QString& text : texts)
+        grid->setText(++c, row, text);
 }
 
 } // namespace
@@ -312,43 +308,50 @@ void frmWorkView::bindView(SpreadGrid* grid, const QString& view, const QString&
                            const QString& firstMonth, const QString& lastMonth, const ViewReader& read) {
     grid->setReDraw(false);
     fillView([&] {
-        emptyGrid(grid);
+        grid->setMaxRows(0);
         const auto period = openPeriod(view, year, firstMonth, lastMonth);
         if (!period) return;
         WorkloadStats::Industries own([] { ModCommon::ShowInternalError(); });
         read(*period, m_industries ? *m_industries : own);
     });
+    // Empty rows make up the shortest list, also after a failure.
+    grid->setMaxRows(std::max(grid->maxRows(), MinRows));
     grid->setReDraw(true);
 }
 
 void frmWorkView::bindAccData(const QString& year, const QString& firstMonth, const QString& lastMonth) {
+    // The totals are summed as the rows come and written once.
+    double sets = 0, bills = 0, receipts = 0;
     bindView(fpSpreadAcc, QStringLiteral("bindAccData"), year, firstMonth, lastMonth,
              [&](const WorkloadStats::Period& period, WorkloadStats::Industries& industries) {
-                 int number = 0;
                  WorkloadStats::ByAccountant(period, industries, [&](const WorkloadStats::AccountantRow& r) {
-                     writeRow(fpSpreadAcc, ++number,
-                              {r.name, QString::number(r.wrapCount), QString::number(r.billSum),
-                               QString::number(r.receiptSum), r.industry1, r.industry2});
-                     addToTotal(lblAccWrapTotal, r.wrapCount);
-                     addToTotal(lblAccBillTotal, r.billSum);
-                     addToTotal(lblAccRecTotal, r.receiptSum);
+                     addRow(fpSpreadAcc, {r.name, QString::number(r.wrapCount), QString::number(r.billSum),
+                                          QString::number(r.receiptSum), r.industry1, r.industry2});
+                     sets += double(r.wrapCount);
+                     bills += double(r.billSum);
+                     receipts += double(r.receiptSum);
                  });
              });
+    addToTotal(lblAccWrapTotal, sets);
+    addToTotal(lblAccBillTotal, bills);
+    addToTotal(lblAccRecTotal, receipts);
 }
 
 void frmWorkView::bindWrapData(const QString& year, const QString& firstMonth, const QString& lastMonth) {
+    double bills = 0, receipts = 0;
     bindView(fpSpreadWrap, QStringLiteral("bindWrapData"), year, firstMonth, lastMonth,
              [&](const WorkloadStats::Period& period, WorkloadStats::Industries& industries) {
-                 int number = 0;
                  WorkloadStats::ByWrap(period, industries, [&](const WorkloadStats::WrapRow& r) {
-                     writeRow(fpSpreadWrap, ++number,
-                              {QStringLiteral("0"), r.wrapName, r.location, r.accountant,
-                               r.receiptsCollected ? QStringLiteral("是") : QStringLiteral("否"),
-                               QString::number(r.billSum), QString::number(r.receiptSum), r.industry});
-                     addToTotal(lblWrapTotalBill, r.billSum);
-                     addToTotal(lblWrapTotalRec, r.receiptSum);
+                     addRow(fpSpreadWrap,
+                            {QStringLiteral("0"), r.wrapName, r.location, r.accountant,
+                             r.receiptsCollected ? QStringLiteral("是") : QStringLiteral("否"),
+                             QString::number(r.billSum), QString::number(r.receiptSum), r.industry});
+                     bills += double(r.billSum);
+                     receipts += double(r.receiptSum);
                  });
              });
+    addToTotal(lblWrapTotalBill, bills);
+    addToTotal(lblWrapTotalRec, receipts);
 }
 
 // --- keys and size ---

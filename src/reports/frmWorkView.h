@@ -76,8 +76,8 @@ private:
     void InitMonthList();
     // Runs one view's filling; a failure shows the internal-error box and ends that view only.
     void fillView(const std::function<void()>& fill);
-    // One view's refresh: its grid emptied to the minimum rows, the period read from the texts, then
-    // `read` streams the statistics into it while the grid does not redraw.
+    // One view's refresh: its grid emptied, the period read from the texts, then `read` streams the
+    // statistics into it while the grid does not redraw; empty rows make up the minimum.
     using ViewReader = std::function<void(const WorkloadStats::Period&, WorkloadStats::Industries&)>;
     void bindView(SpreadGrid* grid, const QString& view, const QString& year, const QString& firstMonth,
                   const QString& lastMonth, const ViewReader& read);

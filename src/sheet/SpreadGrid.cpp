@@ -714,10 +714,10 @@ void SpreadGrid::deleteRows(int row, int count) {
     if (current.isValid()) m_view->setCurrentIndex(m_model->index(current.row(), current.column()));
 }
 
-void SpreadGrid::setText(int col, int row, const QString& text) {
+void SpreadGrid::setText(int col, int row, QString text) {
     const bool notify = m_reDraw && m_view->isVisible();
     if (!notify && row >= 1 && col >= 1) m_dirty = true;
-    m_model->setText(col, row, text, notify);
+    m_model->setText(col, row, std::move(text), notify);
     markFit();
 }
 

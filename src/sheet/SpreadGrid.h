@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <type_traits>
 #include <vector>
 
 class QTableView;
@@ -63,16 +65,39 @@ public:
     // of any length keeps one copy of each text and tells the view once:
     //     grid.setReDraw(false);
     //     grid.setMaxRows(0);
-    //     Database::ForEachRow(sql, values, [&](const QSqlQuery& q) {
+    //     Database::ForEachRow(sql, values, [&](const Database::Row& row) {
     //         const int r = grid.appendRow();
     //         for (int c = 1; c <= columns; ++c)
-    //             grid.setText(c, r, q.value(c - 1).toString());
+    //             grid.setText(c, r, row.text(c - 1));
     //         return true;
     //     });
     //     grid.setReDraw(true);
     int appendRow();
     // The same with the texts of its first cells.
     int appendRow(const QStringList& texts);
+
+    // --- filling a list whose row count is known ---
+    // Empties the grid, sets its row count once (`rows`, at least `minRows`) and writes the texts of
+    // rows 1 to `rows` from column 1 on, textsOf(r) giving row r's (any range of QString); painting
+    // stays off meanwhile. Texts the range lets change are moved into the grid, so that a list read
+    // into a buffer first keeps one copy of each:
+    //     grid.fillRows(int(list.size()), 30, [&](int r) { return std::span(list[r - 1]); });
+    template <class TextsOf> void fillRows(int rows, int minRows, TextsOf&& textsOf) {
+        const bool redraw = reDraw();
+        setReDraw(false);
+        setMaxRows(0);
+        setMaxRows(std::max(rows, minRows));
+        for (int r = 1; r <= rows; ++r) {
+            int c = 0;
+            for (auto&& text : textsOf(r)) {
+                if constexpr (std::is_const_v<std::remove_reference_t<decltype(text)>>)
+                    setText(++c, r, text);
+                else
+                    setText(++c, r, std::move(text));
+            }
+        }
+        setReDraw(redraw);
+    }
 
     // --- the current cell, used by the property-style calls without coordinates ---
     int col() const { return m_col; }
@@ -82,7 +107,7 @@ public:
     QString text() const { return text(m_col, m_row); }
     void setText(const QString& text) { setText(m_col, m_row, text); }
     QString text(int col, int row) const { return m_model->text(col, row); }
-    void setText(int col, int row, const QString& text);
+    void setText(int col, int row, QString text);
 
     // --- the active (highlighted) cell ---
     void setActiveCell(int col, int row); // -1, -1: none

@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+QString shownAs(const CellKind& kind, QString text);
+} // namespace
+
 // ---------------------------------------------------------------- SpreadModel
 
 SpreadModel::SpreadModel(QObject* parent) : QAbstractTableModel(parent) {
@@ -229,7 +233,7 @@ QString SpreadModel::text(int col, int row) const {
     return m_text[size_t(slotOf(col, row))];
 }
 
-void SpreadModel::setText(int col, int row, const QString& text, bool notify) {
+void SpreadModel::setText(int col, int row, QString text, bool notify) {
     if (row == 0) {
         setColHeaderText(0, col, text);
         return;
@@ -251,10 +255,8 @@ void SpreadModel::setText(int col, int row, const QString& text, bool notify) {
     }
     if (!kind) kind = m_colFmt[size_t(col)].kind ? &*m_colFmt[size_t(col)].kind : &*m_sheetFmt.kind;
     QString& slot = m_text[size_t(slotOf(col, row))];
-    if (kind->type == CellKind::Number || kind->type == CellKind::Date)
-        slot = normalise(*kind, text);
-    else
-        slot = text;
+    slot = kind->type == CellKind::Number || kind->type == CellKind::Date ? shownAs(*kind, std::move(text))
+                                                                          : std::move(text);
     if (notify && row <= m_viewRows) {
         const QModelIndex i = createIndex(row - 1, col - 1);
         emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
@@ -689,9 +691,42 @@ static QDate typedDate(const QString& text) {
                  m.captured(compact ? 5 : 3).toInt());
 }
 
-QString SpreadModel::normalise(const CellKind& kind, const QString& text) {
+namespace {
+
+// A number as lists write it, a whole number or one with the cell's decimals, needs no reading as a
+// double to show as the cell shows it: it stays as it is or gets its zeros. Any other text is read,
+// and so are amounts so large (or a zero so negative) that the reading would change them.
+enum class Plain { No, AsItIs, WantsZeros };
+Plain plainNumber(QStringView t, int decimals) {
+    qsizetype i = t.startsWith(u'-') ? 1 : 0;
+    const qsizetype first = i;
+    while (i < t.size() && t[i] >= u'0' && t[i] <= u'9')
+        ++i;
+    const qsizetype whole = i - first;
+    if (whole == 0 || whole > 13 || (whole > 1 && t[first] == u'0') || (first == 1 && t[first] == u'0'))
+        return Plain::No;
+    if (i == t.size()) return decimals > 0 ? Plain::WantsZeros : Plain::AsItIs;
+    if (decimals <= 0 || t[i] != u'.' || t.size() - i - 1 != decimals) return Plain::No;
+    for (++i; i < t.size(); ++i)
+        if (t[i] < u'0' || t[i] > u'9') return Plain::No;
+    return Plain::AsItIs;
+}
+
+// The text as a cell of that kind shows it.
+QString shownAs(const CellKind& kind, QString text) {
     if (text.isEmpty()) return text;
     if (kind.type == CellKind::Number) {
+        switch (plainNumber(text, kind.decimals)) {
+        case Plain::AsItIs:
+            return text;
+        case Plain::WantsZeros:
+            // A text of the caller's own grows where it is.
+            text.append(u'.');
+            text.resize(text.size() + kind.decimals, u'0');
+            return text;
+        case Plain::No:
+            break;
+        }
         const std::optional<double> v = finiteNumber(text);
         return v ? QString::number(*v, 'f', kind.decimals) : text;
     }
@@ -701,6 +736,12 @@ QString SpreadModel::normalise(const CellKind& kind, const QString& text) {
         return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : text;
     }
     return text;
+}
+
+} // namespace
+
+QString SpreadModel::normalise(const CellKind& kind, const QString& text) {
+    return shownAs(kind, text);
 }
 
 std::optional<QString> SpreadModel::acceptInput(const CellKind& kind, const QString& text) {

@@ -90,7 +90,7 @@ public:
     // --- text ---
     QString text(int col, int row) const;
     // Stores the text as code writes it: a number cell keeps two decimals, a date cell Y-M-D.
-    void setText(int col, int row, const QString& text, bool notify = true);
+    void setText(int col, int row, QString text, bool notify = true);
     QString rowHeaderText(int index, int row) const;
     void setRowHeaderText(int index, int row, const QString& text);
     QString colHeaderText(int tier, int col) const;

@@ -1,9 +1,11 @@
 #include "billing/CheckedDatePicker.h"
+#include "core/TextCodec.h"
 #include "core/Database.h"
 #include "frame/frmLoading.h"
 #include "test_billing_fixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -412,10 +414,34 @@ TEST_F(GatherManageWindow, KeysMoveOnAndClose) {
 TEST_F(GatherManageWindow, AListThatCannotBeReadIsAnInternalErrorOfTheSearch) {
     frmGatherManage* w = openList();
     ASSERT_TRUE(w);
+    for (int id = 1; id <= 40; ++id)
+        execAdmin(qs("INSERT INTO TBL_Income_Basic (CUS_Id, CUS_Name) VALUES (?, ?)"),
+                  {id, qs("客户%1").arg(id)});
     execAdmin(qs("DROP TABLE TBL_Income_Detail"));
     seams->messages->shown.clear();
     w->btnSearch->click();
     EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
+    // The customers are still counted: the rows taken for them go again, the shortest list stays.
+    EXPECT_EQ(w->fpSpread1->maxRows(), 30);
+    EXPECT_TRUE(w->fpSpread1->text(1, 1).isEmpty());
+}
+
+// Customers that cannot even be counted are the same failure of the search, logged once.
+TEST_F(GatherManageWindow, CustomersThatCannotBeCountedAreOneFailureLoggedOnce) {
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    execAdmin(qs("DROP TABLE TBL_Income_Basic"));
+    QDir(file(qs("Logs"))).removeRecursively();
+    seams->messages->shown.clear();
+    w->btnSearch->click();
+    EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
+    EXPECT_EQ(w->fpSpread1->maxRows(), 30);
+    QString log;
+    for (const QFileInfo& f : QDir(file(qs("Logs"))).entryInfoList(QDir::Files)) {
+        QFile day(f.filePath());
+        if (day.open(QIODevice::ReadOnly)) log += TextCodec::fromAnsi(day.readAll());
+    }
+    EXPECT_EQ(log.count(qs("   ForEachRow    ")), 1) << log.toStdString();
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <limits>
+#include <stdexcept>
 #include <cmath>
 
 namespace {
@@ -210,6 +212,11 @@ TEST_F(DatabaseTest, ANumberThatIsNotFiniteIsNeverBound) {
             0);
         EXPECT_TRUE(failed);
         EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("更新数据库失败。程序发生内部错误！")});
+        // Nor by the forward-only reader, whose statement may write too.
+        EXPECT_FALSE(Database::ForEachRow(
+            QStringLiteral("INSERT INTO TBL_Income_Detail (DET_CusId, DET_Year, DET_Month, DET_Fare) "
+                           "VALUES (1, 2008, 2, ?)"),
+            {value}, [](const Database::Row&) { return true; }, c));
     }
     EXPECT_EQ(Database::GetFirstValue(QStringLiteral("SELECT count(*) FROM TBL_Income_Detail"), c),
               QStringLiteral("0"));
@@ -225,15 +232,15 @@ TEST_F(DatabaseTest, ForEachRowHandsOverEveryRowInOrderAndStopsWhenAsked) {
     QStringList seen;
     EXPECT_TRUE(Database::ForEachRow(
         QStringLiteral("SELECT KND_Name FROM TBL_Kind WHERE KND_ID >= ? ORDER BY KND_ID"), {2},
-        [&](const QSqlQuery& row) {
-            seen << row.value(0).toString();
+        [&](const Database::Row& row) {
+            seen << row.text(0);
             return true;
         }));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("行业2"), QStringLiteral("行业3"), QStringLiteral("行业4"),
                                  QStringLiteral("行业5")}));
     int visits = 0;
     EXPECT_TRUE(Database::ForEachRow(QStringLiteral("SELECT KND_ID FROM TBL_Kind"), {},
-                                     [&](const QSqlQuery&) { return ++visits < 2; }));
+                                     [&](const Database::Row&) { return ++visits < 2; }));
     EXPECT_EQ(visits, 2);
 }
 
@@ -241,10 +248,223 @@ TEST_F(DatabaseTest, ForEachRowThatCannotRunIsLoggedAndShowsNothing) {
     ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("Admin")));
     int visits = 0;
     EXPECT_FALSE(Database::ForEachRow(QStringLiteral("SELECT nothing FROM TBL_Missing"), {},
-                                      [&](const QSqlQuery&) { return ++visits > 0; }));
+                                      [&](const Database::Row&) { return ++visits > 0; }));
     EXPECT_EQ(visits, 0);
     EXPECT_TRUE(seams->messages->shown.isEmpty());
     EXPECT_TRUE(todaysLog().contains(QStringLiteral("ForEachRow"))) << todaysLog().toStdString();
+}
+
+// Every kind of stored value reaches a reader as Qt SQL hands it over, whichever accessor reads it.
+TEST_F(DatabaseTest, ForEachRowReadsEveryKindOfValueAsQtSqlDoes) {
+    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("Admin")));
+    const char* const values[] = {"NULL",
+                                  "42",
+                                  "-7",
+                                  "9007199254740993", // beyond a double's whole numbers
+                                  "9223372036854775807",
+                                  "2.5",
+                                  "3.0",
+                                  "1e300",
+                                  "'行业'",
+                                  "''",
+                                  "'12'",
+                                  "' 12 '",
+                                  "'2.5'",
+                                  "'a' || char(0) || 'b'",
+                                  "'𠀀'",
+                                  "x'00ff'"};
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        const QString statement =
+            QStringLiteral("SELECT ") + QString::fromUtf8(value) + QStringLiteral(" AS v");
+        const RecordsetPtr rs = Database::OpenRecordset(statement);
+        ASSERT_TRUE(rs);
+        ASSERT_EQ(rs->RecordCount(), 1);
+        const QVariant qt = rs->Value(0, 0);
+        int visits = 0;
+        EXPECT_TRUE(Database::ForEachRow(statement, {}, [&](const Database::Row& row) {
+            ++visits;
+            EXPECT_EQ(row.count(), 1);
+            EXPECT_EQ(row.name(0), QStringLiteral("v"));
+            EXPECT_EQ(row.columnIndex(QStringLiteral("V")), 0);
+            const QVariant v = row.value(0);
+            EXPECT_EQ(v.typeId(), qt.typeId());
+            EXPECT_EQ(v.isNull(), qt.isNull());
+            EXPECT_EQ(v, qt);
+            EXPECT_EQ(row.value(QStringLiteral("v")), qt);
+            EXPECT_EQ(row.isNull(0), qt.isNull());
+            EXPECT_EQ(row.text(0), qt.toString());
+            EXPECT_EQ(row.text(0).isNull(), qt.toString().isNull());
+            bool ok = false, qtOk = false;
+            EXPECT_EQ(row.integer(0, &ok), qt.toLongLong(&qtOk));
+            EXPECT_EQ(ok, qtOk);
+            EXPECT_EQ(row.real(0, &ok), qt.toDouble(&qtOk));
+            EXPECT_EQ(ok, qtOk);
+            // Only a text hands over its bytes.
+            const QUtf8StringView bytes = row.utf8(0);
+            if (qt.typeId() == QMetaType::QString && !qt.isNull())
+                EXPECT_EQ(QByteArray(bytes.data(), bytes.size()), qt.toString().toUtf8());
+            else
+                EXPECT_TRUE(bytes.isNull());
+            // A column beyond the last is nothing.
+            EXPECT_FALSE(row.value(1).isValid());
+            EXPECT_TRUE(row.isNull(1));
+            EXPECT_TRUE(row.text(1).isNull());
+            EXPECT_FALSE(row.value(QStringLiteral("none")).isValid());
+            return true;
+        }));
+        EXPECT_EQ(visits, 1);
+    }
+}
+
+// A value is bound as Qt SQL binds it, so a statement finds the same rows whichever way it runs.
+TEST_F(DatabaseTest, ForEachRowBindsEveryKindOfValueAsQtSqlDoes) {
+    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("Admin")));
+    const QVariantList values{QVariant(),
+                              QString(),
+                              QStringLiteral(""),
+                              QStringLiteral("行业's"),
+                              7,
+                              -1,
+                              (qlonglong(1) << 40) + 5,
+                              std::numeric_limits<qlonglong>::min(),
+                              4000000000u,
+                              2.5,
+                              true,
+                              QDate(2009, 6, 10),
+                              QDate(),
+                              QDateTime(QDate(2009, 6, 10), QTime(14, 3, 5)),
+                              QTime(14, 3, 5),
+                              QByteArray("\0x", 2),
+                              QByteArray()};
+    const QString statement = QStringLiteral("SELECT typeof(?), ?");
+    for (const QVariant& value : values) {
+        SCOPED_TRACE(value.typeName() ? value.typeName() : "invalid");
+        const RecordsetPtr rs = Database::OpenRecordset(statement, {value, value});
+        ASSERT_TRUE(rs);
+        ASSERT_EQ(rs->RecordCount(), 1);
+        bool visited = false;
+        EXPECT_TRUE(Database::ForEachRow(statement, {value, value}, [&](const Database::Row& row) {
+            visited = true;
+            EXPECT_EQ(row.value(0), rs->Value(0, 0));
+            EXPECT_EQ(row.value(1), rs->Value(0, 1));
+            EXPECT_EQ(row.value(1).typeId(), rs->Value(0, 1).typeId());
+            return true;
+        }));
+        EXPECT_TRUE(visited);
+    }
+}
+
+// Keys are 64-bit numbers to SQLite: one beyond 32 bits is found by a bound key and read back whole.
+TEST_F(DatabaseTest, ForEachRowFindsAndReadsKeysBeyondThirtyTwoBits) {
+    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("Admin")));
+    const qlonglong key = (qlonglong(1) << 40) + 5;
+    ASSERT_EQ(Database::ExecuteSql(QStringLiteral("INSERT INTO TBL_Kind (KND_ID, KND_Name) VALUES (?, ?)"),
+                                   {key, QStringLiteral("远")}),
+              1);
+    QStringList seen;
+    EXPECT_TRUE(Database::ForEachRow(QStringLiteral("SELECT KND_ID, KND_Name FROM TBL_Kind WHERE KND_ID = ?"),
+                                     {key}, [&](const Database::Row& row) {
+                                         bool ok = false;
+                                         EXPECT_EQ(row.integer(0, &ok), key);
+                                         EXPECT_TRUE(ok);
+                                         seen << row.text(0) << row.text(1);
+                                         return true;
+                                     }));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("1099511627781"), QStringLiteral("远")}));
+}
+
+// What Qt SQL refuses, the reader refuses too: each is one log line in the usual form, no box, and
+// no statement runs in part.
+TEST_F(DatabaseTest, ForEachRowRefusesWhatQtSqlRefusesAndLogsIt) {
+    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("Admin")));
+    for (int i = 1; i <= 3; ++i)
+        Database::ExecuteSql(QStringLiteral("INSERT INTO TBL_Kind (KND_ID, KND_Name) VALUES (?, 'k')"), {i});
+    struct Case {
+        const char* what;
+        QString statement;
+        QVariantList values;
+        int visits; // rows handed over before the failure
+    };
+    const Case cases[] = {
+        {"no such table", QStringLiteral("SELECT nothing FROM TBL_Missing"), {}, 0},
+        {"a value too few", QStringLiteral("SELECT KND_ID FROM TBL_Kind WHERE KND_ID = ?"), {}, 0},
+        {"a value too many", QStringLiteral("SELECT KND_ID FROM TBL_Kind WHERE KND_ID = ?"), {1, 2}, 0},
+        {"two statements", QStringLiteral("SELECT KND_ID FROM TBL_Kind; DELETE FROM TBL_Kind"), {}, 0},
+        {"no statement", QStringLiteral("  "), {}, 0},
+        {"a row that cannot be read",
+         QStringLiteral("SELECT CASE WHEN KND_ID < 3 THEN KND_ID ELSE abs(-9223372036854775807 - 1) END "
+                        "FROM TBL_Kind ORDER BY KND_ID"),
+         {},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file(QStringLiteral("Logs/20090610.log")));
+        EXPECT_EQ(Database::OpenRecordset(c.statement, c.values), nullptr) << "Qt SQL refuses it as well";
+        int visits = 0;
+        EXPECT_FALSE(Database::ForEachRow(c.statement, c.values, [&](const Database::Row&) {
+            ++visits;
+            return true;
+        }));
+        EXPECT_EQ(visits, c.visits);
+        const QStringList lines = todaysLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].startsWith(
+            QStringLiteral("20090610 14:03:05       2009-6-10 14:03:05   ForEachRow    ")))
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral("   ") + c.statement)) << lines[0].toStdString();
+    }
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
+    EXPECT_EQ(queryAdmin(QStringLiteral("SELECT count(*) FROM TBL_Kind")), QVariantList{3});
+    // A closed connection is a failure of the same kind.
+    Database::CloseDatabase();
+    QFile::remove(file(QStringLiteral("Logs/20090610.log")));
+    EXPECT_FALSE(
+        Database::ForEachRow(QStringLiteral("SELECT 1"), {}, [](const Database::Row&) { return true; }));
+    EXPECT_TRUE(todaysLog().contains(QStringLiteral("   ForEachRow    ")));
+}
+
+// A reader's statement ends with the reading, however the reading ends: the visitor throwing, or
+// closing the connection under it. The file is free again afterwards, for a writer of its own.
+TEST_F(DatabaseTest, ForEachRowLeavesNothingOpenWhenItsVisitorThrowsOrClosesTheConnection) {
+    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("Admin")));
+    for (int i = 1; i <= 3; ++i)
+        Database::ExecuteSql(QStringLiteral("INSERT INTO TBL_Kind (KND_ID, KND_Name) VALUES (?, 'k')"), {i});
+    const QString all = QStringLiteral("SELECT KND_ID FROM TBL_Kind ORDER BY KND_ID");
+    const auto fileIsFree = [&] {
+        QString path = file(QStringLiteral("DB/Admin.zov"));
+        int kind = 0;
+        ConnectionPtr own = Database::GetTemplateConnect(path, kind);
+        if (!own) return false;
+        // A write waits for no reader left on the shared connection.
+        const bool free =
+            Database::ExecuteOnConnect(QStringLiteral("DELETE FROM TBL_Kind WHERE KND_ID = 3"), own) == 1;
+        Database::CloseConnect(own);
+        return free;
+    };
+    int visits = 0;
+    EXPECT_THROW(Database::ForEachRow(all, {},
+                                      [&](const Database::Row&) -> bool {
+                                          if (++visits == 2) throw std::runtime_error("visitor");
+                                          return true;
+                                      }),
+                 std::runtime_error);
+    EXPECT_EQ(visits, 2);
+    EXPECT_TRUE(Database::SharedConnection()->isOpen());
+    EXPECT_TRUE(fileIsFree());
+
+    visits = 0;
+    EXPECT_FALSE(Database::ForEachRow(all, {}, [&](const Database::Row&) {
+        ++visits;
+        Database::CloseDatabase();
+        return true;
+    }));
+    EXPECT_EQ(visits, 1);
+    EXPECT_TRUE(todaysLog().contains(QStringLiteral("   ForEachRow    ")));
+    EXPECT_TRUE(seams->messages->shown.isEmpty());
+    ASSERT_TRUE(Database::OpenDatabase(QStringLiteral("Admin")));
+    EXPECT_EQ(queryAdmin(QStringLiteral("SELECT count(*) FROM TBL_Kind")), QVariantList{2});
 }
 
 TEST_F(DatabaseTest, TransactionRollsBackWhenTheWorkFails) {

@@ -48,6 +48,23 @@ TEST(KeyFilters, NullToEmpty) {
     EXPECT_EQ(ModCommon::NullToEmpty(5).metaType(), QMetaType::fromType<int>());
 }
 
+// A text decoded for a list is the text QString::fromUtf8 gives, in no more room than it needs.
+TEST(Utf8Texts, DecodeAsQtDoesAtTheirOwnLength) {
+    const QString many = QString(300, QChar(u'账'));
+    const QByteArray texts[] = {QByteArray("2009-06-10 14:03:05"),
+                                QByteArray(),
+                                QStringLiteral("深圳12345贸易有限公司").toUtf8(),
+                                QStringLiteral("𠀀a😀").toUtf8(),
+                                QByteArray("\xef\xbb\xbf") + QStringLiteral("行").toUtf8(),
+                                QByteArray("a\0b", 3),
+                                many.toUtf8()};
+    for (const QByteArray& bytes : texts) {
+        const QString text = TextCodec::fromUtf8(bytes);
+        EXPECT_EQ(text, QString::fromUtf8(bytes)) << bytes.toHex().toStdString();
+        EXPECT_LE(text.capacity(), text.size() + 1) << bytes.toHex().toStdString();
+    }
+}
+
 TEST(NormalizeUrl, KeepsTheSchemeAndFoldsLaterDoubleSlashes) {
     const struct {
         const char* in;

@@ -94,6 +94,28 @@ TEST_F(LogWindowTest, FortyRowsAreListedOldestFirstAndTheSameTimeKeepsTheStoredO
     EXPECT_EQ(borders(w, 4, 40), BorderAll);
 }
 
+// Rows from outside may hold a Null, a number or an empty text where the log keeps texts: each is
+// listed as its text, and a text listed again is the same text whatever kind it came as.
+TEST_F(LogWindowTest, ValuesOfOtherKindsAreListedAsTheirTexts) {
+    const QString insert = qs("INSERT INTO TBL_Log (LOG_GuestName, LOG_LogDate, LOG_LogUserName, LOG_LogOp, "
+                              "LOG_LogState) VALUES ('c', ?, ?, ?, ?)");
+    execAdmin(insert, {qs("2009-01-01 00:00:01"), QVariant(), qs(""), 1});
+    execAdmin(insert, {qs("2009-01-01 00:00:02"), 42, qs("结账"), qs("成功")});
+    execAdmin(insert, {qs("2009-01-01 00:00:03"), qs("42"), qs("结账"), 1.5});
+    execAdmin(insert, {qs("2009-01-01 00:00:04"), qs("42"), QVariant(), qs("成功")});
+    frmLookLog* w = logWindow();
+    ASSERT_TRUE(w);
+    const SpreadGrid* g = w->fpSpread1;
+    const auto row = [&](int r) {
+        return QStringList{g->text(1, r), g->text(2, r), g->text(3, r), g->text(4, r)};
+    };
+    EXPECT_EQ(row(1), (QStringList{qs("2009-01-01 00:00:01"), QString(), QString(), qs("1")}));
+    EXPECT_EQ(row(2), (QStringList{qs("2009-01-01 00:00:02"), qs("42"), qs("结账"), qs("成功")}));
+    EXPECT_EQ(row(3), (QStringList{qs("2009-01-01 00:00:03"), qs("42"), qs("结账"), qs("1.5")}));
+    EXPECT_EQ(row(4), (QStringList{qs("2009-01-01 00:00:04"), qs("42"), QString(), qs("成功")}));
+    EXPECT_TRUE(seams->messages->shown.isEmpty()) << shownTexts().join(u'|').toStdString();
+}
+
 TEST_F(LogWindowTest, TheLoadImportsTheUploadFolderUnderThePleaseWaitNotice) {
     store(qs("abc"), qs("2001-01-01 00:00:00"), qs("旧"), qs("旧的操作"));
     upload(qs("abc.dat"), qs("2008-4-10 10:05:12,张三,结账,成功\r\n无效的日期,张三,结账,成功\r\n"));

@@ -344,6 +344,32 @@ TEST_F(WorkView, ANullEndsThatViewWithTheRowsSoFarAndTheOtherViewStillRefreshes)
     EXPECT_EQ(filledRows(w->fpSpreadWrap), 2);
 }
 
+// Rows come from outside: a count or an industry may be stored as a text, a name as a number. They
+// count and show as the same values stored as their own kind.
+TEST_F(WorkView, CountsStoredAsTextsAndNamesStoredAsNumbersCountTheSame) {
+    const QString insert =
+        qs("INSERT INTO TBL_Accountant_Stat (ACC_Name, ACC_AccountWrapName, ACC_Year, ACC_Month, "
+           "ACC_BillCount, ACC_ReceiptCount, ACC_Industry, ACC_Location, ACC_ReceiptFlag) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    execAdmin(insert, {qs("张会计"), qs("甲公司"), 2009, 5, qs("5"), 2, qs("2"), qs("北京"), 0});
+    execAdmin(insert, {qs("张会计"), qs("甲公司"), 2009, 6, 3, qs("1"), 2, qs("北京"), qs("1")});
+    execAdmin(insert, {1001, 7, 2009, 6, 4, 4, 1, 100, 1});
+    frmWorkView* w = openView();
+    ASSERT_TRUE(w);
+    choose(w, 5, 6);
+    // Numbers sort before texts.
+    EXPECT_EQ(row(w->fpSpreadAcc, 1),
+              (QStringList{qs("1001"), qs("1"), qs("4"), qs("4"), qs("商业"), QString()}));
+    EXPECT_EQ(row(w->fpSpreadAcc, 2),
+              (QStringList{qs("张会计"), qs("1"), qs("8"), qs("3"), qs("工业"), QString()}));
+    EXPECT_EQ(row(w->fpSpreadWrap, 1),
+              (QStringList{qs("0"), qs("7"), qs("100"), qs("1001"), qs("是"), qs("4"), qs("4"), qs("商业")}));
+    EXPECT_EQ(row(w->fpSpreadWrap, 2), (QStringList{qs("0"), qs("甲公司"), qs("北京"), qs("张会计"), qs("是"),
+                                                    qs("8"), qs("3"), qs("工业")}));
+    EXPECT_EQ(totals(w), (QStringList{qs("2"), qs("12"), qs("7"), qs("12"), qs("7")}));
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
+}
+
 TEST_F(WorkView, AMissingIndustryIsReportedOncePerRefresh) {
     add({
         {"张会计", "甲公司", 2009, 6, 1, 1, 9},

@@ -8,7 +8,10 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <array>
 #include <gtest/gtest.h>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -150,6 +153,71 @@ TEST(Grid, CellKindsShapeWhatTheyAreGiven) {
     EXPECT_FALSE(m->setData(m->index(0, 3), QStringLiteral("别的"), Qt::EditRole));
     EXPECT_TRUE(m->setData(m->index(0, 3), QStringLiteral("未办理"), Qt::EditRole));
     EXPECT_EQ(changes.count(), 3);
+}
+
+// Whatever shortcut a number cell takes for the texts lists write, it shows what reading the text as
+// a number and writing it with the cell's decimals shows.
+TEST(Grid, NumberCellsShowTheirTextsWithTheirDecimals) {
+    const char* const texts[] = {"0",
+                                 "7",
+                                 "500",
+                                 "-5",
+                                 "6000",
+                                 "-0",
+                                 "-0.00",
+                                 "007",
+                                 "1.5",
+                                 "12.50",
+                                 "-12.30",
+                                 "12.345",
+                                 "1,234.00",
+                                 " 5",
+                                 "5 ",
+                                 "+5",
+                                 "1e3",
+                                 ".5",
+                                 "5.",
+                                 "-",
+                                 "abc",
+                                 "9999999999999",
+                                 "99999999999999",
+                                 "12345678901234567",
+                                 "1234567890123.99"};
+    for (int decimals : {0, 2, 3}) {
+        CellKind kind;
+        kind.type = CellKind::Number;
+        kind.decimals = decimals;
+        for (const char* text : texts) {
+            const QString t = QString::fromLatin1(text);
+            bool ok = false;
+            QString trimmed = t.trimmed();
+            trimmed.remove(QLatin1Char(','));
+            const double v = trimmed.toDouble(&ok);
+            EXPECT_EQ(SpreadModel::normalise(kind, t), ok ? QString::number(v, 'f', decimals) : t)
+                << text << " with " << decimals << " decimals";
+        }
+    }
+}
+
+// A list whose rows are known fills in one go: the earlier rows go, the row count is the rows or the
+// minimum, and every row gets its texts from column 1 on.
+TEST(Grid, FillRowsSetsTheRowCountOnceAndWritesTheTexts) {
+    SpreadGrid grid;
+    grid.setMaxCols(3);
+    grid.setMaxRows(50);
+    grid.setText(2, 40, QStringLiteral("旧"));
+    const std::vector<std::array<QString, 2>> rows{{QStringLiteral("甲"), QStringLiteral("1")},
+                                                   {QStringLiteral("乙"), QStringLiteral("2")}};
+    grid.fillRows(int(rows.size()), 30, [&](int r) { return std::span(rows[size_t(r - 1)]); });
+    EXPECT_EQ(grid.maxRows(), 30);
+    EXPECT_EQ(grid.text(1, 2), QStringLiteral("乙"));
+    EXPECT_EQ(grid.text(2, 2), QStringLiteral("2"));
+    EXPECT_TRUE(grid.text(3, 1).isEmpty());
+    for (int r = 3; r <= 30; ++r)
+        EXPECT_TRUE(grid.text(1, r).isEmpty() && grid.text(2, r).isEmpty()) << r;
+    EXPECT_TRUE(grid.reDraw());
+    grid.fillRows(int(rows.size()), 0, [&](int r) { return std::span(rows[size_t(r - 1)]); });
+    EXPECT_EQ(grid.maxRows(), 2);
 }
 
 TEST(Grid, NumberCellsTakeFiniteNumbersOnlyAndDateCellsStoredDatesOnly) {

@@ -44,13 +44,13 @@ namespace {
 
 // Walks the rows of a statement on the business database through a connection of its own; the
 // reason when it cannot be read, empty otherwise.
-QString forEachAdminRow(const QString& statement, const std::function<void(const QSqlQuery&)>& visit) {
+QString forEachAdminRow(const QString& statement, const std::function<void(const Database::Row&)>& visit) {
     auto connection = std::make_shared<Connection>();
     QString why;
     if (!connection->open(ProgramFolder::path(QStringLiteral("DB/Admin.zov")), &why)) return why;
     const bool read = Database::ForEachRow(
         statement, {},
-        [&](const QSqlQuery& row) {
+        [&](const Database::Row& row) {
             visit(row);
             return true;
         },
@@ -104,7 +104,7 @@ std::vector<StoredUnit> storedRecords(const RecordTable& t) {
     std::vector<StoredUnit> out;
     const QString why = forEachAdminRow(
         QStringLiteral("SELECT ") + t.columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + t.table,
-        [&](const QSqlQuery& row) {
+        [&](const Database::Row& row) {
             StoredUnit unit;
             const int nameAt = static_cast<int>(t.columns.indexOf(t.nameColumn));
             const QString name = row.value(nameAt).toString();
@@ -203,7 +203,7 @@ std::vector<StoredUnit> storedContracts() {
     QStringList named;
     const QString why =
         forEachAdminRow(QStringLiteral("SELECT CON_NO, CON_CustomerName, CON_Path FROM TBL_Contract_Mag"),
-                        [&](const QSqlQuery& row) {
+                        [&](const Database::Row& row) {
                             const QString number = row.value(0).toString();
                             bool ok = false;
                             const qint64 id = number.mid(1).toLongLong(&ok, 36);
@@ -280,7 +280,7 @@ std::vector<StoredUnit> storedUsers() {
     std::vector<StoredUnit> out;
     const QString why = forEachAdminRow(
         QStringLiteral("SELECT USR_Name, USR_Pwd, USR_Auth, USR_Desc FROM TBL_Admin_User"),
-        [&](const QSqlQuery& row) {
+        [&](const Database::Row& row) {
             const QString name = row.value(0).toString();
             const qint64 tag = numberAfter(name, QStringLiteral("u"));
             StoredUnit unit{tag < 0 ? name : QString::number(tag),
@@ -324,7 +324,7 @@ std::vector<StoredUnit> storedCompany() {
     const QString why = forEachAdminRow(
         QStringLiteral("SELECT PROXY_CompName, PROXY_CompCorporation, PROXY_CompTel, PROXY_CompAddress, "
                        "PROXY_CompFax, PROXY_CompPostcode, PROXY_CompEmail FROM TBL_ProxyCompInfo"),
-        [&](const QSqlQuery& row) {
+        [&](const Database::Row& row) {
             StoredUnit unit{QStringLiteral("company"),
                             numberAfter(row.value(0).toString(), QStringLiteral("公司")), QString()};
             const CompanyInfo::Texts expected = companyTexts(unit.version);
@@ -409,7 +409,7 @@ std::vector<StoredUnit> storedLedgers() {
     std::map<QString, Ledger> ledgers;
     const QString why = forEachAdminRow(
         QStringLiteral("SELECT DET_CusId, DET_Year, DET_Month, DET_Fare FROM TBL_Income_Detail"),
-        [&](const QSqlQuery& row) {
+        [&](const Database::Row& row) {
             Ledger& ledger = ledgers[ledgerKey(row.value(0).toLongLong(), row.value(1).toInt())];
             const int month = row.value(2).toInt();
             const double fare = row.value(3).toDouble();
@@ -473,7 +473,7 @@ std::vector<StoredUnit> storedTerms() {
     const QString why = forEachAdminRow(
         QStringLiteral("SELECT CUS_Id, CUS_PayMethod, CUS_MonthlyPay, CUS_ContractValidBegin, "
                        "CUS_ContractValidEnd FROM TBL_Income_Basic"),
-        [&](const QSqlQuery& row) {
+        [&](const Database::Row& row) {
             // A customer no save has reached holds the terms it was put in with.
             if (row.value(3).toString() == UntouchedBegin) return;
             const double fee = row.value(2).toDouble();
@@ -553,7 +553,7 @@ std::vector<StoredUnit> storedLogs() {
     std::map<QString, ClientRows> clients;
     const QString why = forEachAdminRow(
         QStringLiteral("SELECT LOG_GuestName, LOG_LogUserName, LOG_LogOp FROM TBL_Log ORDER BY log_logid"),
-        [&](const QSqlQuery& row) {
+        [&](const Database::Row& row) {
             ClientRows& rows = clients[row.value(0).toString()];
             const qint64 version = numberAfter(row.value(1).toString(), QStringLiteral("u"));
             if (rows.version < 0) rows.version = version;
