@@ -1,5 +1,5 @@
 #include "admin/FrmConfig.h"
-#include "console/ConsoleWindows.h"
+#include "ConsoleWindows.h"
 #include "core/ProgramFolder.h"
 #include "frame/QtTranslations.h"
 #include "frame/StartupChecks.h"

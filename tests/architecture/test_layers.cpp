@@ -22,12 +22,9 @@ const QStringList Layers = {QStringLiteral("core"), QStringLiteral("sheet"), QSt
 // The business folders stand on every layer and never on each other.
 const QStringList Business = {QStringLiteral("fieldwork"), QStringLiteral("billing"),
                               QStringLiteral("reports"), QStringLiteral("admin")};
-// The folder that puts the business folders together, for the executable and the whole-console
-// tests; nothing but main.cpp stands on it.
-const QString Console = QStringLiteral("console");
 
 struct Source {
-    QString folder;              // "core", ...; empty for src/main.cpp
+    QString folder;              // "core", ...; empty for the files of src/ itself
     QString component;           // "core/Database": a header and its source file together
     QStringList projectIncludes; // "core/Database.h", ...
     QStringList systemIncludes;  // "QWidget", ...
@@ -57,13 +54,13 @@ QList<Source> readSources() {
 }
 
 bool mayUse(const QString& folder, const QString& used) {
-    if (folder == used || folder.isEmpty()) return true; // main.cpp puts everything together
+    // main.cpp and ConsoleWindows.h, beside it, put everything together.
+    if (folder == used || folder.isEmpty()) return true;
     if (folder == QLatin1String("setup")) return used == QLatin1String("core");
     const int fi = int(Layers.indexOf(folder));
     const int ui = int(Layers.indexOf(used));
     if (fi >= 0) return ui >= 0 && ui < fi;
     if (Business.contains(folder)) return ui >= 0;
-    if (folder == Console) return ui >= 0 || Business.contains(used);
     return false;
 }
 

@@ -1,7 +1,7 @@
 // The console put together: every navigation label of the main window and both hidden update items
 // reach a window once the console's windows are registered.
 #include "admin/frmUpdateMethod.h"
-#include "console/ConsoleWindows.h"
+#include "ConsoleWindows.h"
 #include "frame/test_main_fixture.h"
 #include "TestSeams.h"
 

@@ -15,7 +15,7 @@
 #include "billing/frmCusManage.h"
 #include "billing/frmGatherDetailed.h"
 #include "billing/frmGatherManage.h"
-#include "console/ConsoleWindows.h"
+#include "ConsoleWindows.h"
 #include "core/ClsUser.h"
 #include "core/PasswordHash.h"
 #include "fieldwork/frmComDetail.h"

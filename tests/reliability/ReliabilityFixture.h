@@ -7,7 +7,7 @@
 
 #include "DatabaseFile.h"
 #include "billing/frmConInfo.h"
-#include "console/ConsoleWindows.h"
+#include "ConsoleWindows.h"
 #include "core/PasswordHash.h"
 #include "fieldwork/frmSelectDetail.h"
 #include "frame/frmLogon.h"

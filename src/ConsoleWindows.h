@@ -1,5 +1,8 @@
-#include "console/ConsoleWindows.h"
+#pragma once
 
+// Connects every subsystem's windows to the main window's navigation labels and menu items: the
+// console as its executable and the whole-console tests put it together, from one list. It stands
+// beside main.cpp, above the business folders, which never include each other.
 #include "admin/UpdateWindows.h"
 #include "admin/UserWindows.h"
 #include "billing/ContractWindows.h"
@@ -9,7 +12,7 @@
 #include "reports/LogWindows.h"
 #include "reports/WorkloadWindows.h"
 
-void RegisterConsoleWindows() {
+inline void RegisterConsoleWindows() {
     RegisterFieldworkWindows();
     RegisterContractWindows();
     RegisterUpdateWindows();
