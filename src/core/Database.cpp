@@ -350,6 +350,7 @@ bool Row::isNull(int column) const {
 
 QUtf8StringView Row::utf8(int column) const {
     if (typeOf(column) != SQLITE_TEXT) return {};
+    // The text first, then its length, as SQLite asks.
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     return QUtf8StringView(text ? text : "", sqlite3_column_bytes(m_statement, column));
 }
@@ -358,11 +359,10 @@ QString Row::text(int column) const {
     const int type = typeOf(column);
     if (type == SQLITE_INTEGER) return QString::number(qlonglong(sqlite3_column_int64(m_statement, column)));
     if (type != SQLITE_TEXT) return value(column).toString();
-    // The text first, then its length, as SQLite asks.
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    const int size = sqlite3_column_bytes(m_statement, column);
+    const QUtf8StringView bytes = utf8(column);
     // An empty text is empty, not null, as Qt SQL reads it.
-    return size == 0 ? QString(QLatin1String("")) : TextCodec::fromUtf8(QByteArrayView(text, size));
+    return bytes.isEmpty() ? QString(QLatin1String(""))
+                           : TextCodec::fromUtf8(QByteArrayView(bytes.data(), bytes.size()));
 }
 
 qint64 Row::integer(int column, bool* ok) const {
