@@ -5,7 +5,8 @@
 //       the secret key file stays with whoever publishes releases (written for its owner only)
 //   zov-release sign SECRET_KEY_FILE RELEASE_FOLDER VERSION
 //       writes release-manifest.txt (the version and each file's size and BLAKE2b digest) and its
-//       signature release-manifest.sig into the folder
+//       signature release-manifest.sig into the folder; refuses a file that holds the secret key or
+//       its seed in any of the usual forms (raw bytes, base64, hex)
 //   zov-release list RELEASE_FOLDER BASE_ADDRESS LIST_FILE
 //       writes the file list the update service points to: the base address, the version, then
 //       the file names of the signed folder, CR LF between the lines
@@ -15,7 +16,8 @@
 //
 // The release folder is published as BASE_ADDRESS/VERSION/, its files at the top level. Whatever
 // lies in it is published, so it may hold regular files only: sign, list and verify refuse a
-// folder, a link, a hidden file, a secret key and a second manifest or signature, naming it.
+// folder, a link, a hidden file, a secret key and a second manifest or signature, naming it. A
+// release is installed by its installer ManagerSysLoad.exe: a folder without it is refused too.
 #include "core/ReleaseManifest.h"
 
 #include <QByteArray>
@@ -24,6 +26,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <cctype>
 #include <cstdio>
 #include <optional>
 
@@ -58,13 +61,60 @@ QByteArray readKey(const QString& path, int length) {
                                        length);
 }
 
+// Finds the secret key in a file in any form it may have been copied in: its raw bytes, base64 (at
+// any alignment, so also inside a longer base64 text) or hex in either case, blanks and line breaks
+// ignored in the two text forms. The key begins with its seed, so looking for the seed finds the
+// bare seed and the whole key alike.
+class SecretFinder {
+public:
+    explicit SecretFinder(const QByteArray& secretKey) : m_seed(secretKey.left(SeedBytes)) {
+        m_hex = m_seed.toHex();
+        // The seed's bytes from each of the three positions a base64 group may start at, whole
+        // groups only: what encodes them does not depend on the bytes around the seed.
+        for (int skip = 0; skip < 3; ++skip) {
+            const QByteArray part = m_seed.mid(skip);
+            m_base64 << part.left(part.size() / 3 * 3).toBase64();
+        }
+    }
+
+    bool isIn(const QString& path) const {
+        if (m_seed.size() != SeedBytes) return false;
+        QFile file;
+        if (!ReleaseManifest::OpenRegularFile(path, file)) return false;
+        QByteArray raw;
+        QByteArray text;
+        for (;;) {
+            const QByteArray piece = file.read(1 << 20);
+            if (piece.isEmpty()) return false;
+            // Each piece is searched with the end of the one before, so nothing is missed at a seam.
+            raw = raw.right(SeedBytes - 1) + piece;
+            if (raw.contains(m_seed)) return true;
+            text = text.right(m_hex.size() - 1);
+            for (const char c : piece)
+                if (!std::isspace(static_cast<unsigned char>(c))) text += c;
+            if (text.toLower().contains(m_hex)) return true;
+            for (const QByteArray& form : m_base64)
+                if (text.contains(form)) return true;
+        }
+    }
+
+private:
+    static constexpr int SeedBytes = 32;
+    QByteArray m_seed;
+    QByteArray m_hex;
+    QList<QByteArray> m_base64;
+};
+
 bool isToolFile(const QString& name) {
     return name == ReleaseManifest::ManifestName() || name == ReleaseManifest::SignatureName();
 }
 
 // The release files of the folder (the manifest and its signature aside), by name; nothing, with
-// the refusal naming the entry, when anything in it must not be published.
-std::optional<QStringList> releaseFiles(const QString& folder, QString* refusal) {
+// the refusal naming the entry, when anything in it must not be published or the installer is
+// missing. With the secret key, no file may hold it in any form.
+std::optional<QStringList> releaseFiles(const QString& folder, QString* refusal,
+                                        const QByteArray& secretKey = {}) {
+    const SecretFinder secret(secretKey);
     const auto refuse = [&](const QString& why, const QString& name) -> std::optional<QStringList> {
         *refusal = why + QStringLiteral(": ") + name;
         return std::nullopt;
@@ -86,13 +136,16 @@ std::optional<QStringList> releaseFiles(const QString& folder, QString* refusal)
             return refuse(QStringLiteral("a second manifest or signature"), name);
         if (!ReleaseManifest::IsPlainFileName(name))
             return refuse(QStringLiteral("not a plain file name"), name);
-        if (ReleaseManifest::IsSecretKey(readKey(entry.filePath(), ReleaseManifest::SecretKeyBytes)))
+        if (ReleaseManifest::IsSecretKey(readKey(entry.filePath(), ReleaseManifest::SecretKeyBytes)) ||
+            secret.isIn(entry.filePath()))
             return refuse(QStringLiteral("holds a secret key"), name);
         for (const QString& other : names)
             if (other.compare(name, Qt::CaseInsensitive) == 0)
                 return refuse(QStringLiteral("two files differ only in case"), name);
         names << name;
     }
+    if (!names.contains(ReleaseManifest::InstallerName()))
+        return refuse(QStringLiteral("a release without its installer"), ReleaseManifest::InstallerName());
     return names;
 }
 
@@ -118,7 +171,7 @@ int sign(const QString& secretPath, const QString& folder, const QString& versio
     if (version.trimmed().isEmpty() || version.contains(QLatin1Char('\n')))
         return fail(QStringLiteral("no version"));
     QString refusal;
-    const std::optional<QStringList> names = releaseFiles(folder, &refusal);
+    const std::optional<QStringList> names = releaseFiles(folder, &refusal, secretKey);
     if (!names) return fail(refusal);
 
     const QDir dir(folder);

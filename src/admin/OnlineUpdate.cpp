@@ -5,9 +5,6 @@
 #include "core/ReleaseManifest.h"
 #include "core/TextCodec.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace OnlineUpdate {
@@ -48,23 +45,13 @@ int FirstUnsafeName(const QStringList& lines) {
 bool ListMatchesManifest(const QStringList& lines, const ReleaseManifest& manifest) {
     QStringList listed;
     for (qsizetype i = 2; i < lines.size(); ++i)
-        if (!IsBlankLine(lines.at(i))) listed << lines.at(i).toLower();
+        if (!IsBlankLine(lines.at(i))) listed << lines.at(i);
     QStringList signedNames;
     for (const ReleaseManifest::Entry& entry : manifest.files)
-        signedNames << entry.name.toLower();
+        signedNames << entry.name;
     listed.sort();
     signedNames.sort();
     return listed == signedNames;
-}
-
-void RemoveOtherFiles(const QString& folder, const QStringList& keep) {
-    const QDir dir(folder);
-    // A link goes as a file does, wherever it leads (or when it leads nowhere).
-    for (const QFileInfo& entry :
-         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if ((entry.isFile() || entry.isSymLink()) && !keep.contains(entry.fileName()))
-            QFile::remove(entry.absoluteFilePath());
-    }
 }
 
 QString FileAddress(const QString& base, const QString& version, const QString& name) {

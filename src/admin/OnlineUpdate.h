@@ -36,12 +36,9 @@ bool IsBlankLine(const QString& line);
 // The 0-based index of the first file line that is neither blank nor a plain file name, or -1.
 int FirstUnsafeName(const QStringList& lines);
 // True when the list's file names (lines from 2 on, blank lines skipped) are the manifest's, each
-// once, ignoring case as the program folder does: the list can neither leave a signed file out nor
-// add one.
+// once and spelled exactly as signed: the list can neither leave a signed file out nor add one, nor
+// have a file fetched and installed under a name its installer does not look for.
 bool ListMatchesManifest(const QStringList& lines, const ReleaseManifest& manifest);
-// Removes the files directly in the folder that are not among `keep` (exact names): the update
-// folder holds one release. Folders (the marker's) stay.
-void RemoveOtherFiles(const QString& folder, const QStringList& keep);
 // NormalizeUrl of base, "/", version, "/" and the name, so a base ending in "/" is not doubled.
 QString FileAddress(const QString& base, const QString& version, const QString& name);
 // What each line from 2 on adds to the progress: 100 divided by their number (0 without any).

@@ -56,7 +56,8 @@ struct PendingFile {
 // file of the folder; the file keeps ordinary permissions, and the installer may be started.
 bool writeTemporary(const QString& folder, const QString& source, const QByteArray& bytes,
                     const QString& target, PendingFile* out) {
-    QTemporaryFile temp(folder + QStringLiteral("/.zov-update-XXXXXX"));
+    QTemporaryFile temp(folder + QLatin1Char('/') + StagedUpdate::TemporaryPrefix() +
+                        QStringLiteral("XXXXXX"));
     temp.setAutoRemove(false);
     if (!temp.open()) return false;
     out->temp = temp.fileName();
@@ -387,7 +388,8 @@ void frmDownload::onSignatureFetched() {
     const QByteArray signature = ReleaseManifest::DecodeLine(result->body, ReleaseManifest::SignatureBytes);
     if (!ReleaseManifest::Verify(m_manifestBytes, signature, m_publicKey)) return fail(Failure::BadSignature);
     std::optional<ReleaseManifest> manifest = ReleaseManifest::parse(m_manifestBytes);
-    if (!manifest) return fail(Failure::BadSignature);
+    // A release without its installer is none: nothing of it could ever be installed.
+    if (!manifest || !manifest->find(StagedUpdate::InstallerName())) return fail(Failure::BadSignature);
     // A genuine manifest of another release must not vouch for this list's files.
     if (manifest->version != m_fileList.at(1)) return fail(Failure::VersionMismatch);
     // The list chooses nothing: it names exactly the signed files, so no release is installed in
@@ -440,7 +442,9 @@ void frmDownload::onFileDownloaded(int line) {
 
 void frmDownload::copyPass() {
     if (!m_keepRunning) return unload();
-    // Every file is checked before the first one is copied, so Update\ never holds half a release.
+    // Every file is checked before the first one is copied. A copy cut short (a failing write or
+    // rename) may still leave part of this release beside part of an earlier one in Update\: the
+    // start-up then finds the release unlike its manifest and gives it up.
     struct Copy {
         QString staged;
         QString target;
@@ -497,7 +501,7 @@ void frmDownload::copyPass() {
     for (const Copy& copy : copies)
         QFile::remove(copy.staged);
     // Update\ holds this release alone: nothing of an older one is left for the installer.
-    OnlineUpdate::RemoveOtherFiles(folder, release);
+    StagedUpdate::RemoveOtherEntries(release);
 
     if (!ModCommon::MakeFolderPath(ProgramFolder::path(QStringLiteral("Update\\download"))))
         return fail(Failure::MarkerFailed);
@@ -515,10 +519,11 @@ void frmDownload::restart() {
     if (main) main->AskBeforeExit = false;
     const QString installer = StagedUpdate::InstallerPath();
     if (QFileInfo(installer).isFile()) {
-        // Checked again right before it runs: the file may have changed since it was copied. A
-        // changed one is given up with its update, so that no later start runs it either.
+        // The release is checked again right before its installer runs: a file may have changed
+        // since it was copied. A changed one is given up with its update, so that no later start
+        // runs it either.
         const QString mismatch =
-            m_manifest ? StagedUpdate::InstallerMismatch(*m_manifest) : QStringLiteral("没有签名清单");
+            m_manifest ? StagedUpdate::ReleaseMismatch(*m_manifest) : QStringLiteral("没有签名清单");
         if (!mismatch.isEmpty()) {
             StagedUpdate::Cancel(mismatch);
         } else if (!Seams::launcher().startProgram(installer, {})) {

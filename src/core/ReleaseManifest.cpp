@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QSet>
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -19,10 +22,8 @@ const unsigned char* bytes(const QByteArray& data) {
     return reinterpret_cast<const unsigned char*>(data.constData());
 }
 
-// Streams the file through the digest; false when it cannot be read to its end.
-bool readPieces(const QString& path, ReleaseManifest::Digest& digest) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+// Streams the open file through the digest; false when it cannot be read to its end.
+bool readPieces(QFile& file, ReleaseManifest::Digest& digest) {
     for (;;) {
         const QByteArray piece = file.read(ReadPiece);
         if (piece.isEmpty()) return file.error() == QFileDevice::NoError && file.atEnd();
@@ -68,7 +69,7 @@ QByteArray ReleaseManifest::Digest::result() {
 
 const ReleaseManifest::Entry* ReleaseManifest::find(const QString& name) const {
     for (const Entry& entry : files)
-        if (entry.name.compare(name, Qt::CaseInsensitive) == 0) return &entry;
+        if (entry.name == name) return &entry;
     return nullptr;
 }
 
@@ -149,16 +150,35 @@ bool ReleaseManifest::DigestMatches(const QByteArray& digest, const Entry& entry
 
 QByteArray ReleaseManifest::FileDigest(const QString& path, const QString& algorithm) {
     Digest digest(algorithm);
-    const bool read = readPieces(path, digest);
+    QFile file;
+    const bool read = OpenRegularFile(path, file) && readPieces(file, digest);
     const QByteArray result = digest.result();
     return read ? result : QByteArray();
 }
 
+bool ReleaseManifest::OpenRegularFile(const QString& path, QFile& file) {
+    // Not blocking, so that a FIFO is refused at once instead of waiting for a writer; the type is
+    // taken from what was opened, not from a look at the name that may change in between.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 bool ReleaseManifest::FileMatches(const QString& path, const Entry& entry) {
     // The size first: a file of another length need not be read at all.
-    QFile file(path);
-    if (!file.exists() || file.size() != entry.size) return false;
-    return DigestMatches(FileDigest(path, entry.algorithm), entry);
+    QFile file;
+    if (!OpenRegularFile(path, file) || file.size() != entry.size) return false;
+    Digest digest(entry.algorithm);
+    const bool read = readPieces(file, digest);
+    return DigestMatches(digest.result(), entry) && read;
 }
 
 QByteArray ReleaseManifest::DecodeLine(const QByteArray& text, int length) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -22,7 +23,8 @@ struct ReleaseManifest {
     QString version;
     QList<Entry> files;
 
-    // The entry of that name, ignoring case as the program folder's names do; nothing when none.
+    // The entry of exactly that name, nothing when none: a file is fetched, staged and installed
+    // under its signed spelling only.
     const Entry* find(const QString& name) const;
 
     // The text form, UTF-8, one line each ending in LF:
@@ -39,6 +41,8 @@ struct ReleaseManifest {
     static QString SignatureName() { return QStringLiteral("release-manifest.sig"); }
     static QString Blake2b() { return QStringLiteral("blake2b-256"); }
     static QString Sha256() { return QStringLiteral("sha256"); }
+    // The installer every release holds; a release without it is none.
+    static QString InstallerName() { return QStringLiteral("ManagerSysLoad.exe"); }
 
     // One plain file name: not blank, no "/" or "\", not "." and no "..", no drive letter ("C:"),
     // no control character. Anything else could lead a write out of its folder.
@@ -63,10 +67,13 @@ struct ReleaseManifest {
     // True when the digest has the entry's length and bytes (compared in constant time).
     static bool DigestMatches(const QByteArray& digest, const Entry& entry);
 
-    // The digest of a file's content, read in pieces; empty when the file cannot be read or the
-    // algorithm is unknown.
+    // Opens the file for reading only when it is a regular file itself: not a link, a folder, a
+    // device or a FIFO, which could lead elsewhere or keep the open waiting for ever. Never waits.
+    static bool OpenRegularFile(const QString& path, QFile& file);
+    // The digest of a regular file's content, read in pieces; empty when the file is none, cannot
+    // be read or the algorithm is unknown.
     static QByteArray FileDigest(const QString& path, const QString& algorithm);
-    // True when the file can be read and its size and digest are the entry's.
+    // True when the file is a regular one that can be read and its size and digest are the entry's.
     static bool FileMatches(const QString& path, const Entry& entry);
 
     // Keys and signatures travel as one line of base64; empty when the text is not that or the

@@ -6,19 +6,40 @@
 #include "core/Seams.h"
 #include "core/TextCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace StagedUpdate {
 
 namespace {
 
 QByteArray readSmallFile(const QString& path, bool* read) {
-    QFile file(path);
-    *read = file.open(QIODevice::ReadOnly);
+    QFile file;
+    *read = ReleaseManifest::OpenRegularFile(path, file);
     // A manifest is a few lines a file; anything longer is not one.
     const QByteArray bytes = *read ? file.read(1 << 20) : QByteArray();
     return bytes;
+}
+
+// A name from the folder goes into the daily log only when it is a plain one: a control character
+// in it could forge a line of its own.
+QString shownName(const QString& name) {
+    return ReleaseManifest::IsPlainFileName(name) ? name : QStringLiteral("（无法显示的名称）");
+}
+
+QString updateFolder() {
+    return ProgramFolder::path(QStringLiteral("Update"));
+}
+
+QString downloadName() {
+    return QFileInfo(ProgramFolder::path(QStringLiteral("Update\\download"))).fileName();
+}
+
+QFileInfoList updateEntries() {
+    return QDir(updateFolder())
+        .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
@@ -33,7 +54,7 @@ QByteArray ReadPublicKey() {
 }
 
 QString InstallerName() {
-    return QStringLiteral("ManagerSysLoad.exe");
+    return ReleaseManifest::InstallerName();
 }
 
 QString MarkerPath() {
@@ -52,17 +73,31 @@ QString SignaturePath() {
     return ProgramFolder::path(QStringLiteral("Update\\") + ReleaseManifest::SignatureName());
 }
 
-QString InstallerMismatch(const ReleaseManifest& manifest) {
-    const ReleaseManifest::Entry* entry = manifest.find(InstallerName());
-    if (!entry) return QStringLiteral("签名清单中没有升级程序");
-    const QFileInfo installer(InstallerPath());
-    if (!installer.isFile()) return QStringLiteral("升级程序不存在");
-    if (!ReleaseManifest::FileMatches(installer.filePath(), *entry))
-        return QStringLiteral("升级程序与签名清单不符");
+QString TemporaryPrefix() {
+    return QStringLiteral(".zov-update-");
+}
+
+QString ReleaseMismatch(const ReleaseManifest& manifest) {
+    if (!manifest.find(InstallerName())) return QStringLiteral("签名清单中没有升级程序");
+    // The names as they lie in the folder, which the program folder matches ignoring case.
+    QSet<QString> release{QFileInfo(ManifestPath()).fileName(), QFileInfo(SignaturePath()).fileName()};
+    for (const ReleaseManifest::Entry& entry : manifest.files) {
+        const QString path = ProgramFolder::path(QStringLiteral("Update\\") + entry.name);
+        if (!ReleaseManifest::FileMatches(path, entry))
+            return QStringLiteral("升级文件不存在或与签名清单不符：") + entry.name;
+        release.insert(QFileInfo(path).fileName());
+    }
+    for (const QFileInfo& entry : updateEntries()) {
+        const QString name = entry.fileName();
+        if (entry.isSymLink()) return QStringLiteral("更新文件夹中有符号链接：") + shownName(name);
+        if (entry.isDir() && name == downloadName()) continue;
+        if (entry.isFile() && (release.contains(name) || name.startsWith(TemporaryPrefix()))) continue;
+        return QStringLiteral("更新文件夹中有签名清单以外的内容：") + shownName(name);
+    }
     return {};
 }
 
-Check CheckInstaller() {
+Check CheckRelease() {
     Check check;
     const QFileInfo manifestFile(ManifestPath());
     const QFileInfo signatureFile(SignaturePath());
@@ -84,15 +119,28 @@ Check CheckInstaller() {
         return check;
     }
     const std::optional<ReleaseManifest> manifest = ReleaseManifest::parse(text);
-    check.refusal = manifest ? InstallerMismatch(*manifest) : QStringLiteral("签名清单无法识别");
+    check.refusal = manifest ? ReleaseMismatch(*manifest) : QStringLiteral("签名清单无法识别");
     return check;
+}
+
+void RemoveOtherEntries(const QStringList& keep) {
+    const QString download = downloadName();
+    for (const QFileInfo& entry : updateEntries()) {
+        if (keep.contains(entry.fileName())) continue;
+        // A link goes as a file does, wherever it leads (or when it leads nowhere).
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (entry.fileName() != download) QDir(entry.absoluteFilePath()).removeRecursively();
+        } else {
+            QFile::remove(entry.absoluteFilePath());
+        }
+    }
 }
 
 void Cancel(const QString& why) {
     // Without the marker nothing is started at the next start; without the refused files nothing
-    // of them can be started later by mistake.
-    for (const QString& path : {MarkerPath(), InstallerPath(), ManifestPath(), SignaturePath()})
-        QFile::remove(path);
+    // of them can be installed later by mistake, by this update or by the background updater's.
+    QFile::remove(MarkerPath());
+    RemoveOtherEntries({});
     ModLog::WriteLog(QStringLiteral("升级已取消：") + why);
     ModCommon::ShowMsg(QStringLiteral("升级文件校验失败，本次升级已取消。"),
                        Seams::OkOnly | Seams::IconExclamation);

@@ -128,9 +128,10 @@ Outcome run(InstanceLock& lock) {
             install = Seams::messages().show(QStringLiteral("已有更新版本，是否立即升级程序？"),
                                              Seams::OkCancel | Seams::IconExclamation,
                                              QStringLiteral("提示")) == Seams::AnswerOk;
-        // An installer the online update staged runs only as its signed manifest vouches for it;
-        // otherwise the update is given up, so that no later start runs it either.
-        const StagedUpdate::Check check = install ? StagedUpdate::CheckInstaller() : StagedUpdate::Check{};
+        // An installer the online update staged runs only as its signed manifest vouches for the
+        // whole release in Update\; otherwise the update is given up, so that no later start runs
+        // it either.
+        const StagedUpdate::Check check = install ? StagedUpdate::CheckRelease() : StagedUpdate::Check{};
         if (install && !check.refusal.isEmpty()) {
             StagedUpdate::Cancel(check.refusal);
         } else if (install) {

@@ -298,6 +298,18 @@ TEST_F(Download, AReleaseThatDoesNotVerifyLeavesTheUpdateFolderUntouched) {
              listIs(releaseBase().toUtf8() + "\r\n" + Version + "\r\na.dll\r\nManagerSysLoad.exe\r\nA.DLL");
          },
          106},
+        // A name is the signed spelling, letter for letter.
+        {"a name in other letters",
+         [&] { listIs(releaseBase().toUtf8() + "\r\n" + Version + "\r\nA.DLL\r\nManagerSysLoad.exe"); }, 106},
+        {"a KELVIN SIGN for a k",
+         [&] {
+             publish({{QStringLiteral("kit.dll"), "kit"}, release[1]});
+             listIs(releaseBase().toUtf8() + "\r\n" + Version + "\r\n" +
+                    QStringLiteral("\u212Ait.dll").toUtf8() + "\r\nManagerSysLoad.exe");
+         },
+         106},
+        // A release that could never be installed.
+        {"a release without its installer", [&] { publish({release[0]}); }, 203},
         {"file longer than signed",
          [&] { server.serveBytes(releasePath(QStringLiteral("a.dll")), "alpha and more"); }, 205},
         {"file shorter than signed", [&] { server.serveBytes(releasePath(QStringLiteral("a.dll")), "alph"); },
@@ -354,12 +366,15 @@ TEST_F(Download, AReleaseThatDoesNotVerifyLeavesTheUpdateFolderUntouched) {
     }
 }
 
-TEST_F(Download, AListOfTheTwoHeadLinesOnlyWritesTheMarkerAndAnExistingMarkerIsKept) {
+// A list of the two head lines only names no installer: its signed manifest is no release.
+TEST_F(Download, AnEmptyReleaseIsNoneAndAnExistingMarkerIsKept) {
     publish({});
-    seams->messages->answers = {AnswerCancel};
+    seams->messages->answers = {AnswerNo};
     ASSERT_TRUE(runToEnd());
-    EXPECT_TRUE(markerExists());
-    EXPECT_TRUE(box(kRestartQuestion));
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral("升级文件的签名清单未通过验证，是否重试？  错误代码：203")});
+    EXPECT_FALSE(markerExists());
+    EXPECT_EQ(updateFolder(), QStringList());
     EXPECT_EQ(requestsFor(releasePath(ReleaseManifest::ManifestName())), 1);
 
     writeFile(QStringLiteral("Update/download/update.txt"), "left by an earlier run");
@@ -396,33 +411,47 @@ TEST_F(Download, TheRestartStartsTheVerifiedInstallerAndEndsTheProcess) {
     EXPECT_FALSE(box(QStringLiteral("是否退出程序?"))) << "no exit question";
 }
 
-TEST_F(Download, AMissingOrChangedInstallerIsNotStartedYetTheProcessEnds) {
+// The release is checked once more at the restart, the whole of it: what changed since its copy is
+// given up with its update at once; an installer that has gone leaves the marker, and the next start
+// gives the update up.
+TEST_F(Download, AMissingOrChangedReleaseIsNotStartedYetTheProcessEnds) {
     writeFile(QStringLiteral("DB/Config/UpdateMethod.txt"), "1\r\n");
-    for (const bool changed : {false, true}) {
-        SCOPED_TRACE(changed ? "changed" : "missing");
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"installer missing", [&] { QFile::remove(file(QStringLiteral("Update/ManagerSysLoad.exe"))); },
+         false},
+        {"installer changed",
+         [&] { writeFile(QStringLiteral("Update/ManagerSysLoad.exe"), "something else"); }, true},
+        {"a.dll changed", [&] { writeFile(QStringLiteral("Update/a.dll"), "alphA"); }, true},
+        {"a file put beside", [&] { writeFile(QStringLiteral("Update/extra.dll"), "extra"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QDir(file(QStringLiteral("Update"))).removeRecursively();
-        publish(changed ? release : QList<File>{release[0]});
+        publish(release);
         seams->launcher->started.clear();
         seams->process->exits.clear();
         seams->messages->shown.clear();
         seams->messages->answers = {AnswerOk};
         seams->messages->onShow = [&](const TestSeams::ShownBox& b) {
-            // Changed between its copy and the restart.
-            if (changed && b.text == kRestartQuestion)
-                writeFile(QStringLiteral("Update/ManagerSysLoad.exe"), "something else");
+            // Between the copy and the restart.
+            if (b.text == kRestartQuestion) c.spoil();
         };
         main->show();
         main->AskBeforeExit = true;
         ASSERT_TRUE(runToEnd());
+        seams->messages->onShow = nullptr;
         EXPECT_TRUE(seams->launcher->started.isEmpty());
         EXPECT_FALSE(seams->process->exits.isEmpty());
         EXPECT_FALSE(main->isVisible());
-        // A changed installer is given up with its update at once; a release without one keeps
-        // its marker, and the next start gives it up.
-        EXPECT_EQ(box(kCancelled) != nullptr, changed);
-        EXPECT_EQ(markerExists(), !changed);
+        EXPECT_EQ(box(kCancelled) != nullptr, c.changed);
+        EXPECT_EQ(markerExists(), !c.changed);
         EXPECT_EQ(QFileInfo::exists(file(QStringLiteral("Update/ManagerSysLoad.exe"))), false);
-        EXPECT_EQ(QFileInfo::exists(file(QStringLiteral("Update/release-manifest.txt"))), !changed);
+        EXPECT_EQ(QFileInfo::exists(file(QStringLiteral("Update/release-manifest.txt"))), !c.changed);
 
         // The next start, in the automatic mode, starts nothing.
         seams->messages->shown.clear();
@@ -430,8 +459,9 @@ TEST_F(Download, AMissingOrChangedInstallerIsNotStartedYetTheProcessEnds) {
         const StartupChecks::Outcome next = StartupChecks::run(lock);
         EXPECT_FALSE(next.ended);
         EXPECT_TRUE(seams->launcher->started.isEmpty());
-        EXPECT_EQ(shownTexts(), changed ? QStringList() : QStringList{kCancelled});
+        EXPECT_EQ(shownTexts(), c.changed ? QStringList() : QStringList{kCancelled});
         EXPECT_FALSE(markerExists());
+        EXPECT_EQ(updateFolder(), QStringList());
     }
 }
 
@@ -456,8 +486,10 @@ TEST_F(Download, UpdateHoldsOneReleaseTheFilesOfAnEarlierOneAreRemoved) {
     writeFile(QStringLiteral("Update/old.dll"), "of the release before");
     writeFile(QStringLiteral("Update/OLD.EXE"), "older still");
     writeFile(QStringLiteral("Update/.zov-update-Ab12Cd"), "left by a broken run");
-    writeFile(QStringLiteral("Update/kept/inside.txt"), "a folder is no release file");
+    writeFile(QStringLiteral("Update/kept/inside.txt"), "a folder of the release before");
     ASSERT_TRUE(QFile::link(file(QStringLiteral("Update/nowhere")), file(QStringLiteral("Update/link.dll"))));
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::link(outside.path(), file(QStringLiteral("Update/linked"))));
     writeFile(QStringLiteral("Update/A.DLL"), "the release before's copy of a.dll");
     publish(release);
     seams->messages->answers = {AnswerCancel};
@@ -465,12 +497,22 @@ TEST_F(Download, UpdateHoldsOneReleaseTheFilesOfAnEarlierOneAreRemoved) {
     QStringList expected = releaseInUpdate;
     // An existing file of another case is the file the release replaces.
     expected.replaceInStrings(QStringLiteral("a.dll"), QStringLiteral("A.DLL"));
-    expected << QStringLiteral("kept/inside.txt");
     expected.sort();
     EXPECT_EQ(updateFolder(), expected);
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Update/kept"))));
     EXPECT_FALSE(QFileInfo(file(QStringLiteral("Update/link.dll"))).isSymLink());
+    EXPECT_FALSE(QFileInfo(file(QStringLiteral("Update/linked"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(outside.path()).isDir()) << "a link goes, not what it leads to";
     EXPECT_EQ(read(QStringLiteral("Update/A.DLL")), "alpha");
     EXPECT_TRUE(markerExists());
+
+    // What the online update leaves is the release the next start checks and installs.
+    writeFile(QStringLiteral("DB/Config/UpdateMethod.txt"), "1\r\n");
+    StartupChecks::InstanceLock lock(dir.path());
+    EXPECT_TRUE(StartupChecks::run(lock).ended);
+    ASSERT_EQ(seams->launcher->started.size(), 1);
+    EXPECT_EQ(QFileInfo(seams->launcher->started[0].program).canonicalFilePath(),
+              QFileInfo(file(QStringLiteral("Update/ManagerSysLoad.exe"))).canonicalFilePath());
 }
 
 // The copy in Update\ is checked once more: a staged file may change after its download.

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
@@ -91,30 +92,42 @@ TEST(UpdateRules, OnlyPlainFileNamesPass) {
     EXPECT_EQ(OnlineUpdate::FirstUnsafeName({QStringLiteral("http://h/a/b"), QStringLiteral("1/2")}), -1);
 }
 
-TEST(UpdateRules, TheListNamesTheSignedFilesNoMoreAndNoFewer) {
+// The names are the signed spelling, letter for letter: an installer that looks its files up by
+// name would miss "A.DLL" for "a.dll", and a KELVIN SIGN lower-cases to the "k" it is not.
+TEST(UpdateRules, TheListNamesTheSignedFilesNoMoreAndNoFewerAndSpellsThemExactly) {
     ReleaseManifest manifest;
     manifest.version = QStringLiteral("3");
-    for (const char* name : {"a.dll", "ManagerSysLoad.exe"})
+    for (const char* name : {"a.dll", "kit.dll", "ManagerSysLoad.exe"})
         manifest.files << ReleaseManifest::Entry{QLatin1String(name), ReleaseManifest::Blake2b(), {}, 0};
     const QStringList head{QStringLiteral("http://h/"), QStringLiteral("3")};
+    const QString a = QStringLiteral("a.dll");
+    const QString kit = QStringLiteral("kit.dll");
+    const QString installer = QStringLiteral("ManagerSysLoad.exe");
     struct Case {
         QStringList names;
         bool matches;
     };
     const Case cases[] = {
-        {{QStringLiteral("a.dll"), QStringLiteral("ManagerSysLoad.exe")}, true},
-        {{QStringLiteral("ManagerSysLoad.exe"), QString(), QStringLiteral("A.DLL"), QStringLiteral("  ")},
-         true},
-        {{QStringLiteral("a.dll")}, false},
+        {{a, kit, installer}, true},
+        {{installer, QString(), kit, a, QStringLiteral("  ")}, true},
+        {{installer, QString(), kit, QStringLiteral("A.DLL"), QStringLiteral("  ")}, false},
+        {{a, kit, QStringLiteral("managersysload.exe")}, false},
+        {{a, QStringLiteral("\u212Ait.dll"), installer}, false},
+        {{a, QStringLiteral("KIT.dll"), installer}, false},
+        {{a, installer}, false},
         {{}, false},
-        {{QStringLiteral("a.dll"), QStringLiteral("ManagerSysLoad.exe"), QStringLiteral("b.dll")}, false},
-        {{QStringLiteral("a.dll"), QStringLiteral("ManagerSysLoad.exe"), QStringLiteral("a.dll")}, false},
-        {{QStringLiteral("a.dll"), QStringLiteral("a.dll")}, false},
+        {{a, kit, installer, QStringLiteral("b.dll")}, false},
+        {{a, kit, installer, a}, false},
+        {{a, a, kit}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OnlineUpdate::ListMatchesManifest(head + c.names, manifest), c.matches)
             << c.names.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(OnlineUpdate::ListMatchesManifest(head, ReleaseManifest{QStringLiteral("3"), {}}));
+    // The manifest's own look-up is as exact.
+    EXPECT_NE(manifest.find(kit), nullptr);
+    EXPECT_EQ(manifest.find(QStringLiteral("\u212Ait.dll")), nullptr);
+    EXPECT_EQ(manifest.find(QStringLiteral("A.DLL")), nullptr);
 }
 
 TEST(UpdateRules, TransferStatesAndRetryQuestions) {
@@ -184,7 +197,8 @@ TEST_F(Manifest, ComposedTextReadsBackAndTheDigestsMatchTheirFiles) {
     EXPECT_EQ(back->files[1].name, QStringLiteral("管理端.exe"));
     EXPECT_EQ(back->files[0].size, 5);
     EXPECT_EQ(back->files[1].size, 3 << 20);
-    EXPECT_TRUE(ReleaseManifest::FileMatches(a, *back->find(QStringLiteral("A.DLL"))));
+    EXPECT_TRUE(ReleaseManifest::FileMatches(a, *back->find(QStringLiteral("a.dll"))));
+    EXPECT_EQ(back->find(QStringLiteral("A.DLL")), nullptr);
     EXPECT_TRUE(ReleaseManifest::FileMatches(b, *back->find(QStringLiteral("管理端.exe"))));
     EXPECT_FALSE(ReleaseManifest::FileMatches(b, *back->find(QStringLiteral("a.dll"))));
     EXPECT_FALSE(ReleaseManifest::FileMatches(folder.filePath(QStringLiteral("missing")), back->files[0]));
@@ -203,6 +217,33 @@ TEST_F(Manifest, ComposedTextReadsBackAndTheDigestsMatchTheirFiles) {
     QByteArray crlf = text;
     crlf.replace("\n", "\r\n");
     EXPECT_TRUE(ReleaseManifest::parse(crlf).has_value());
+}
+
+// Only a regular file is read: a FIFO would keep the open waiting for a writer, a link lead
+// anywhere. Each is refused at once.
+TEST_F(Manifest, OnlyRegularFilesAreReadAndTheRestIsRefusedWithoutWaiting) {
+    const QString a = write(QStringLiteral("a.dll"), "alpha");
+    const ReleaseManifest::Entry entry{QStringLiteral("a.dll"), ReleaseManifest::Blake2b(),
+                                       ReleaseManifest::FileDigest(a, ReleaseManifest::Blake2b()), 5};
+    ASSERT_EQ(entry.digest.size(), 32);
+    const QString pipe = folder.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = folder.filePath(QStringLiteral("link.dll"));
+    ASSERT_TRUE(QFile::link(a, link));
+    const QString sub = folder.filePath(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    for (const QString& path : {pipe, link, sub, folder.filePath(QStringLiteral("missing"))}) {
+        SCOPED_TRACE(path.toStdString());
+        QFile file;
+        EXPECT_FALSE(ReleaseManifest::OpenRegularFile(path, file));
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_TRUE(ReleaseManifest::FileDigest(path, ReleaseManifest::Blake2b()).isEmpty());
+        EXPECT_FALSE(ReleaseManifest::FileMatches(path, entry));
+    }
+    QFile regular;
+    ASSERT_TRUE(ReleaseManifest::OpenRegularFile(a, regular));
+    EXPECT_EQ(regular.readAll(), "alpha");
+    EXPECT_TRUE(ReleaseManifest::FileMatches(a, entry));
 }
 
 TEST_F(Manifest, MalformedManifestsAreRefused) {
@@ -274,15 +315,29 @@ protected:
         return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
     }
     QString path(const QString& name) const { return work.filePath(name); }
+    // A new key pair and an empty release folder, as an agency begins.
+    void begin() {
+        ASSERT_EQ(run({QStringLiteral("keygen"), secret, key}), 0);
+        ASSERT_TRUE(QDir().mkpath(release));
+    }
+    void put(const QString& name, const QByteArray& bytes) const {
+        QFile f(release + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
     static QByteArray read(const QString& file) {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QTemporaryDir work;
+    const QString secret = path(QStringLiteral("release.key"));
+    const QString key = path(QStringLiteral("UpdateKey.txt"));
+    const QString release = path(QStringLiteral("rel"));
+    const QStringList sign{QStringLiteral("sign"), secret, release, QStringLiteral("3.0001.0008")};
+    const QStringList verify{QStringLiteral("verify"), key, release};
 };
 
 TEST_F(ReleaseTool, SignsAFolderThatTheConsoleVerifiesAndRefusesAChangedOne) {
-    const QString release = path(QStringLiteral("rel"));
     ASSERT_TRUE(QDir().mkpath(release));
     QFile a(release + QStringLiteral("/a.dll"));
     ASSERT_TRUE(a.open(QIODevice::WriteOnly));
@@ -293,8 +348,6 @@ TEST_F(ReleaseTool, SignsAFolderThatTheConsoleVerifiesAndRefusesAChangedOne) {
     installer.write("installer");
     installer.close();
 
-    const QString secret = path(QStringLiteral("release.key"));
-    const QString key = path(QStringLiteral("UpdateKey.txt"));
     ASSERT_EQ(run({QStringLiteral("keygen"), secret, key}), 0);
     // The secret key is its owner's alone, and an existing key is never overwritten.
     EXPECT_EQ(QFile::permissions(secret) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup), 0);
@@ -331,22 +384,11 @@ TEST_F(ReleaseTool, SignsAFolderThatTheConsoleVerifiesAndRefusesAChangedOne) {
 // Whatever lies in a release folder is published: sign, list and verify take regular files only
 // and name what they refuse.
 TEST_F(ReleaseTool, SignListAndVerifyRefuseWhatMustNotBePublishedAndNameIt) {
-    const QString secret = path(QStringLiteral("release.key"));
-    const QString key = path(QStringLiteral("UpdateKey.txt"));
-    ASSERT_EQ(run({QStringLiteral("keygen"), secret, key}), 0);
-    const QString release = path(QStringLiteral("rel"));
-    ASSERT_TRUE(QDir().mkpath(release));
-    const auto put = [&](const QString& name, const QByteArray& bytes) {
-        QFile f(release + QLatin1Char('/') + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    };
+    begin();
     put(QStringLiteral("a.dll"), "alpha");
     put(QStringLiteral("ManagerSysLoad.exe"), "installer");
-    const QStringList sign{QStringLiteral("sign"), secret, release, QStringLiteral("3.0001.0008")};
     const QStringList list{QStringLiteral("list"), release, QStringLiteral("http://h/rel/"),
                            path(QStringLiteral("list.txt"))};
-    const QStringList verify{QStringLiteral("verify"), key, release};
     ASSERT_EQ(run(sign), 0);
     // A signature kept under another name has a secret key's length, yet is no key.
     ASSERT_TRUE(QFile::copy(release + QLatin1Char('/') + ReleaseManifest::SignatureName(),
@@ -411,10 +453,102 @@ TEST_F(ReleaseTool, SignListAndVerifyRefuseWhatMustNotBePublishedAndNameIt) {
     EXPECT_EQ(run(verify), 0);
 }
 
+// A release is installed by its installer: a folder without it is none, and a manifest that does not
+// name it is refused even when its signature verifies.
+TEST_F(ReleaseTool, AFolderWithoutItsInstallerIsNoRelease) {
+    begin();
+    put(QStringLiteral("a.dll"), "alpha");
+    const QByteArray named = "a release without its installer: ManagerSysLoad.exe";
+    const QString manifestFile = release + QLatin1Char('/') + ReleaseManifest::ManifestName();
+    // Spelled otherwise, the installer is not the one the console starts.
+    for (const char* installer : {"", "managersysload.exe", "ManagerSysLoad.EXE"}) {
+        SCOPED_TRACE(installer);
+        if (*installer) put(QLatin1String(installer), "installer");
+        QByteArray said;
+        EXPECT_NE(run(sign, &said), 0);
+        EXPECT_TRUE(said.contains(named)) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(manifestFile));
+        if (*installer) QFile::remove(release + QLatin1Char('/') + QLatin1String(installer));
+    }
+
+    // A manifest of the folder as it is, signed with the agency's key all the same.
+    ReleaseManifest manifest;
+    manifest.version = QStringLiteral("3.0001.0008");
+    manifest.files << ReleaseManifest::Entry{
+        QStringLiteral("a.dll"), ReleaseManifest::Blake2b(),
+        ReleaseManifest::FileDigest(release + QStringLiteral("/a.dll"), ReleaseManifest::Blake2b()), 5};
+    const QByteArray text = manifest.compose();
+    const QByteArray secretKey = ReleaseManifest::DecodeLine(read(secret), ReleaseManifest::SecretKeyBytes);
+    put(ReleaseManifest::ManifestName(), text);
+    put(ReleaseManifest::SignatureName(), ReleaseManifest::Sign(text, secretKey).toBase64() + "\n");
+    QByteArray said;
+    EXPECT_NE(run(verify, &said), 0);
+    EXPECT_TRUE(said.contains(named)) << said.toStdString();
+
+    put(QStringLiteral("ManagerSysLoad.exe"), "installer");
+    ASSERT_EQ(run(sign), 0);
+    EXPECT_EQ(run(verify), 0);
+}
+
+// The tool that holds the secret key finds it in a release file in whatever form it was copied:
+// after a comment line, re-wrapped or spaced base64, the raw bytes, hex in either case, the seed alone.
+TEST_F(ReleaseTool, SignFindsTheSecretKeyInAnyFormAndNamesTheFile) {
+    begin();
+    const QByteArray secretKey = ReleaseManifest::DecodeLine(read(secret), ReleaseManifest::SecretKeyBytes);
+    ASSERT_EQ(secretKey.size(), ReleaseManifest::SecretKeyBytes);
+    const QByteArray seed = secretKey.left(32);
+    QByteArray otherPublic;
+    QByteArray otherSecret;
+    ASSERT_TRUE(ReleaseManifest::MakeKeyPair(&otherPublic, &otherSecret));
+
+    put(QStringLiteral("a.dll"), "alpha");
+    put(QStringLiteral("ManagerSysLoad.exe"), "installer");
+    ASSERT_EQ(run(sign), 0);
+    const QByteArray manifest = read(release + QLatin1Char('/') + ReleaseManifest::ManifestName());
+
+    const QByteArray base64 = secretKey.toBase64();
+    const auto wrapped = [](const QByteArray& text, int width, const QByteArray& between) {
+        QByteArray out;
+        for (int i = 0; i < text.size(); i += width)
+            out += text.mid(i, width) + between;
+        return out;
+    };
+    const std::pair<const char*, QByteArray> copies[] = {
+        {"commented.key", "# the agency's release key, keep it safe\n" + base64 + "\n"},
+        {"wrapped.txt", wrapped(base64, 20, "\r\n")},
+        {"spaced.txt", wrapped(base64, 4, " \t")},
+        {"raw.bin", "MZ\x90" + secretKey + "tail"},
+        {"hex.txt", "key: " + secretKey.toHex() + "\n"},
+        {"HEX.txt", secretKey.toHex().toUpper()},
+        {"spaced-hex.txt", wrapped(secretKey.toHex(), 2, " ")},
+        {"seed.bin", seed},
+        {"seed64.txt", seed.toBase64()},
+        {"seedhex.txt", "seed=" + seed.toHex().toUpper() + "\n"},
+        // Inside a longer base64 text, whichever byte of a group the key starts at.
+        {"inside1.b64", wrapped(("x" + secretKey + "more").toBase64(), 76, "\n")},
+        {"inside2.b64", wrapped(("xy" + secretKey + "more").toBase64(), 64, "\n")},
+        // Across the seam between two of the pieces a large file is read in.
+        {"large.bin", QByteArray((1 << 20) - 10, 'z') + secretKey},
+        {"large64.txt", QByteArray((1 << 20) - 10, 'A') + "=\n" + base64},
+    };
+    for (const auto& [name, bytes] : copies) {
+        SCOPED_TRACE(name);
+        put(QLatin1String(name), bytes);
+        QByteArray said;
+        EXPECT_NE(run(sign, &said), 0);
+        EXPECT_TRUE(said.contains(QByteArray("holds a secret key: ") + name)) << said.toStdString();
+        EXPECT_EQ(read(release + QLatin1Char('/') + ReleaseManifest::ManifestName()), manifest);
+        QFile::remove(release + QLatin1Char('/') + QLatin1String(name));
+    }
+    // The public key, and the bytes of another key that is not the tool's, may be published.
+    ASSERT_TRUE(QFile::copy(key, release + QStringLiteral("/UpdateKey.txt")));
+    put(QStringLiteral("other.bin"), otherSecret);
+    ASSERT_EQ(run(sign), 0);
+    EXPECT_EQ(run({QStringLiteral("verify"), key, release}), 0);
+}
+
 TEST_F(ReleaseTool, RefusesWhatCannotBePublished) {
-    const QString secret = path(QStringLiteral("release.key"));
     ASSERT_EQ(run({QStringLiteral("keygen"), secret, path(QStringLiteral("pub.txt"))}), 0);
-    const QString release = path(QStringLiteral("rel"));
     ASSERT_TRUE(QDir().mkpath(release + QStringLiteral("/sub")));
     EXPECT_NE(run({QStringLiteral("sign"), secret, release, QStringLiteral("1")}), 0) << "a folder inside";
     ASSERT_TRUE(QDir().rmdir(release + QStringLiteral("/sub")));

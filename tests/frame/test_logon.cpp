@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -129,9 +130,12 @@ TEST_F(StartupChecksTest, UpdateModeAgainstMarker) {
 }
 
 // An installer that the online update staged (its signed manifest lies beside it) runs only when
-// the signature verifies with the agency's key and the installer is the file it names; otherwise
-// the update is given up: no installer, no marker, a line in the log and a notice.
-TEST_F(StartupChecksTest, AStagedInstallerRunsOnlyAsItsSignedManifestSays) {
+// the signature verifies with the agency's key and Update\ is the release the manifest describes:
+// every file it names, of its size and digest, and nothing else beside the manifest, the marker's
+// folder and the online update's temporaries. Otherwise the update is given up: no marker, none of
+// its files, a line in the log and a notice. What is not a regular file is never opened, so a FIFO
+// cannot keep the start-up waiting.
+TEST_F(StartupChecksTest, AStagedInstallerRunsOnlyAsItsSignedManifestSaysOfTheWholeRelease) {
     QByteArray publicKey;
     QByteArray secretKey;
     ASSERT_TRUE(ReleaseManifest::MakeKeyPair(&publicKey, &secretKey));
@@ -139,24 +143,48 @@ TEST_F(StartupChecksTest, AStagedInstallerRunsOnlyAsItsSignedManifestSays) {
     QByteArray otherSecret;
     ASSERT_TRUE(ReleaseManifest::MakeKeyPair(&otherPublic, &otherSecret));
     const QByteArray installer = "the installer";
-    const auto manifestOf = [&](const QString& name, const QByteArray& bytes) {
-        touch(file(QStringLiteral("Update/probe")), bytes);
+    const QByteArray alpha = "alpha";
+    const auto manifestOf = [&](const QList<std::pair<QString, QByteArray>>& files) {
         ReleaseManifest m;
         m.version = QStringLiteral("3.0001.0008");
-        m.files << ReleaseManifest::Entry{
-            name, ReleaseManifest::Blake2b(),
-            ReleaseManifest::FileDigest(file(QStringLiteral("Update/probe")), ReleaseManifest::Blake2b()),
-            bytes.size()};
-        QFile::remove(file(QStringLiteral("Update/probe")));
+        for (const auto& [name, bytes] : files) {
+            touch(file(QStringLiteral("probe")), bytes);
+            m.files << ReleaseManifest::Entry{
+                name, ReleaseManifest::Blake2b(),
+                ReleaseManifest::FileDigest(file(QStringLiteral("probe")), ReleaseManifest::Blake2b()),
+                bytes.size()};
+        }
+        QFile::remove(file(QStringLiteral("probe")));
         return m.compose();
     };
+    const QString installerFile = file(QStringLiteral("Update/ManagerSysLoad.exe"));
     const QString manifestFile = file(QStringLiteral("Update/release-manifest.txt"));
     const QString signatureFile = file(QStringLiteral("Update/release-manifest.sig"));
     const auto stage = [&](const QByteArray& manifest, const QByteArray& signingKey) {
         touch(manifestFile, manifest);
         touch(signatureFile, ReleaseManifest::Sign(manifest, signingKey).toBase64() + "\n");
     };
-    const QByteArray genuine = manifestOf(QStringLiteral("ManagerSysLoad.exe"), installer);
+    const QByteArray genuine =
+        manifestOf({{QStringLiteral("ManagerSysLoad.exe"), installer}, {QStringLiteral("a.dll"), alpha}});
+    // Puts something else in the place of a file of the release.
+    const auto fifo = [](const QString& path) {
+        return [path] {
+            QFile::remove(path);
+            ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        };
+    };
+    const auto folder = [](const QString& path) {
+        return [path] {
+            QFile::remove(path);
+            ASSERT_TRUE(QDir().mkpath(path));
+        };
+    };
+    const auto linkToCopy = [&](const QString& path) {
+        return [this, path] {
+            ASSERT_TRUE(QFile::rename(path, file(QStringLiteral("elsewhere"))));
+            ASSERT_TRUE(QFile::link(file(QStringLiteral("elsewhere")), path));
+        };
+    };
     struct Case {
         const char* name;
         const char* mode;
@@ -166,28 +194,50 @@ TEST_F(StartupChecksTest, AStagedInstallerRunsOnlyAsItsSignedManifestSays) {
     const Case cases[] = {
         {"verified", "1", [] {}, true},
         {"verified, asked first", "0", [] {}, true},
-        {"installer changed", "1",
-         [&] { touch(file(QStringLiteral("Update/ManagerSysLoad.exe")), "the installeR"); }, false},
-        {"installer changed, asked first", "0",
-         [&] { touch(file(QStringLiteral("Update/ManagerSysLoad.exe")), "something else"); }, false},
-        {"installer longer", "2",
-         [&] { touch(file(QStringLiteral("Update/ManagerSysLoad.exe")), installer + "!"); }, false},
-        {"installer missing", "1", [&] { QFile::remove(file(QStringLiteral("Update/ManagerSysLoad.exe"))); },
-         false},
+        // A temporary the online update left when its copy broke off is none of the release.
+        {"a temporary of the online update", "1",
+         [&] { touch(file(QStringLiteral("Update/.zov-update-Ab12Cd")), "left by a broken copy"); }, true},
+        {"installer changed", "1", [&] { touch(installerFile, "the installeR"); }, false},
+        {"installer changed, asked first", "0", [&] { touch(installerFile, "something else"); }, false},
+        {"installer longer", "2", [&] { touch(installerFile, installer + "!"); }, false},
+        {"installer missing", "1", [&] { QFile::remove(installerFile); }, false},
         {"installer not in the manifest", "1",
-         [&] { stage(manifestOf(QStringLiteral("a.dll"), installer), secretKey); }, false},
+         [&] {
+             stage(manifestOf({{QStringLiteral("a.dll"), alpha}}), secretKey);
+         },
+         false},
+        // The installer is genuine, the rest of the release is not.
+        {"a.dll changed", "1", [&] { touch(file(QStringLiteral("Update/a.dll")), "alphA"); }, false},
+        {"a.dll missing, a copy cut short", "1", [&] { QFile::remove(file(QStringLiteral("Update/a.dll"))); },
+         false},
+        {"an extra file beside the release", "1",
+         [&] { touch(file(QStringLiteral("Update/extra.dll")), "x"); }, false},
+        {"an extra folder beside the release", "1",
+         [&] { touch(file(QStringLiteral("Update/sub/extra.dll")), "x"); }, false},
+        {"a link beside the release", "1",
+         [&] { ASSERT_TRUE(QFile::link(installerFile, file(QStringLiteral("Update/link.dll")))); }, false},
+        {"a FIFO beside the release", "1", fifo(file(QStringLiteral("Update/pipe"))), false},
         {"manifest changed", "1",
          [&] { touch(manifestFile, QByteArray(genuine).replace("3.0001.0008", "3.0001.0009")); }, false},
         {"signed with another key", "1", [&] { stage(genuine, otherSecret); }, false},
         {"signature missing", "1", [&] { QFile::remove(signatureFile); }, false},
         {"manifest missing", "1", [&] { QFile::remove(manifestFile); }, false},
         {"no key", "1", [&] { QFile::remove(file(QStringLiteral("DB/Config/UpdateKey.txt"))); }, false},
+        // Only regular files are read, and what is none is refused without waiting.
+        {"manifest a FIFO", "1", fifo(manifestFile), false},
+        {"signature a FIFO", "1", fifo(signatureFile), false},
+        {"installer a FIFO", "1", fifo(installerFile), false},
+        {"a.dll a FIFO", "1", fifo(file(QStringLiteral("Update/a.dll"))), false},
+        {"manifest a folder", "1", folder(manifestFile), false},
+        {"installer a folder", "1", folder(installerFile), false},
+        {"manifest a link to a copy", "1", linkToCopy(manifestFile), false},
+        {"installer a link to a copy", "1", linkToCopy(installerFile), false},
         // What the background updater stages carries no manifest: the installer runs as it is.
         {"no manifest at all", "1",
          [&] {
              QFile::remove(manifestFile);
              QFile::remove(signatureFile);
-             touch(file(QStringLiteral("Update/ManagerSysLoad.exe")), "staged by the background updater");
+             touch(installerFile, "staged by the background updater");
          },
          true},
     };
@@ -200,10 +250,11 @@ TEST_F(StartupChecksTest, AStagedInstallerRunsOnlyAsItsSignedManifestSays) {
         seams = std::make_unique<TestSeams::Installed>();
         QDir(file(QStringLiteral("Update"))).removeRecursively();
         QDir(file(QStringLiteral("Logs"))).removeRecursively();
+        QFile::remove(file(QStringLiteral("elsewhere")));
         touch(file(QStringLiteral("DB/Config/UpdateKey.txt")), publicKey.toBase64() + "\r\n");
         touch(file(QStringLiteral("DB/Config/UpdateMethod.txt")), QByteArray(c.mode) + "\r\n");
-        touch(file(QStringLiteral("Update/ManagerSysLoad.exe")), installer);
-        touch(file(QStringLiteral("Update/a.dll")), "alpha");
+        touch(installerFile, installer);
+        touch(file(QStringLiteral("Update/a.dll")), alpha);
         stage(genuine, secretKey);
         touch(marker);
         makeReadOnly(file(QStringLiteral("DB/Admin.zov")));
@@ -222,10 +273,14 @@ TEST_F(StartupChecksTest, AStagedInstallerRunsOnlyAsItsSignedManifestSays) {
         EXPECT_EQ(shownTexts(), question ? (QStringList{asked, cancelled}) : QStringList{cancelled});
         EXPECT_EQ(seams->messages->shown.last().title, QStringLiteral("提示信息"));
         EXPECT_EQ(seams->messages->shown.last().style, Seams::OkOnly | Seams::IconExclamation);
-        // The update is gone for good: neither the marker nor the refused files stay.
-        for (const QString& gone :
-             {marker, file(QStringLiteral("Update/ManagerSysLoad.exe")), manifestFile, signatureFile})
-            EXPECT_FALSE(QFileInfo::exists(gone)) << gone.toStdString();
+        // The update is gone for good: neither the marker nor anything of the refused release stays.
+        EXPECT_FALSE(QFileInfo::exists(marker));
+        EXPECT_EQ(QDir(file(QStringLiteral("Update")))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("download")});
+        EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("elsewhere"))) ||
+                    !QByteArray(c.name).contains("link to"))
+            << "a link goes, not what it leads to";
         const QString log = TextCodec::fromAnsi(readAll(
             file(QStringLiteral("Logs/") + seams->clock->current.toString(QStringLiteral("yyyyMMdd")) +
                  QStringLiteral(".log"))));
