@@ -271,8 +271,10 @@ TEST_F(StartupChecksTest, AStagedInstallerRunsOnlyAsItsSignedManifestSaysOfTheWh
             continue;
         }
         EXPECT_EQ(shownTexts(), question ? (QStringList{asked, cancelled}) : QStringList{cancelled});
-        EXPECT_EQ(seams->messages->shown.last().title, QStringLiteral("提示信息"));
-        EXPECT_EQ(seams->messages->shown.last().style, Seams::OkOnly | Seams::IconExclamation);
+        if (!seams->messages->shown.isEmpty()) {
+            EXPECT_EQ(seams->messages->shown.last().title, QStringLiteral("提示信息"));
+            EXPECT_EQ(seams->messages->shown.last().style, Seams::OkOnly | Seams::IconExclamation);
+        }
         // The update is gone for good: neither the marker nor anything of the refused release stays.
         EXPECT_FALSE(QFileInfo::exists(marker));
         EXPECT_EQ(QDir(file(QStringLiteral("Update")))
