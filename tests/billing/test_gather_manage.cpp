@@ -1,6 +1,6 @@
 #include "billing/CheckedDatePicker.h"
-#include "core/TextCodec.h"
 #include "core/Database.h"
+#include "core/TextCodec.h"
 #include "frame/frmLoading.h"
 #include "test_billing_fixture.h"
 
@@ -213,6 +213,27 @@ TEST_F(GatherManageWindow, DatesStoredInTheShortFormAreDatesAndOthersAreShownAsS
     w->dateEnd->setDate(QDate(2009, 1, 5));
     w->btnSearch->click();
     EXPECT_EQ(listed(w), (QStringList{qs("短日期"), qs("斜线"), qs("非日期")}));
+}
+
+// Dates another program wrote through SQLite or Qt: the date as written, whatever the zone.
+TEST_F(GatherManageWindow, DateTimeTextsOfSqliteAndQtAreDates) {
+    customer(1, qs("T形式"), 1, 500, qs("2008-01-05T10:00:00"), qs("2009-01-05T10:00:00"));
+    customer(2, qs("毫秒"), 1, 500, qs("2008-01-05 10:00:00.000"), qs("2009-01-05 00:00:00.000"));
+    customer(3, qs("时区"), 1, 500, qs("2008-01-05T00:00:00.000Z"), qs("2009-01-05T23:00:00-05:00"));
+    for (int id = 1; id <= 3; ++id)
+        receipt(id, 2008, 3, 1000);
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    SpreadGrid* g = w->fpSpread1;
+    EXPECT_EQ(listed(w), (QStringList{qs("T形式"), qs("毫秒"), qs("时区")}));
+    for (int r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(g->text(L::TotalColumn, r), qs("6000.00"));
+        EXPECT_EQ(g->text(L::DueColumn, r), qs("2500"));
+        EXPECT_EQ(g->text(L::CurrentBalanceColumn, r), qs("-1500"));
+        EXPECT_EQ(g->text(L::PeriodColumn, r), qs("2008-1-5   ～   2009-1-5"));
+    }
+    EXPECT_EQ(arrearsNotices(), QStringList{qs("当前欠费客户：T形式 毫秒 时区 ")});
 }
 
 TEST_F(GatherManageWindow, SearchConditions) {
