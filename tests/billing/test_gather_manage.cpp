@@ -1,3 +1,4 @@
+#include "WheelTurn.h"
 #include "billing/CheckedDatePicker.h"
 #include "core/Database.h"
 #include "core/TextCodec.h"
@@ -5,6 +6,7 @@
 #include "test_billing_fixture.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -418,6 +420,32 @@ TEST_F(GatherManageWindow, FieldStaffCannotDeleteEvenByTheHandler) {
     press(w->fpSpread1, Qt::Key_F2);
     EXPECT_TRUE(seams->messages->shown.isEmpty());
     EXPECT_EQ(count("TBL_Income_Basic"), 1);
+}
+
+// A wheel turned to scroll past the search conditions changes no date the user set.
+TEST_F(GatherManageWindow, OnlyTheDatePickerWithTheFocusTakesTheWheel) {
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    QApplication::setActiveWindow(w->window());
+    settle();
+    for (CheckedDatePicker* picker : {w->dateStart, w->dateEnd}) {
+        SCOPED_TRACE(picker == w->dateStart ? "dateStart" : "dateEnd");
+        picker->setChecked(true);
+        picker->setDate(QDate(2008, 1, 5));
+        QDateEdit* edit = picker->dateEdit();
+        EXPECT_NE(edit->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
+        w->txtCutName->setFocus();
+        ASSERT_TRUE(w->txtCutName->hasFocus());
+        TurnWheel(edit, 1);
+        TurnWheel(edit, -3);
+        EXPECT_EQ(picker->date(), QDate(2008, 1, 5));
+        EXPECT_TRUE(w->txtCutName->hasFocus());
+        // With the focus it steps as before.
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        TurnWheel(edit, 1);
+        EXPECT_NE(picker->date(), QDate(2008, 1, 5));
+    }
 }
 
 TEST_F(GatherManageWindow, KeysMoveOnAndClose) {
