@@ -60,6 +60,10 @@ bool IsTypedCharacter(int keyAscii) {
     return keyAscii != 0x7F;
 }
 
+bool IsPrintableCharacter(int keyAscii) {
+    return keyAscii >= 0x20 && keyAscii != 0x7F;
+}
+
 bool IsEmailAccepted(const QString& typed) {
     const QString text = typed.left(typed.size() - 1);
     const qsizetype at = text.indexOf(QLatin1Char('@'));

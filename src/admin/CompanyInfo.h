@@ -28,6 +28,9 @@ bool PostcodeKeepsChange(int lastKeyAscii);
 // Whether a key's character counts as a key typed into a box (the postcode's last key). X delivers
 // Delete as the character 127, yet Delete is no typed character: it only removes one.
 bool IsTypedCharacter(int keyAscii);
+// Whether a key's character is printable, and so judged by FilterKey: control characters, Delete
+// (127) and keys without a character (arrows, Home, End) are let through by every box.
+bool IsPrintableCharacter(int keyAscii);
 
 // The e-mail rule, on the text as typed less its last character: a dot and an at sign, the first
 // at sign not directly before or after the first dot.

@@ -132,6 +132,12 @@ CI::Field FrmConfig::fieldOf(QObject* widget) const {
 }
 
 void FrmConfig::txtPostNo_Change() {
+    // A key counts as the last key once it has changed the box: one the full box refused changes
+    // nothing, and a Delete after it must not take back a second character for it.
+    if (m_typingKey != NoKey) {
+        m_lastKey = m_typingKey;
+        m_typingKey = NoKey;
+    }
     if (CI::PostcodeKeepsChange(m_lastKey)) return;
     // Takes back the character just typed, as a Backspace key press would; that Backspace is then
     // the last key, so the change it makes stands.
@@ -140,16 +146,18 @@ void FrmConfig::txtPostNo_Change() {
 }
 
 bool FrmConfig::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease) m_typingKey = NoKey;
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods =
             key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         const QString text = key->text();
-        // Only a character typed into the postcode box is its last key: Delete, Tab or a key of
+        // Only a character typed into the postcode box can be its last key: Delete, Tab or a key of
         // another box must not make it take back a second character. Tab moves the focus.
+        m_typingKey = NoKey;
         if (watched == txtPostNo && !text.isEmpty() && key->key() != Qt::Key_Tab &&
             key->key() != Qt::Key_Backtab && CI::IsTypedCharacter(text.at(0).unicode()))
-            m_lastKey = text.at(0).unicode();
+            m_typingKey = text.at(0).unicode();
         if (mods == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             AdminForms::enterMovesOn(this);
             return true;
@@ -164,7 +172,9 @@ bool FrmConfig::eventFilter(QObject* watched, QEvent* event) {
             if (CI::CtrlVEmptiesClipboard(field)) QApplication::clipboard()->clear();
             return true;
         }
-        if (!text.isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab &&
+        // The filters judge printable characters only: Delete, the arrows, Home, End and the
+        // control keys edit every box.
+        if (!text.isEmpty() && CI::IsPrintableCharacter(text.at(0).unicode()) &&
             CI::FilterKey(field, text.at(0).unicode()) == 0)
             return true;
     } else if (event->type() == QEvent::MouseButtonPress) {

@@ -65,5 +65,9 @@ private:
     bool m_autoUpdate;
     std::array<QLineEdit*, CompanyInfo::FieldCount> m_boxes{};
     int m_lastKey = 0;
+    // The character of the key being typed into the postcode box, until it changes the box (it
+    // then becomes the last key) or its press is over; NoKey otherwise.
+    static constexpr int NoKey = -1;
+    int m_typingKey = NoKey;
     bool m_handedOver = false;
 };

@@ -41,8 +41,9 @@ std::optional<Refusal> CheckEntry(const Entry& entry) {
     return std::nullopt;
 }
 
-Refusal NameTaken() {
-    return {Field::Name, QStringLiteral("该用户姓名已存在，无法添加！")};
+Refusal NameTaken(bool adding) {
+    return {Field::Name, adding ? QStringLiteral("该用户姓名已存在，无法添加！")
+                                : QStringLiteral("该用户姓名已存在，无法修改！")};
 }
 
 bool SearchMatches(const ClsUser& user, const QString& name, int authority) {

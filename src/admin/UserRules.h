@@ -44,8 +44,8 @@ struct Refusal {
 };
 // The checks that need no database, in the order they are made; the first one that fails.
 std::optional<Refusal> CheckEntry(const Entry& entry);
-// The refusal of a name that another user has.
-Refusal NameTaken();
+// The refusal of a name that another user has, in the words of adding or of renaming.
+Refusal NameTaken(bool adding);
 
 // Names are compared as the logon compares them: blanks at both ends do not count.
 QString TrimmedName(const QString& typed);

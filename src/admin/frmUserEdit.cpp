@@ -181,7 +181,7 @@ bool frmUserEdit::DataCheck() {
         for (const QString& key : *sameName)
             if (key != m_user->UserID()) taken = true;
     if (taken) {
-        refuse(UserRules::NameTaken());
+        refuse(UserRules::NameTaken(isNewMode()));
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "billing/CheckedDatePicker.h"
 
 #include "core/Seams.h"
+#include "frame/WheelWithFocus.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -14,6 +15,7 @@ CheckedDatePicker::CheckedDatePicker(QWidget* parent)
     row->addWidget(m_check);
     row->addWidget(m_edit, 1);
     m_edit->setCalendarPopup(true);
+    TakeWheelOnlyWithFocus(m_edit);
     m_edit->setDisplayFormat(QStringLiteral("yyyy-M-d"));
     m_edit->setDate(Seams::clock().today());
     m_edit->setEnabled(false);

@@ -54,8 +54,11 @@ bool IsValidNumber(const QString& number) {
 }
 
 QString StoredSuffix(const QString& source) {
-    return source.right(3).compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0 ? QStringLiteral(".jpg")
-                                                                                   : QStringLiteral(".doc");
+    if (source.endsWith(QLatin1String("jpg"), Qt::CaseInsensitive)) return QStringLiteral(".jpg");
+    if (source.endsWith(QLatin1String(".doc"), Qt::CaseInsensitive) ||
+        source.endsWith(QLatin1String(".docx"), Qt::CaseInsensitive))
+        return QStringLiteral(".doc");
+    return QString();
 }
 
 QString FolderPath() {

@@ -15,12 +15,14 @@ constexpr int NumberMaxLength = 8;
 // A contract number is 1 to 8 ASCII letters and digits: it becomes a file name as it stands.
 bool IsValidNumber(const QString& number);
 
-// ".jpg" for a source whose name ends in "jpg" in any letter case, ".doc" for every other file.
+// ".jpg" for a source whose name ends in "jpg" in any letter case, ".doc" for one ending in ".doc"
+// or ".docx" in any letter case; empty for any other source, which is not filed: the archive would
+// open it in a program that cannot show it.
 QString StoredSuffix(const QString& source);
 
 // The Contracts folder of the program folder (an existing folder of another letter case included).
 QString FolderPath();
-// The stored copy's full path for a contract number and the chosen source file.
+// The stored copy's full path for a contract number and a source file that is filed.
 QString StoredPath(const QString& number, const QString& source);
 // Makes the folder when it is missing; throws std::runtime_error when it cannot.
 void EnsureFolder();

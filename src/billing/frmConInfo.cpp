@@ -191,6 +191,13 @@ bool frmConInfo::upload() {
         txtConNO->setFocus();
         return false;
     }
+    // Only what the archive can show is filed; refused before anything is written.
+    if (ContractStore::StoredSuffix(source).isEmpty()) {
+        box(QStringLiteral("只能上传JPG图片或Word文档。"), Seams::OkOnly | Seams::IconExclamation,
+            ContractControls::WarningTitle());
+        cmdBrose->setFocus();
+        return false;
+    }
     const QString destination = ContractStore::StoredPath(number, source);
     if (!Database::GetConnect(QStringLiteral("Admin"))) return false;
     if (ContractRecord::ContractNoExists(number)) {

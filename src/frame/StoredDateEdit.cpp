@@ -2,6 +2,7 @@
 
 #include "core/Seams.h"
 #include "core/StoredDate.h"
+#include "frame/WheelWithFocus.h"
 
 #include <QCalendarWidget>
 #include <QEvent>
@@ -18,6 +19,7 @@ QDate textDay() {
 
 StoredDateEdit::StoredDateEdit(QWidget* parent) : QDateEdit(parent) {
     setCalendarPopup(true);
+    TakeWheelOnlyWithFocus(this);
     if (QCalendarWidget* calendar = calendarWidget()) calendar->installEventFilter(this);
     setDateRange(firstDate(), QDate(9999, 12, 31));
     connect(this, &QDateEdit::dateChanged, this, [this] { onDateChanged(); });

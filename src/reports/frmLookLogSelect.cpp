@@ -3,6 +3,7 @@
 #include "core/FailureTrap.h"
 #include "core/ModCommon.h"
 #include "core/Seams.h"
+#include "frame/WheelWithFocus.h"
 #include "reports/LogList.h"
 
 #include <QApplication>
@@ -72,6 +73,7 @@ frmLookLogSelect::frmLookLogSelect(QWidget* parent, LogWindowFilter logWindow)
         auto* box = new QDateEdit(this);
         box->setObjectName(name);
         box->setCalendarPopup(true);
+        TakeWheelOnlyWithFocus(box);
         box->setDisplayFormat(DateFormat);
         ModCommon::PlaceTwips(box, 1380, top, 2800, 330);
         return box;

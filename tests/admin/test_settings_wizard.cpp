@@ -118,6 +118,13 @@ protected:
         w->txtPostNo->clear();
         QTest::keyClicks(w->txtPostNo, texts[CI::Postcode]);
     }
+    // Delete as X delivers it: the key with the character 127.
+    static void pressDelete(QWidget* box) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+        QApplication::sendEvent(box, &release);
+    }
     QVariantList rows() { return queryAdmin(qs("SELECT PROXY_CompName FROM TBL_ProxyCompInfo")); }
     QVariantList storedRow() {
         QVariantList out;
@@ -197,30 +204,63 @@ TEST_F(SettingsWizard, KeyRulesOfTheBoxes) {
 // postcode box, and nor is a key typed into another box.
 TEST_F(SettingsWizard, OneDeleteInThePostcodeBoxTakesOneCharacter) {
     FrmConfig* w = shown();
-    const auto pressDelete = [w] {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
-        QApplication::sendEvent(w->txtPostNo, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
-        QApplication::sendEvent(w->txtPostNo, &release);
-    };
     QTest::keyClicks(w->txtPostNo, qs("123456"));
     w->txtPostNo->setCursorPosition(2);
-    pressDelete();
+    pressDelete(w->txtPostNo);
     EXPECT_EQ(w->txtPostNo->text(), qs("12456"));
 
     QTest::keyClicks(w->txtOrgName, qs("x"));
     w->txtPostNo->setFocus();
     w->txtPostNo->setCursorPosition(0);
-    pressDelete();
+    pressDelete(w->txtPostNo);
     EXPECT_EQ(w->txtPostNo->text(), qs("2456"));
     // A letter typed into the box is still taken back, and only it.
     w->txtPostNo->end(false);
     QTest::keyClicks(w->txtPostNo, qs("a"));
     EXPECT_EQ(w->txtPostNo->text(), qs("2456"));
+    // A key that changed nothing is no last key: the letter the full box refused leaves the
+    // digit before it the last key, so a Delete that follows takes its one character.
+    QTest::keyClicks(w->txtPostNo, qs("12"));
+    ASSERT_EQ(w->txtPostNo->text(), qs("245612"));
+    QTest::keyClicks(w->txtPostNo, qs("a"));
+    EXPECT_EQ(w->txtPostNo->text(), qs("245612"));
+    QTest::keyClick(w->txtPostNo, Qt::Key_Left);
+    pressDelete(w->txtPostNo);
+    EXPECT_EQ(w->txtPostNo->text(), qs("24561"));
+    // The same as the steps of a user who types on into the full box.
+    w->txtPostNo->clear();
+    QTest::keyClicks(w->txtPostNo, qs("123456a"));
+    QTest::keyClick(w->txtPostNo, Qt::Key_Left);
+    pressDelete(w->txtPostNo);
+    EXPECT_EQ(w->txtPostNo->text(), qs("12345"));
 
     EXPECT_FALSE(CI::IsTypedCharacter(0x7F));
     for (const int typed : {int('1'), int('a'), 8, 22})
         EXPECT_TRUE(CI::IsTypedCharacter(typed)) << typed;
+}
+
+// Keys that type no character edit every box, whatever its filter keeps of the typed ones.
+TEST_F(SettingsWizard, DeleteArrowsHomeAndEndWorkInEveryBox) {
+    FrmConfig* w = shown();
+    for (int f = 0; f < CI::FieldCount; ++f) {
+        QLineEdit* box = w->box(CI::Field(f));
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->setFocus();
+        QTest::keyClicks(box, qs("123456"));
+        ASSERT_EQ(box->text(), qs("123456"));
+        QTest::keyClick(box, Qt::Key_Home);
+        pressDelete(box);
+        pressDelete(box);
+        EXPECT_EQ(box->text(), qs("3456"));
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Left);
+        QTest::keyClick(box, Qt::Key_Left);
+        pressDelete(box);
+        EXPECT_EQ(box->text(), qs("346"));
+        QTest::keyClick(box, Qt::Key_Right);
+        QTest::keyClicks(box, qs("7"));
+        EXPECT_EQ(box->text(), qs("3467"));
+    }
 }
 
 TEST_F(SettingsWizard, ARefusedSubmitNamesItsBoxAndWritesNothing) {

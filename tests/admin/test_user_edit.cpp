@@ -217,7 +217,13 @@ TEST_F(UserEdit, NamesTakenByAnotherUserAreRefusedOnAddAndOnRename) {
         const int before = userCount();
         open(c.edited, [&](frmUserEdit* e) {
             if (!c.edited) fillIn(e, {}, qs("pw"), 2);
-            e->txtUsrName->setText(qs(c.name));
+            // Typed over the name shown, a character a key, as an input method hands them over.
+            e->txtUsrName->setFocus();
+            e->txtUsrName->selectAll();
+            for (const QChar ch : qs(c.name))
+                QTest::sendKeyEvent(QTest::Click, e->txtUsrName, Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
+            ASSERT_EQ(e->txtUsrName->text(), qs(c.name));
             e->cmdSave->click();
             if (c.refused) {
                 EXPECT_EQ(QApplication::focusWidget(), e->txtUsrName);
@@ -225,7 +231,9 @@ TEST_F(UserEdit, NamesTakenByAnotherUserAreRefusedOnAddAndOnRename) {
         });
         EXPECT_EQ(stayedOpen, c.refused);
         if (c.refused) {
-            EXPECT_EQ(shownTexts(), QStringList{qs("该用户姓名已存在，无法添加！")});
+            // Adding and renaming are refused each in its own words.
+            EXPECT_EQ(shownTexts(), QStringList{c.edited ? qs("该用户姓名已存在，无法修改！")
+                                                         : qs("该用户姓名已存在，无法添加！")});
             EXPECT_EQ(seams->messages->shown[0].icon(), int(Seams::IconExclamation));
             EXPECT_EQ(userCount(), before);
         } else {

@@ -13,19 +13,26 @@ QString qs(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-TEST(ContractStoreRules, StoredNameFollowsTheSourcesLastThreeLetters) {
+TEST(ContractStoreRules, APictureIsStoredAsJpgAWordDocumentAsDocAndNothingElseIsStored) {
     const struct {
         const char* source;
-        const char* stored;
+        const char* suffix; // empty: not filed
     } cases[] = {
-        {"/scans/a.jpg", "A1.jpg"},     {"/scans/a.JPG", "A1.jpg"},   {"/scans/a.Jpg", "A1.jpg"},
-        {"/scans/a.jpeg", "A1.doc"},    {"/scans/a.png", "A1.doc"},   {"/scans/a.doc", "A1.doc"},
-        {"/scans/a.docx", "A1.doc"},    {"/scans/图片jpg", "A1.jpg"}, {"/scans/a", "A1.doc"},
-        {"/scans/x.jpg.pdf", "A1.doc"},
+        {"/scans/a.jpg", ".jpg"},   {"/scans/a.JPG", ".jpg"},  {"/scans/a.Jpg", ".jpg"},
+        {"/scans/图片jpg", ".jpg"}, {"/scans/a.doc", ".doc"},  {"/scans/a.DOC", ".doc"},
+        {"/scans/a.docx", ".doc"},  {"/scans/a.DocX", ".doc"}, {"/scans/a.jpeg", ""},
+        {"/scans/a.png", ""},       {"/scans/a.PNG", ""},      {"/scans/a", ""},
+        {"/scans/x.jpg.pdf", ""},   {"/scans/adoc", ""},       {"/scans/a.docm", ""},
+        {"/scans/a.doc.exe", ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(QFileInfo(ContractStore::StoredPath(qs("A1"), qs(c.source))).fileName(), qs(c.stored))
-            << c.source;
+    for (const auto& c : cases) {
+        EXPECT_EQ(ContractStore::StoredSuffix(qs(c.source)), qs(c.suffix)) << c.source;
+        if (*c.suffix) {
+            EXPECT_EQ(QFileInfo(ContractStore::StoredPath(qs("A1"), qs(c.source))).fileName(),
+                      qs("A1") + qs(c.suffix))
+                << c.source;
+        }
+    }
 }
 
 TEST(ContractStoreRules, ANumberIsOneToEightAsciiLettersAndDigits) {

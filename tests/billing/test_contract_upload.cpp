@@ -73,12 +73,54 @@ TEST_F(ContractUpload, AnArchiveOpenedAgainWhileTheDialogStaysOpenListsTheNewCon
     EXPECT_EQ(listedNumbers(again), QStringList{qs("A1")});
 }
 
-TEST_F(ContractUpload, AnyOtherSourceIsStoredAsADocAndABlankNameAsEmpty) {
+TEST_F(ContractUpload, AWordDocumentIsStoredAsADocAndABlankNameAsEmpty) {
     const QString source = putFile(qs("scans/合同.docx"), "PK-word");
     filled(qs("9"), qs("   "), source);
     confirm();
     EXPECT_EQ(storedFiles(), QStringList{qs("9.doc")});
     EXPECT_EQ(queryAdmin(qs("SELECT CON_CustomerName FROM TBL_Contract_Mag")), QVariantList{QString()});
+}
+
+// A scan in another format would be filed under a name the archive opens in the wrong program.
+TEST_F(ContractUpload, OnlyAJpgPictureOrAWordDocumentIsFiledAndNothingIsWrittenForAnotherSource) {
+    const char* refused[] = {"scans/扫描.png", "scans/扫描.PNG", "scans/扫描.jpeg",
+                             "scans/合同.pdf", "scans/合同",     "scans/a.jpg.pdf"};
+    frmConInfo* d = openDialog();
+    QApplication::setActiveWindow(d);
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        seams->messages->shown.clear();
+        filled(qs("A1"), qs("甲"), putFile(qs(name), "scan"));
+        d->txtConNO->setFocus();
+        confirm();
+        EXPECT_EQ(boxes(), QStringList{qs("警告|只能上传JPG图片或Word文档。")});
+        EXPECT_EQ(seams->messages->shown.value(0).icon(), Seams::IconExclamation);
+        EXPECT_EQ(seams->messages->shown.value(0).buttons(), Seams::OkOnly);
+        ASSERT_EQ(frmConInfo::instance(), d);
+        EXPECT_EQ(QApplication::focusWidget(), d->cmdBrose);
+    }
+    EXPECT_TRUE(filedNumbers().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(contracts()));
+
+    const struct {
+        const char* number;
+        const char* source;
+        const char* stored;
+    } filed[] = {
+        {"B1", "scans/b.Jpg", "B1.jpg"},
+        {"B2", "scans/b.DOC", "B2.doc"},
+        {"B3", "scans/b.DocX", "B3.doc"},
+    };
+    for (const auto& c : filed) {
+        SCOPED_TRACE(c.source);
+        seams->messages->shown.clear();
+        filled(qs(c.number), qs("乙"), putFile(qs(c.source), c.number));
+        confirm();
+        EXPECT_EQ(boxes(), QStringList{qs("提示|合同上传成功")});
+        EXPECT_EQ(content(stored(qs(c.stored))), QByteArray(c.number));
+    }
+    EXPECT_EQ(storedFiles(), (QStringList{qs("B1.jpg"), qs("B2.doc"), qs("B3.doc")}));
+    EXPECT_EQ(filedNumbers(), (QStringList{qs("B1"), qs("B2"), qs("B3")}));
 }
 
 TEST_F(ContractUpload, TheChecksInTheirOrder) {

@@ -1,10 +1,12 @@
+#include "WheelTurn.h"
 #include "billing/CheckedDatePicker.h"
-#include "core/TextCodec.h"
 #include "core/Database.h"
+#include "core/TextCodec.h"
 #include "frame/frmLoading.h"
 #include "test_billing_fixture.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -215,6 +217,27 @@ TEST_F(GatherManageWindow, DatesStoredInTheShortFormAreDatesAndOthersAreShownAsS
     EXPECT_EQ(listed(w), (QStringList{qs("短日期"), qs("斜线"), qs("非日期")}));
 }
 
+// Dates another program wrote through SQLite or Qt: the date as written, whatever the zone.
+TEST_F(GatherManageWindow, DateTimeTextsOfSqliteAndQtAreDates) {
+    customer(1, qs("T形式"), 1, 500, qs("2008-01-05T10:00:00"), qs("2009-01-05T10:00:00"));
+    customer(2, qs("毫秒"), 1, 500, qs("2008-01-05 10:00:00.000"), qs("2009-01-05 00:00:00.000"));
+    customer(3, qs("时区"), 1, 500, qs("2008-01-05T00:00:00.000Z"), qs("2009-01-05T23:00:00-05:00"));
+    for (int id = 1; id <= 3; ++id)
+        receipt(id, 2008, 3, 1000);
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    SpreadGrid* g = w->fpSpread1;
+    EXPECT_EQ(listed(w), (QStringList{qs("T形式"), qs("毫秒"), qs("时区")}));
+    for (int r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(g->text(L::TotalColumn, r), qs("6000.00"));
+        EXPECT_EQ(g->text(L::DueColumn, r), qs("2500"));
+        EXPECT_EQ(g->text(L::CurrentBalanceColumn, r), qs("-1500"));
+        EXPECT_EQ(g->text(L::PeriodColumn, r), qs("2008-1-5   ～   2009-1-5"));
+    }
+    EXPECT_EQ(arrearsNotices(), QStringList{qs("当前欠费客户：T形式 毫秒 时区 ")});
+}
+
 TEST_F(GatherManageWindow, SearchConditions) {
     customer(1, qs("北京甲"), 1, 100, qs("2008-01-05"), qs("2009-01-05"));
     customer(2, qs("北京乙"), 4, 100, qs("2008-03-01"), qs("2009-03-01"));
@@ -397,6 +420,32 @@ TEST_F(GatherManageWindow, FieldStaffCannotDeleteEvenByTheHandler) {
     press(w->fpSpread1, Qt::Key_F2);
     EXPECT_TRUE(seams->messages->shown.isEmpty());
     EXPECT_EQ(count("TBL_Income_Basic"), 1);
+}
+
+// A wheel turned to scroll past the search conditions changes no date the user set.
+TEST_F(GatherManageWindow, OnlyTheDatePickerWithTheFocusTakesTheWheel) {
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    QApplication::setActiveWindow(w->window());
+    settle();
+    for (CheckedDatePicker* picker : {w->dateStart, w->dateEnd}) {
+        SCOPED_TRACE(picker == w->dateStart ? "dateStart" : "dateEnd");
+        picker->setChecked(true);
+        picker->setDate(QDate(2008, 1, 5));
+        QDateEdit* edit = picker->dateEdit();
+        EXPECT_NE(edit->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
+        w->txtCutName->setFocus();
+        ASSERT_TRUE(w->txtCutName->hasFocus());
+        TurnWheel(edit, 1);
+        TurnWheel(edit, -3);
+        EXPECT_EQ(picker->date(), QDate(2008, 1, 5));
+        EXPECT_TRUE(w->txtCutName->hasFocus());
+        // With the focus it steps as before.
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        TurnWheel(edit, 1);
+        EXPECT_NE(picker->date(), QDate(2008, 1, 5));
+    }
 }
 
 TEST_F(GatherManageWindow, KeysMoveOnAndClose) {

@@ -1,3 +1,4 @@
+#include "WheelTurn.h"
 #include "frame/test_main_fixture.h"
 #include "reports/LogWindows.h"
 #include "reports/frmLookLog.h"
@@ -110,6 +111,26 @@ TEST_F(LogFilterTest, EnterMovesToTheNextField) {
     d->txtName->setFocus();
     QTest::keyClick(d->txtName, Qt::Key_Return);
     EXPECT_TRUE(d->CmbOperate->hasFocus() || d->CmbOperate->isAncestorOf(QApplication::focusWidget()));
+}
+
+// A wheel passing over a date box on its way changes no date the user set.
+TEST_F(LogFilterTest, OnlyTheDateBoxWithTheFocusTakesTheWheel) {
+    frmLookLogSelect* d = openFilter();
+    ASSERT_TRUE(d);
+    d->activateWindow();
+    for (QDateEdit* box : {d->CmbTimeBegin, d->CmbTimeEnd}) {
+        const QDate shown = box->date();
+        EXPECT_NE(box->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
+        d->txtName->setFocus();
+        ASSERT_TRUE(d->txtName->hasFocus());
+        TurnWheel(box, 1);
+        TurnWheel(box, -2);
+        EXPECT_EQ(box->date(), shown);
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
+        TurnWheel(box, 1);
+        EXPECT_NE(box->date(), shown);
+    }
 }
 
 TEST_F(LogFilterTest, EachOperationKeepsItsOwnRows) {
