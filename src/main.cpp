@@ -1,5 +1,6 @@
-#include "admin/FrmConfig.h"
 #include "ConsoleWindows.h"
+#include "admin/FrmConfig.h"
+#include "core/ModCommon.h"
 #include "core/ProgramFolder.h"
 #include "frame/QtTranslations.h"
 #include "frame/StartupChecks.h"
@@ -8,7 +9,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ZovManager"));
+    // What the desktop calls a window that has no title of its own.
+    QApplication::setApplicationName(ModCommon::AppTitle());
     QtTranslations::Load(app);
 
     // Held for the whole run: a second start on the same program folder finds it taken.

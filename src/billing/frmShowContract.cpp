@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <algorithm>
+#include <cmath>
 
 using FailureTrap::Skip;
 
@@ -70,16 +72,19 @@ void frmShowContract::GetImgPath(const QString& path) {
 }
 
 frmShowContract::Layout frmShowContract::SizeRule(QSize pictureTwips, QSize screenTwips) {
-    Layout l{pictureTwips + QSize(ExtraWidth, ExtraHeight), pictureTwips};
-    if (l.picture.height() > screenTwips.height() - ScreenMargin) {
-        l.window.setHeight(screenTwips.height() - ScreenMargin);
-        l.picture.setHeight(l.window.height() - ExtraHeight);
-    }
-    if (l.picture.width() > screenTwips.width()) {
-        l.window.setWidth(screenTwips.width());
-        l.picture.setWidth(l.window.width() - ExtraWidth);
-    }
-    return l;
+    // Each limit gives the factor its side would shrink by; the picture shrinks by the smaller of
+    // the two on both sides, so a scan keeps its proportions. A picture within both stays as it is.
+    const auto factor = [](int side, int limit, int room) {
+        return side > limit && side > 0 ? double(std::max(room, 0)) / side : 1.0;
+    };
+    const double scale =
+        std::min(factor(pictureTwips.height(), screenTwips.height() - ScreenMargin,
+                        screenTwips.height() - ScreenMargin - ExtraHeight),
+                 factor(pictureTwips.width(), screenTwips.width(), screenTwips.width() - ExtraWidth));
+    const QSize picture = scale < 1.0 ? QSize(int(std::lround(pictureTwips.width() * scale)),
+                                              int(std::lround(pictureTwips.height() * scale)))
+                                      : pictureTwips;
+    return {picture + QSize(ExtraWidth, ExtraHeight), picture};
 }
 
 void frmShowContract::Form_Load() {

@@ -6,9 +6,9 @@
 
 class QLabel;
 
-// "合同查看": the stored picture of one contract in a top-level window of its own, stretched to the
-// size the screen leaves for it. One viewer at a time; opening another picture while it is open
-// shows that picture instead and lays the window out again.
+// "合同查看": the stored picture of one contract in a top-level window of its own, shrunk with its
+// proportions to the size the screen leaves for it. One viewer at a time; opening another picture while it is
+// open shows that picture instead and lays the window out again.
 class frmShowContract : public QWidget {
     Q_OBJECT
 public:
@@ -17,8 +17,9 @@ public:
     // Shows the picture at the path in the viewer, loading the viewer when needed, without waiting.
     static frmShowContract* ShowPicture(const QString& path);
 
-    // Sizes in twips: the window is 120 wider and 500 higher than the picture, and never higher than
-    // the screen less 800 nor wider than the screen; the picture shrinks with it.
+    // Sizes in twips: the window is 120 wider and 500 higher than the picture. A picture higher than
+    // the screen less 800 is shrunk to 500 less than that, one wider than the screen to the screen's
+    // width less 120; both sides by the same factor, the smaller one where both limits apply.
     struct Layout {
         QSize window;
         QSize picture;

@@ -1,23 +1,30 @@
 #include "core/Seams.h"
 
+#include "core/ModCommon.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
@@ -96,17 +103,86 @@ struct Buttons {
     }
 };
 
+// A box's title: its own, or the console's name, never the executable's.
+QString titleOf(const QString& title) {
+    return title.isEmpty() ? ModCommon::AppTitle() : title;
+}
+
+// How wide a window must be for the window manager to draw its whole title: the text in a bold
+// title font beside the bar's icon and its three buttons, each about as wide as the bar is high,
+// with a margin of one more on either side.
+int titleBarWidth(const QWidget& window, const QString& title) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int bar = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window),
+                             metrics.height() + 8);
+    return metrics.horizontalAdvance(title) + 6 * bar;
+}
+
+// While a box is open nothing covers it and the pointer is the normal one: a notice kept above the
+// other windows steps aside, and the busy pointer of the work waiting on the answer is lifted. Both
+// come back when the box closes, for the work goes on.
+class BoxInSight : public QObject {
+public:
+    BoxInSight() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && !window->isModal() &&
+                (window->windowFlags() & Qt::WindowStaysOnTopHint))
+                m_covering << window;
+        for (const QPointer<QWidget>& window : m_covering) {
+            window->installEventFilter(this);
+            window->hide();
+        }
+        while (const QCursor* pointer = QGuiApplication::overrideCursor()) {
+            m_pointers.prepend(*pointer);
+            QGuiApplication::restoreOverrideCursor();
+        }
+    }
+    ~BoxInSight() override {
+        for (const QCursor& pointer : m_pointers)
+            QGuiApplication::setOverrideCursor(pointer);
+        for (const QPointer<QWidget>& window : m_covering)
+            if (window) {
+                window->removeEventFilter(this);
+                window->show();
+            }
+    }
+    BoxInSight(const BoxInSight&) = delete;
+    BoxInSight& operator=(const BoxInSight&) = delete;
+
+protected:
+    // A notice closed while the box is open stays closed.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            m_covering.removeAll(QPointer<QWidget>(static_cast<QWidget*>(watched)));
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_covering;
+    QList<QCursor> m_pointers;
+};
+
 class RealMessageBoxes : public MessageBoxes {
 public:
     int show(const QString& text, int style, const QString& title) override {
         if (!qApp) return AnswerNone;
+        BoxInSight inSight;
         QMessageBox box;
-        box.setWindowTitle(title);
+        box.setWindowTitle(titleOf(title));
         box.setText(text);
         box.setWindowModality(Qt::ApplicationModal);
         box.setIcon(iconOf(style));
         const Buttons buttons = Buttons::add(box, style);
         if (buttons.cancel) box.setEscapeButton(buttons.cancel);
+        // The box sizes itself to its layout, which this strut makes wide enough for the title.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addItem(new QSpacerItem(titleBarWidth(box, box.windowTitle()) -
+                                              grid->contentsMargins().left() -
+                                              grid->contentsMargins().right(),
+                                          0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
         box.exec();
         return buttons.answer(box.clickedButton());
     }
@@ -115,10 +191,12 @@ public:
         if (!qApp) return AnswerNone;
         const QString text = ListText(head, items);
         if (fitsOrdinaryBox(text)) return show(text, style, title);
+        BoxInSight inSight;
         // The items one a line in a read-only box of their own, which lays out only the lines in
         // sight: ten thousand names show as fast as ten.
         QDialog box;
-        box.setWindowTitle(title);
+        box.setWindowTitle(titleOf(title));
+        box.setMinimumWidth(titleBarWidth(box, box.windowTitle()));
         box.setWindowModality(Qt::ApplicationModal);
         auto* layout = new QVBoxLayout(&box);
         auto* top = new QHBoxLayout;

@@ -12,10 +12,14 @@
 #include "sheet/SpreadGrid.h"
 
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableView>
+#include <algorithm>
 #include <exception>
 
 using FailureTrap::RunCommand;
@@ -76,6 +80,29 @@ void RecordEditorForm::finishControls(const QList<QLineEdit*>& boxes) {
 
     // The window sees its keys before its controls.
     ModCommon::PreviewKeys(this);
+}
+
+void RecordEditorForm::showWholeSheet(SpreadGrid* sheet) {
+    const QTableView* view = sheet->view();
+    const QHeaderView* top = view->horizontalHeader();
+    const QHeaderView* side = view->verticalHeader();
+    // What the sheet shows around its cells: its frame and margins, the view's frame, the headers.
+    QMargins around = sheet->contentsMargins();
+    if (const QLayout* inside = sheet->layout()) around += inside->contentsMargins();
+    const int frame = 2 * view->frameWidth();
+    const int sideWidth = side->isHidden() ? 0 : std::max(side->minimumWidth(), side->sizeHint().width());
+    const int topHeight = top->isHidden() ? 0 : std::max(top->minimumHeight(), top->sizeHint().height());
+    const QSize whole(around.left() + around.right() + frame + sideWidth + top->length(),
+                      around.top() + around.bottom() + frame + topHeight + side->length());
+    const QRect designed = sheet->geometry();
+    const int down = std::max(0, whole.height() - designed.height());
+    const int wider = std::max(0, whole.width() - designed.width());
+    if (!down && !wider) return;
+    sheet->resize(designed.size() + QSize(wider, down));
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control != sheet && control->y() > designed.bottom())
+            control->move(control->x(), control->y() + down);
+    resize(size() + QSize(wider, down));
 }
 
 void RecordEditorForm::formLoad() {

@@ -74,6 +74,9 @@ protected:
     // Once every control exists: the input guard on the value grids and the boxes, the save and exit
     // buttons connected, and the window sees its keys before its controls.
     void finishControls(const QList<QLineEdit*>& boxes = {});
+    // The record sheet shows every one of its cells at the fonts the desktop measures: it grows, never
+    // shrinks, and the controls below it in the window move down as far, in their order.
+    void showWholeSheet(SpreadGrid* sheet);
 
     struct Cell {
         SpreadGrid* grid;

@@ -107,6 +107,7 @@ void frmComDetail::buildControls() {
 
     connect(fpSpread1, &SpreadGrid::GotFocus, this, [this] { fpSpread1->setActiveCell(2, 1); });
     finishControls();
+    showWholeSheet(fpSpread1);
 }
 
 void frmComDetail::buildGrids() {

@@ -215,6 +215,7 @@ void frmComFlow::buildControls() {
 
     connect(fpSpread3, &SpreadGrid::GotFocus, this, [this] { fpSpread3->setActiveCell(StateCol, 1); });
     finishControls(boxes());
+    showWholeSheet(fpSpread3);
 }
 
 void frmComFlow::buildGrids() {

@@ -33,6 +33,8 @@ QLabel* whiteLabel(const QString& text, QWidget* parent, const char* name, int l
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmAbout"));
+    // Borderless, but the desktop's window list still names it.
+    setWindowTitle(ModCommon::AppTitle());
     setFixedSize(px(6855), px(4515));
 
     picAbout = new QLabel(this);

@@ -24,6 +24,8 @@ constexpr int px(int twips) {
 
 frmLoading::frmLoading() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmLoading"));
+    // Borderless, but the desktop's window list still names it.
+    setWindowTitle(ModCommon::AppTitle());
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(px(3870), px(750));

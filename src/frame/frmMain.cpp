@@ -67,6 +67,8 @@ const NavigationLabel kNavigation[] = {
 
 const QColor kAreaColour(233, 227, 208);
 const QColor kMenuBarColour(208, 227, 233);
+// A label the user may not use: clearly darker than the light grey of the label under the mouse.
+const QColor kDisabledLabelColour(128, 128, 128);
 constexpr int kMinWidthTwips = 13535;
 constexpr int kMinHeightTwips = 9999;
 } // namespace
@@ -185,6 +187,9 @@ void frmMain::buildControls() {
                            px(315));
         label->setFont(navFont);
         ModCommon::SetForeColor(label, Qt::white);
+        QPalette disabled = label->palette();
+        disabled.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledLabelColour);
+        label->setPalette(disabled);
         label->setMouseTracking(true);
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);

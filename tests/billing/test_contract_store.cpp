@@ -55,6 +55,9 @@ TEST(ContractStoreRules, OnlyALowerCaseJpgOpensInTheViewer) {
     EXPECT_FALSE(ContractStore::OpensInViewer(qs("/p/Contracts/A1.jpeg")));
 }
 
+// The limits: the window no higher than the screen less 800 (the picture 500 less than the window) and
+// no wider than the screen (the picture 120 less). A picture beyond one shrinks on both sides by the
+// same factor, the smaller one when it is beyond both, so that it keeps its proportions.
 TEST(ContractStoreRules, ViewerSizeRule) {
     // Twips; the screen of 1024 x 768 pixels is 15360 x 11520 twips.
     const QSize screen(15360, 11520);
@@ -65,10 +68,12 @@ TEST(ContractStoreRules, ViewerSizeRule) {
     } cases[] = {
         {{3000, 2000}, {3120, 2500}, {3000, 2000}},       // fits: natural size
         {{3000, 10720}, {3120, 11220}, {3000, 10720}},    // exactly the screen less 800 with the window
-        {{3000, 10721}, {3120, 10720}, {3000, 10220}},    // taller: squeezed
+        {{3000, 10721}, {2980, 10720}, {2860, 10220}},    // taller: both sides shrink
         {{15360, 2000}, {15480, 2500}, {15360, 2000}},    // as wide as the screen: unchanged
-        {{15361, 2000}, {15360, 2500}, {15240, 2000}},    // wider: the screen's width
-        {{30000, 30000}, {15360, 10720}, {15240, 10220}}, // both
+        {{15361, 2000}, {15360, 2484}, {15240, 1984}},    // wider: the screen's width
+        {{30000, 30000}, {10340, 10720}, {10220, 10220}}, // both: the height limits
+        {{18000, 25500}, {7334, 10720}, {7214, 10220}},   // a portrait A4 scan of 1200 x 1700 pixels
+        {{45000, 7500}, {15360, 3040}, {15240, 2540}},    // a wide strip: the width limits
     };
     for (const auto& c : cases) {
         const auto l = frmShowContract::SizeRule(c.picture, screen);

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QScreen>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -29,17 +31,34 @@ TEST_F(ContractViewer, APictureThatFitsIsShownAtItsNaturalSizeCentred) {
     EXPECT_EQ(v->imgContract->geometry(), QRect(0, 0, 200, 100));
 }
 
-TEST_F(ContractViewer, ALargerPictureIsSqueezedToTheScreen) {
+TEST_F(ContractViewer, APortraitScanKeepsItsProportionsCentred) {
+    const QSize screen = screenPixels();
+    const QSize scan(screen.width() * 3 / 4, screen.height() * 17 / 10);
+    frmShowContract* v = frmShowContract::ShowPicture(putPicture(qs("Contracts/B1.jpg"), scan));
+    settle();
+    const int high = (screen.height() * 15 - 1300) / 15;
+    const QSize shown = v->imgContract->size();
+    EXPECT_NEAR(shown.height(), high, 1);
+    EXPECT_NEAR(shown.width(), scan.width() * high / scan.height(), 1);
+    EXPECT_TRUE(v->imgContract->hasScaledContents());
+    // Decoded at the size it is shown at.
+    EXPECT_EQ(v->imgContract->pixmap().size(), shown);
+    EXPECT_EQ(v->size(), shown);
+    const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+    EXPECT_LE(std::abs(v->frameGeometry().center().x() - centre.x()), 2);
+    EXPECT_LE(std::abs(v->frameGeometry().center().y() - centre.y()), 2);
+}
+
+TEST_F(ContractViewer, ALargerPictureIsShrunkToTheScreenByOneFactor) {
     const QSize screen = screenPixels();
     const QSize big(screen.width() + 100, screen.height() + 100);
     frmShowContract* v = frmShowContract::ShowPicture(putPicture(qs("Contracts/B1.jpg"), big));
     settle();
-    const auto rule = frmShowContract::SizeRule(big * 15, screen * 15);
-    const QSize shown(rule.picture.width() / 15, rule.picture.height() / 15);
-    EXPECT_EQ(shown, QSize((screen.width() * 15 - 120) / 15, (screen.height() * 15 - 1300) / 15));
-    EXPECT_EQ(v->imgContract->size(), shown);
-    EXPECT_TRUE(v->imgContract->hasScaledContents());
-    // Decoded at the size it is shown at.
+    const double factor = std::min((screen.height() * 15 - 1300) / (big.height() * 15.0),
+                                   (screen.width() * 15 - 120) / (big.width() * 15.0));
+    const QSize shown = v->imgContract->size();
+    EXPECT_NEAR(shown.width(), big.width() * factor, 1);
+    EXPECT_NEAR(shown.height(), big.height() * factor, 1);
     EXPECT_EQ(v->imgContract->pixmap().size(), shown);
 }
 

@@ -2,6 +2,9 @@
 #include "support/TestSeams.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +70,46 @@ TEST_F(RealMessageBox, TenThousandNamesScrollInABoxThatFitsTheScreenWithItsButto
     });
     EXPECT_EQ(asked.button, qs("确定"));
     EXPECT_EQ(asked.answer, Seams::AnswerOk);
+}
+
+TEST_F(RealMessageBox, ABoxWithoutATitleOfItsOwnIsTitledWithTheConsolesName) {
+    for (const bool list : {false, true}) {
+        const TestSeams::SeenBox seen = TestSeams::ShowForReal(seams, [&] {
+            return list ? Seams::messages().showList(qs("删除数据成功 "), {}, Seams::OkOnly, QString())
+                        : Seams::messages().show(qs("删除数据成功 "), Seams::OkOnly, QString());
+        });
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(seen.title, qs("Zov代理版管理端")) << list;
+    }
+}
+
+// The window manager draws the title in its bar beside the bar's icon and its three buttons, each about
+// as wide as the bar is high; the box leaves room for all of them.
+TEST_F(RealMessageBox, AShortBoxIsWideEnoughForItsWholeTitle) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int bar = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight),
+                             QFontMetrics(bold).height() + 8);
+    struct Case {
+        const char* text;
+        int style;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"公司名称不能为空。", Seams::OkOnly, "提示信息"},
+        {"是", Seams::OkOnly | Seams::IconExclamation, "提示信息"},
+        {"删除数据成功 ", Seams::OkOnly, ""},
+        {"当前版本已是最新版本。", Seams::OkOnly | Seams::IconInformation, "系统升级提示信息"},
+    };
+    for (const Case& c : cases) {
+        const QString title = c.title[0] ? qs(c.title) : qs("Zov代理版管理端");
+        const TestSeams::SeenBox seen = TestSeams::ShowForReal(
+            seams, [&] { return Seams::messages().show(qs(c.text), c.style, qs(c.title)); });
+        ASSERT_TRUE(seen.shown) << c.text;
+        EXPECT_GE(seen.frame.width(), QFontMetrics(bold).horizontalAdvance(title) + 4 * bar)
+            << c.text << " titled " << title.toStdString();
+        EXPECT_TRUE(seen.buttonInSight) << c.text;
+    }
 }
 
 } // namespace

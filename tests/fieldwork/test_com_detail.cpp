@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -118,6 +119,12 @@ TEST_F(ComDetailEditor, LayoutLabelsKindsAndTodaysContractDate) {
     EXPECT_EQ(w->fpSpread3->model()->rowHeaderText(0, 4), qs("交接人"));
 
     expectShrinkSnapsBack(w, 12810, 8940, -870);
+}
+
+TEST_F(ComDetailEditor, AMaximisedEditorShowsAllTwentyErrandsWithoutScrolling) {
+    frmComDetail* w = openNew();
+    ASSERT_TRUE(w);
+    expectWholeSheet(w, w->fpSpread1, QSize(12375, 4515), {{w->Frame1, w->Frame2}, {w->fraButton}});
 }
 
 TEST_F(ComDetailEditor, SaveCases) {

@@ -1,6 +1,7 @@
 #include "core/Database.h"
 #include "fieldwork/ComFlowRecord.h"
 #include "fieldwork/frmComFlow.h"
+#include "frame/QtTranslations.h"
 #include "frame/StoredDateEdit.h"
 #include "test_fieldwork_window_fixture.h"
 
@@ -11,7 +12,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
+#include <QTranslator>
 
 namespace {
 
@@ -129,6 +132,13 @@ TEST_F(ComFlowEditor, LayoutStepsGroupsStatesAndDefaults) {
     EXPECT_EQ(w->txtUser->maxLength(), 48);
 
     expectShrinkSnapsBack(w, 12810, 9015, -1020);
+}
+
+TEST_F(ComFlowEditor, AMaximisedEditorShowsAllThirtyTwoStepsWithoutScrolling) {
+    frmComFlow* w = openNew();
+    ASSERT_TRUE(w);
+    expectWholeSheet(w, w->fpSpread3, QSize(12375, 6495),
+                     {{w->txtUser, w->txtManager, w->txthandle, w->DTime}, {w->fraButton}});
 }
 
 TEST_F(ComFlowEditor, SaveCases) {
@@ -387,6 +397,24 @@ TEST_F(ComFlowEditor, TheTimeReadsBackTheSameDateInEveryLocale) {
     EXPECT_EQ(frmComFlow::ParseTime(qs("2010/3/4")), QDate(2010, 3, 4));
     EXPECT_EQ(frmComFlow::ParseTime(qs("2010-3-4")), QDate(2010, 3, 4));
     EXPECT_FALSE(frmComFlow::ParseTime(qs("")).isValid());
+}
+
+// Started as the console starts, on a system whose locale is not Chinese, the time shows in digits.
+TEST_F(ComFlowEditor, TheTimeShowsInDigitsOnASystemThatIsNotChinese) {
+    QLocale::setDefault(QLocale::c());
+    ASSERT_TRUE(QtTranslations::Load(*qApp));
+    execAdmin(qs("DELETE FROM TBL_For_Com_Flow"));
+    frmComFlow* w = openNew();
+    ASSERT_TRUE(w);
+    w->DTime->setDate(QDate(2026, 12, 16));
+    EXPECT_TRUE(QRegularExpression(qs("^[0-9/.-]+$")).match(w->DTime->text()).hasMatch())
+        << w->DTime->text().toStdString();
+    // What is stored does not follow the locale.
+    edit(w->fpSpread1, 1, 1, qs("甲"));
+    w->btnSave->click();
+    EXPECT_EQ(field(w->RecordId, qs("FCF_Time")), qs("2026-12-16"));
+    closeQuietly();
+    qDeleteAll(qApp->findChildren<QTranslator*>());
 }
 
 TEST_F(ComFlowEditor, ApostrophesNeverReachACellOrABoxTypedOrPasted) {

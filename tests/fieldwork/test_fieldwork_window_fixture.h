@@ -12,6 +12,9 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QScrollBar>
+#include <QTableView>
+#include <algorithm>
 
 namespace FieldworkTesting {
 
@@ -108,6 +111,33 @@ protected:
         EXPECT_EQ(w->frame()->width(), minWidth / 15);
         EXPECT_EQ(w->frame()->height(), minHeight / 15);
         EXPECT_EQ(w->fraButton->x(), barLeft / 15);
+    }
+
+    // The maximised editor shows every cell of its record sheet without a scroll bar; the sheet is never
+    // smaller than designed (twips), and the rows of controls below it keep their order beneath it.
+    static void expectWholeSheet(RecordEditorForm* w, SpreadGrid* sheet, QSize designTwips,
+                                 const QList<QList<QWidget*>>& rowsBelow) {
+        ASSERT_TRUE(w->isMaximizedChild());
+        settle();
+        QTableView* view = sheet->view();
+        const QAbstractItemModel* cells = view->model();
+        const int lastRow = cells->rowCount() - 1, lastCol = cells->columnCount() - 1;
+        EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(view->rowViewportPosition(lastRow) + view->rowHeight(lastRow), view->viewport()->height());
+        EXPECT_LE(view->columnViewportPosition(lastCol) + view->columnWidth(lastCol),
+                  view->viewport()->width());
+        EXPECT_GE(sheet->width(), designTwips.width() / 15);
+        EXPECT_GE(sheet->height(), designTwips.height() / 15);
+        int above = sheet->geometry().bottom();
+        for (const QList<QWidget*>& row : rowsBelow) {
+            int lowest = above;
+            for (QWidget* control : row) {
+                EXPECT_GT(control->y(), above) << control->objectName().toStdString();
+                lowest = std::max(lowest, control->y());
+            }
+            above = lowest;
+        }
     }
 
     static void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {

@@ -41,6 +41,8 @@ TEST_F(AboutTest, TextsAndPicture) {
     EXPECT_EQ(about->lblVersionDetail->text(), ShortVersionText(ModInet::GetAppVersion()));
     EXPECT_FALSE(about->picAbout->pixmap().isNull());
     EXPECT_EQ(about->size(), QSize(6855 / 15, 4515 / 15));
+    // Borderless, but named in the desktop's window list by the console's name, not the executable's.
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("Zov代理版管理端"));
 }
 
 TEST_F(AboutTest, MissingPictureIsToldOnceAndTheBoxStillOpens) {

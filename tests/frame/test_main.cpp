@@ -4,10 +4,12 @@
 #include "core/ProgramFolder.h"
 #include "frame/frmAbout.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 QStringList visibleTitles(const QList<QAction*>& actions) {
@@ -157,15 +159,31 @@ TEST_F(MainTest, FieldStaffKeepTwoLabels) {
         QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
     }
     EXPECT_EQ(enabled, (QStringList{QStringLiteral("外勤管理"), QStringLiteral("用户管理")}));
-    // The five look disabled: drawn in the desktop's grey for disabled text, not in the white of
-    // the labels that may be used.
-    const QColor disabledText = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
-    ASSERT_NE(disabledText, QColor(Qt::white));
-    for (QLabel* label : main->navigationLabels())
-        EXPECT_EQ(label->palette().color(QPalette::WindowText),
-                  label->isEnabled() ? QColor(Qt::white) : disabledText)
-            << label->text().toStdString();
     EXPECT_EQ(clicked, (QStringList{QStringLiteral("lblOutWork"), QStringLiteral("lblUserManagement")}));
+    // The five look disabled: drawn in a grey clearly darker than the light grey of the label under
+    // the mouse, so the label just clicked does not look like them.
+    QMouseEvent over(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(main->lblOutWork, &over);
+    ASSERT_EQ(ModMenuFocus::HoverLabel(), main->lblOutWork);
+    // The darkest grey drawn where the label stands, its panel's colour behind it.
+    const auto darkest = [&](QLabel* label) {
+        const QImage shot = main->picMenuBar->grab(label->geometry()).toImage();
+        int dark = 255;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                dark = std::min(dark, qGray(shot.pixel(x, y)));
+        return dark;
+    };
+    const int hovered = darkest(main->lblOutWork);
+    EXPECT_GE(hovered, 190) << "the hovered label is light grey";
+    for (QLabel* label : main->navigationLabels()) {
+        if (label->isEnabled()) continue;
+        EXPECT_EQ(label->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(128, 128, 128))
+            << label->text().toStdString();
+        EXPECT_LE(darkest(label), hovered - 50) << label->text().toStdString();
+    }
+    ModMenuFocus::ResetMenuLabel();
     // A disabled label is not highlighted either.
     QTest::mouseMove(main->lblWorkAmount, main->lblWorkAmount->rect().center());
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,

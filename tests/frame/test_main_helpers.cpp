@@ -4,12 +4,17 @@
 #include "frame/QtTranslations.h"
 #include "frame/frmLoading.h"
 
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QToolButton>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -185,9 +190,32 @@ TEST_F(WindowHelpersTest, AButtonsAccessKeyWinsOverTheMainMenusOfTheSameLetter) 
     EXPECT_EQ(c->clicked, QStringList(2, QString::fromUtf8("复制数据到Excel(&W)")));
 }
 
-// The printer dialog, the file chooser and the standard buttons in the console's language.
+// The printer dialog, the file chooser, the standard buttons and every calendar and date box in the
+// console's language, whatever the system's locale.
 TEST(QtTranslations, QtsOwnDialogsAndButtonsSpeakChinese) {
+    const QLocale systems;
+    // A server's LANG=C.UTF-8.
+    QLocale::setDefault(QLocale::c());
     ASSERT_TRUE(QtTranslations::Load(*qApp));
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+    EXPECT_EQ(QLocale().territory(), QLocale::China);
+    QCalendarWidget calendar;
+    calendar.setSelectedDate(QDate(2026, 12, 16));
+    calendar.show();
+    if (const auto* month = calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton")))
+        EXPECT_EQ(month->text(), QStringLiteral("十二月"));
+    else
+        ADD_FAILURE() << "no month button";
+    const auto* days = calendar.findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_TRUE(days);
+    QStringList weekdays;
+    for (int c = 0; c < days->model()->columnCount(); ++c)
+        weekdays << days->model()->index(0, c).data().toString();
+    EXPECT_TRUE(weekdays.contains(QStringLiteral("周一"))) << weekdays.join(u' ').toStdString();
+    QDateEdit dateBox(QDate(2026, 12, 16));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9/.-]+$")).match(dateBox.text()).hasMatch())
+        << dateBox.text().toStdString();
+    EXPECT_EQ(QFileDialog().locale().language(), QLocale::Chinese);
     EXPECT_TRUE(QtTranslations::Load(*qApp)); // installed once
     EXPECT_EQ(qApp->findChildren<QTranslator*>().size(), 1);
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -199,6 +227,7 @@ TEST(QtTranslations, QtsOwnDialogsAndButtonsSpeakChinese) {
     EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("打印"));
     // The other tests of this program see Qt as it comes.
     qDeleteAll(qApp->findChildren<QTranslator*>());
+    QLocale::setDefault(systems);
     EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text(),
               QStringLiteral("Cancel"));
 }

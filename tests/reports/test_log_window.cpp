@@ -132,6 +132,26 @@ TEST_F(LogWindowTest, TheLoadImportsTheUploadFolderUnderThePleaseWaitNotice) {
     expectLoadOver();
 }
 
+// A box shown while the import goes on is in sight and answered with the normal pointer; the
+// import then goes on to the end.
+TEST_F(LogWindowTest, TheImportsBoxIsNotCoveredByTheNotice) {
+    upload(qs("abc.dat"), qs("2008-4-10 10:05:12,张三,结账,成功\r\n无效的日期,张三,结账,成功\r\n"
+                             "2008-4-11 09:00:00,李四,结账,成功\r\n"));
+    frmLookLog* w = nullptr;
+    const TestSeams::SeenBox seen = TestSeams::ShowForReal(*seams, [&] {
+        w = logWindow();
+        return 0;
+    });
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.labels, QStringList{qs("更新数据库失败。程序发生内部错误！")});
+    EXPECT_TRUE(seen.above.isEmpty()) << seen.above.join(u' ').toStdString();
+    EXPECT_FALSE(seen.busyPointer);
+    EXPECT_EQ(seen.button, qs("确定"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(listed(w), (QStringList{qs("2008-04-10 10:05:12"), qs("2008-04-11 09:00:00")}));
+    expectLoadOver();
+}
+
 TEST_F(LogWindowTest, EveryRowOfALongLogIsListedAndBordered) {
     storeMany(qs("c"), 40000);
     frmLookLog* w = logWindow();

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -45,6 +46,11 @@ SeenBox ShowForReal(Installed& seams, const std::function<int()>& show) {
         if (const auto* items = box->findChild<QPlainTextEdit*>()) seen.items = items->toPlainText();
         seen.frame = box->frameGeometry();
         seen.screen = box->screen()->availableGeometry();
+        for (const QWidget* window : QApplication::topLevelWidgets())
+            if (window != box && window->isVisible() && (window->windowFlags() & Qt::WindowStaysOnTopHint))
+                seen.above << window->objectName();
+        if (const QCursor* pointer = QApplication::overrideCursor())
+            seen.busyPointer = pointer->shape() != Qt::ArrowCursor;
         QAbstractButton* first = nullptr;
         for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
             if (!b->text().isEmpty() && b->isVisible()) {

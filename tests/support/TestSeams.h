@@ -109,6 +109,8 @@ struct SeenBox {
     QRect screen;       // the screen's available part
     QString button;     // the first button's text
     bool buttonInSight = false;
+    QStringList above;        // other windows in sight that are kept above the rest, by name
+    bool busyPointer = false; // a pointer other than the normal arrow is forced on the application
     int answer = 0;
 };
 
