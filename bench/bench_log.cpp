@@ -1,7 +1,8 @@
 // The operation log at a million rows: the import of the clients' upload files, the log window's
-// fill, the filter's rules and the print preview, and the import of one client file of 500 MB with
-// its peak memory, each beside a floor measured in the same run (the window fill's beside SQLite's C
-// API reading the rows into a plain list, and Qt SQL doing the same).
+// fill, the filter's rules and the print preview, a copy of the whole log, the import of one client
+// file of 500 MB and the window over one client line of 50 MB with their peak memory, each beside a
+// floor measured in the same run (the window fill's beside SQLite's C API reading the rows into a
+// plain list, and Qt SQL doing the same).
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_log --benchmark_counters_tabular=true
 #include "BenchDesk.h"
 #include "core/Database.h"
@@ -18,6 +19,7 @@
 #include "sheet/frmPrintPreview.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -25,8 +27,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -628,6 +632,195 @@ void BM_LargeClientFile_Import(benchmark::State& state) {
     removeUploads();
 }
 BENCHMARK(BM_LargeClientFile_Import)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- a copy of the whole log ----
+
+// The log window over the million rows, every cell selected with Ctrl+A as a user does.
+SpreadGrid* wholeLogSelected() {
+    prepareMillionRows();
+    Setting& s = setting();
+    frmLookLog* w = ChildForm::Instance<frmLookLog>();
+    if (!w) {
+        s.main->navigationLabel_Click(s.main->lblUseLog);
+        settle();
+        w = ChildForm::Instance<frmLookLog>();
+    }
+    if (!w) std::abort();
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    QApplication::sendEvent(w->fpSpread1->view(), &selectAll);
+    settle();
+    return w->fpSpread1;
+}
+
+// The floor: the same tab-separated text built into one QByteArray from the grid's texts.
+void BM_CopyWholeLog_Floor(benchmark::State& state) {
+    SpreadGrid* grid = wholeLogSelected();
+    const SpreadModel& m = *grid->model();
+    double above = 0, textMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        resetPeak();
+        const double own = BenchSupport::residentMegabytes();
+        state.ResumeTiming();
+        QByteArray text;
+        for (int r = 1; r <= m.maxRows(); ++r) {
+            for (int c = 1; c <= 4; ++c) {
+                if (c > 1) text += '\t';
+                text += m.text(c, r).toUtf8();
+            }
+            text += "\r\n";
+        }
+        benchmark::DoNotOptimize(text.data());
+        state.PauseTiming();
+        above = peakMegabytes() - own;
+        textMb = double(text.size()) / (1 << 20);
+        state.ResumeTiming();
+    }
+    state.counters["cells"] = double(grid->maxRows()) * 4;
+    state.counters["text_MB"] = textMb;
+    state.counters["peak_above_own_MB"] = above;
+}
+BENCHMARK(BM_CopyWholeLog_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Ctrl+C of the whole log: its text only, past the size where the styled copy would cost many times it.
+void BM_CopyWholeLog_CtrlC(benchmark::State& state) {
+    SpreadGrid* grid = wholeLogSelected();
+    double above = 0, textMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QApplication::clipboard()->clear();
+        malloc_trim(0);
+        resetPeak();
+        const double own = BenchSupport::residentMegabytes();
+        state.ResumeTiming();
+        QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+        QApplication::sendEvent(grid->view(), &copy);
+        state.PauseTiming();
+        above = peakMegabytes() - own;
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        textMb = mime ? double(mime->data(QStringLiteral("text/plain")).size()) / (1 << 20) : 0;
+        state.ResumeTiming();
+    }
+    state.counters["cells"] = double(grid->maxRows()) * 4;
+    state.counters["text_MB"] = textMb;
+    state.counters["peak_above_own_MB"] = above;
+    QApplication::clipboard()->clear();
+    closeLogWindow();
+}
+BENCHMARK(BM_CopyWholeLog_CtrlC)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- one client line of 50 MB ----
+
+constexpr qint64 LongLineBytes = qint64(50) << 20;
+
+// An upload folder of one client file: one line whose operation is 50 MB, or 100 ordinary lines.
+void writeOneClient(bool longLine) {
+    Setting& s = setting();
+    closeLogWindow();
+    copyOver(s.saved("empty.zov"), s.adminFile());
+    removeUploads();
+    QDir().mkpath(s.dir.path() + QStringLiteral("/upload"));
+    QFile f(s.dir.path() + QStringLiteral("/upload/长行客户.dat"));
+    if (!f.open(QIODevice::WriteOnly)) std::abort();
+    if (longLine) {
+        QByteArray line = TextCodec::toAnsi(QStringLiteral("2009-1-5 10:05:12,会计1号,"));
+        const QByteArray op = TextCodec::toAnsi(QStringLiteral("凭证录入第1号，摘要很长的一段说明 "));
+        while (line.size() < LongLineBytes)
+            line += op;
+        line += TextCodec::toAnsi(QStringLiteral(",成功\r\n"));
+        if (f.write(line) != line.size()) std::abort();
+    } else {
+        QString text;
+        for (int n = 0; n < 100; ++n)
+            text += writtenLine(lineOf(3, n), n);
+        if (f.write(TextCodec::toAnsi(text)) < 0) std::abort();
+    }
+}
+
+// The window opened by its label and painted: its time and its peak above what was resident before.
+double openLogWindow(double* aboveOwn) {
+    Setting& s = setting();
+    closeLogWindow();
+    malloc_trim(0);
+    resetPeak();
+    const double own = BenchSupport::residentMegabytes();
+    QElapsedTimer clock;
+    clock.start();
+    s.main->navigationLabel_Click(s.main->lblUseLog);
+    QCoreApplication::processEvents(); // the list painted
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    *aboveOwn = peakMegabytes() - own;
+    return ms;
+}
+
+// The import's own floor for the bytes of the long line: the file read through a block at a time,
+// decoded to UTF-8 and stored as one row through SQLite's C API, in a copy of the empty database.
+double longLineImportFloorMs() {
+    Setting& s = setting();
+    const QString file = s.saved("floor.zov");
+    QFile::remove(file);
+    QFile::copy(s.saved("empty.zov"), file);
+    QElapsedTimer clock;
+    clock.start();
+    QFile f(s.dir.path() + QStringLiteral("/upload/长行客户.dat"));
+    if (!f.open(QIODevice::ReadOnly)) std::abort();
+    QByteArray bytes;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (qint64 read; (read = f.read(block.data(), block.size())) > 0;)
+        bytes.append(block.constData(), read);
+    const QByteArray text = TextCodec::ansiToUtf8(bytes);
+    const QList<QByteArray> fields = text.trimmed().split(',');
+    if (fields.size() < 4) std::abort();
+    std::vector<StoredRow> row{{"长行客户", "2009-01-05 10:05:12", fields[1].toStdString(),
+                                fields[2].toStdString(), fields[3].toStdString()}};
+    sqlite3* db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    const bool ok = exec(db, "BEGIN") && insertRaw(db, row, 0, 1) && exec(db, "COMMIT");
+    sqlite3_close(db);
+    if (!ok) std::abort();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    QFile::remove(file);
+    return ms;
+}
+
+// The floor: the window over an ordinary file of 100 lines, plus the import's floor for the long
+// line's bytes.
+void BM_LongLineWindow_Floor(benchmark::State& state) {
+    double ordinaryMs = 0, importMs = 0, above = 0;
+    for (auto _ : state) {
+        writeOneClient(false);
+        ordinaryMs = openLogWindow(&above);
+        writeOneClient(true);
+        importMs = longLineImportFloorMs();
+        state.SetIterationTime((ordinaryMs + importMs) / 1e3);
+    }
+    state.counters["window_100_lines_ms"] = ordinaryMs;
+    state.counters["import_floor_ms"] = importMs;
+    state.counters["peak_above_own_MB"] = above;
+    closeLogWindow();
+    removeUploads();
+}
+BENCHMARK(BM_LongLineWindow_Floor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The window opened over the client file of one 50 MB line: imported, listed, fitted and painted.
+void BM_LongLineWindow_Open(benchmark::State& state) {
+    double above = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        writeOneClient(true);
+        state.SetIterationTime(openLogWindow(&above) / 1e3);
+        if (frmLookLog* w = ChildForm::Instance<frmLookLog>())
+            rows = int(w->fpSpread1->text(3, 1).size() > 0) + int(w->fpSpread1->text(3, 2).size() > 0);
+    }
+    state.counters["rows_listed"] = rows;
+    state.counters["peak_above_own_MB"] = above;
+    state.counters["boxes"] = CountedBoxes::shown;
+    closeLogWindow();
+    removeUploads();
+    Database::CloseDatabase();
+}
+BENCHMARK(BM_LongLineWindow_Open)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

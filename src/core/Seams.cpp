@@ -20,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -280,7 +279,9 @@ public:
 
 class RealPrinters : public Printers {
 public:
-    bool hasPrinter() override { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+    // There is always somewhere to print: besides the installed printers, Qt's own PDF output, whose
+    // file the printer dialog asks for when no printer is installed.
+    bool hasPrinter() override { return true; }
 };
 
 class RealDialogs : public Dialogs {

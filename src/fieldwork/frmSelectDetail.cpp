@@ -26,8 +26,6 @@ using C = SelectDetailController;
 namespace {
 
 constexpr int Tw = ModCommon::TwipsPerPixel;
-// A search with more rows than this keeps only the vertical scroll bar from then on.
-constexpr int ManyRows = 30;
 
 QMap<int, frmSelectDetail::RecordEditor>& editors() {
     static QMap<int, frmSelectDetail::RecordEditor> map;
@@ -122,6 +120,7 @@ void frmSelectDetail::formLoad() {
     });
     Skip([&] { btnDel->setEnabled(false); });
     Skip([&] {
+        // Each bar shows when it is needed, however many rows: every column can be reached.
         fpSpread1->setScrollBars(SpreadGrid::ScrollBarsBoth);
         fpSpread1->setLock(-1, -1, true);
         fpSpread1->setOperationMode(SpreadGrid::ModeSingleSelect);
@@ -174,7 +173,6 @@ void frmSelectDetail::showSearch(SelectDetailController::SearchResult result) {
 void frmSelectDetail::fillResultGrid() {
     const int rows = m_ctl.RowCount();
     fpSpread1->setReDraw(false);
-    if (rows > ManyRows) fpSpread1->setScrollBars(SpreadGrid::ScrollBarsVertical);
     fpSpread1->fillRows(rows, 0, [&](int r) { return std::span(m_ctl.Rows()[r - 1]); });
     fpSpread1->setReDraw(true);
     if (rows > 0) fpSpread1->setActiveCell(1, 1);

@@ -26,7 +26,8 @@ class SharedTexts {
 public:
     QString shared(const Database::Row& row, int column) {
         const QUtf8StringView bytes = row.utf8(column);
-        if (m_full || bytes.isEmpty()) return row.text(column);
+        // A long text hardly repeats: it is neither hashed nor kept a second time.
+        if (m_full || bytes.isEmpty() || bytes.size() > LongestShared) return row.text(column);
         quint32 hash = 2166136261u;
         for (const char c : bytes)
             hash = (hash ^ quint8(c)) * 16777619u;
@@ -47,6 +48,7 @@ private:
         quint32 hash = 0;
     };
     static constexpr size_t MostSlots = 8192;
+    static constexpr qsizetype LongestShared = 1024; // bytes
 
     // The slot of the bytes: the one holding them, or the empty one where they would go.
     Kept& slot(quint32 hash, QUtf8StringView bytes) {

@@ -116,13 +116,6 @@ void Paginator::layout(const QSizeF& paperPoints, const QPaintDevice* device) {
     m_colW.assign(size_t(m.maxCols()) + 1, 0);
     for (int c = 1; c <= m.maxCols(); ++c)
         if (!m.colHidden(c)) m_colW[size_t(c)] = m_unit.pixels(m.colWidth(c));
-    if (m.fitColumns()) {
-        TextWidths widths(device);
-        const std::vector<double> widest = m.widestTexts(widths, pixelFont);
-        for (int c = 1; c <= m.maxCols(); ++c)
-            if (widest[size_t(c)] > 0)
-                m_colW[size_t(c)] = std::max(m_colW[size_t(c)], std::ceil(widest[size_t(c)]) + CellPadding);
-    }
     m_paperW = paperPoints.width() * PxPerPoint;
     m_paperH = paperPoints.height() * PxPerPoint;
     m_ml = ps.marginLeft / TwipsPerPx;
@@ -144,6 +137,7 @@ void Paginator::layout(const QSizeF& paperPoints, const QPaintDevice* device) {
     const double availH = std::max(1.0, m_paperH - m_mt - m_mb - m_headerH - m_footerH - m_colHeaderH);
     constexpr double eps = 1e-6;
 
+    // Pages across by the widths set, so that fitting never adds a page.
     m_colBands.clear();
     double used = 0;
     for (int c = 1; c <= m.maxCols(); ++c) {
@@ -157,6 +151,29 @@ void Paginator::layout(const QSizeF& paperPoints, const QPaintDevice* device) {
         used += w;
     }
     if (m_colBands.empty()) m_colBands.emplace_back(1, 0);
+
+    // A list's columns grow towards their widest value, only into the room their page leaves free,
+    // each by its share of what all of them need; a text still too wide is drawn smaller.
+    if (m.fitColumns()) {
+        TextWidths widths(device);
+        const std::vector<double> widest = m.widestTexts(widths, pixelFont);
+        for (const auto& [first, last] : m_colBands) {
+            double set = 0, needed = 0;
+            std::vector<double> need(size_t(last - first + 1), 0);
+            for (int c = first; c <= last; ++c) {
+                set += colPx(c);
+                if (colPx(c) > 0 && widest[size_t(c)] > 0)
+                    need[size_t(c - first)] =
+                        std::max(0.0, std::ceil(widest[size_t(c)]) + CellPadding - colPx(c));
+                needed += need[size_t(c - first)];
+            }
+            const double free = availW - set;
+            if (free <= eps || needed <= 0) continue;
+            const double share = std::min(1.0, free / needed);
+            for (int c = first; c <= last; ++c)
+                m_colW[size_t(c)] += need[size_t(c - first)] * share;
+        }
+    }
 
     m_rowBands.clear();
     used = 0;
@@ -191,8 +208,8 @@ QColor Paginator::printable(const QColor& c) const {
     return QColor(g, g, g, c.alpha());
 }
 
-double Paginator::paintLines(QPainter& p, const QList<HeaderFooter::Line>& lines, double top,
-                             bool fromBottom) const {
+double Paginator::paintLines(QPainter& p, const QList<HeaderFooter::Line>& lines, double top, bool fromBottom,
+                             double centreRight) const {
     const QFont baseFont = m_src.model->baseFont();
     // Heights first, so a footer can end at the bottom margin.
     std::vector<double> heights;
@@ -230,7 +247,7 @@ double Paginator::paintLines(QPainter& p, const QList<HeaderFooter::Line>& lines
             }
         };
         draw(line.left, left);
-        draw(line.centre, left + (right - left - width(line.centre)) / 2);
+        draw(line.centre, left + (centreRight - left - width(line.centre)) / 2);
         draw(line.right, right - width(line.right));
         y += heights[size_t(i)];
     }
@@ -247,9 +264,6 @@ void Paginator::paintPage(QPainter& p, int page) const {
     const double sx = p.device()->logicalDpiX() / 96.0, sy = p.device()->logicalDpiY() / 96.0;
     p.scale(sx, sy);
     p.setRenderHint(QPainter::Antialiasing, false);
-
-    paintLines(p, HeaderFooter::parse(ps.header, page, pageCount()), m_mt, false);
-    paintLines(p, HeaderFooter::parse(ps.footer, page, pageCount()), m_paperH - m_mb, true);
 
     // Column and row positions of this page.
     std::vector<int> cols;
@@ -272,6 +286,10 @@ void Paginator::paintPage(QPainter& p, int page) const {
         y += h;
     }
     const double gridRight = x, gridBottom = y;
+    // A centred header or footer stands over the columns printed, when they leave room beside them.
+    const double centreRight = gridRight > m_ml ? std::min(gridRight, m_paperW - m_mr) : m_paperW - m_mr;
+    paintLines(p, HeaderFooter::parse(ps.header, page, pageCount()), m_mt, false, centreRight);
+    paintLines(p, HeaderFooter::parse(ps.footer, page, pageCount()), m_paperH - m_mb, true, centreRight);
     const QPen gridPen(QColor(192, 192, 192), 0.5);
     const QPen borderPen(Qt::black, 1);
     const QFont headerFont = pixelFont(m.baseFont());
@@ -283,7 +301,8 @@ void Paginator::paintPage(QPainter& p, int page) const {
         p.setPen(color);
         const QRectF room = rect.adjusted(2, 0, -2, 0);
         const int flags = align | (wrap ? Qt::TextWordWrap : 0);
-        // A text too long for its cell is drawn smaller, by as much as it needs to fit.
+        // A text too long for its cell is drawn smaller, by as much as it needs to fit, on its one line
+        // unless its cell wraps.
         const QFontMetricsF metrics(font, p.device());
         double scale = 1;
         if (!wrap) {

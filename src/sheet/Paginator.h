@@ -27,9 +27,10 @@ struct PrintSource {
 // across when the columns are wider than the paper.
 //
 // Layout works in pixels at 96 an inch; painting scales to the device. A column of N characters
-// holds N of the widest digit as the device draws the sheet's font, as on screen; a list's columns
-// are as wide as their widest value besides. A text still too long for its cell is drawn smaller to
-// fit it, never cut.
+// holds N of the widest digit as the device draws the sheet's font, as on screen. A list's columns
+// grow towards their widest value into the room their page leaves beside the widths set, sharing it
+// by what each needs, so that fitting never adds a page. A text still too long for its cell is drawn
+// smaller to fit it, never cut.
 class Paginator {
 public:
     explicit Paginator(const PrintSource& source);
@@ -68,7 +69,9 @@ public:
 
 private:
     double headerHeight(const QString& codes) const;
-    double paintLines(QPainter& p, const QList<HeaderFooter::Line>& lines, double top, bool fromBottom) const;
+    // Centre sections are centred between the left margin and `centreRight`.
+    double paintLines(QPainter& p, const QList<HeaderFooter::Line>& lines, double top, bool fromBottom,
+                      double centreRight) const;
     QColor printable(const QColor& c) const;
 
     double colPx(int col) const { return col >= 1 && size_t(col) < m_colW.size() ? m_colW[size_t(col)] : 0; }

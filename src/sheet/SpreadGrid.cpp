@@ -93,6 +93,25 @@ int mouseButtonCode(Qt::MouseButton b) {
     }
 }
 
+// A field of tab-separated text, appended to a text or as UTF-8 to bytes: quoted, its quotes doubled,
+// when it holds a tab, a line break or a quote, as spreadsheet programs read it.
+template <class Out> void appendTabField(Out& out, const QString& field) {
+    const auto encoded = [](const QString& text) {
+        if constexpr (std::is_same_v<Out, QByteArray>)
+            return text.toUtf8();
+        else
+            return text;
+    };
+    if (!field.contains(QLatin1Char('\t')) && !field.contains(QLatin1Char('\n')) &&
+        !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\r'))) {
+        out += encoded(field);
+        return;
+    }
+    QString q = field;
+    q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    out += encoded(QLatin1Char('"') + q + QLatin1Char('"'));
+}
+
 const QColor headerFill(236, 233, 216);
 const QColor headerLine(160, 160, 160);
 
@@ -357,7 +376,7 @@ public:
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const override {
-        QStyledItemDelegate::paint(p, option, idx);
+        QStyledItemDelegate::paint(p, option, idx); // its text as initStyleOption bounds it
         // A cell's last column and row of pixels are its grid lines. A border, this cell's or its
         // neighbour's, is drawn on that line in black, so that two cells share one line as on paper.
         const SpreadModel& m = *m_grid->model();
@@ -393,6 +412,18 @@ public:
     }
 
 protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& idx) const override {
+        QStyledItemDelegate::initStyleOption(option, idx);
+        // A cell shows no more of its text than its width holds (no character is narrower than a
+        // pixel), so a text of many megabytes is laid out as far as its cell reaches and elided there.
+        const int width = option->rect.width();
+        const qsizetype room = width > 0 ? qsizetype(width) * 2 + 16 : TextWidths::MeasuredChars;
+        if (option->text.size() <= room) return;
+        qsizetype n = room;
+        if (option->text.at(n - 1).isHighSurrogate()) --n;
+        option->text.truncate(n);
+    }
+
     bool eventFilter(QObject* obj, QEvent* ev) override {
         if (ev->type() == QEvent::KeyPress && !m_view->forwarding) {
             auto* ke = static_cast<QKeyEvent*>(ev);
@@ -471,7 +502,9 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QFrame(parent), m_model(new SpreadMode
         m_syncing = true;
         // What the column's values need gives way to him until the next fill.
         if (size_t(s + 1) < m_fitPx.size()) m_fitPx[size_t(s + 1)] = 0;
-        m_model->setColWidth(s + 1, pixelsToChars(size));
+        // A width of 0 hides a column, which only the program does: dragged below the cell's padding,
+        // the column keeps the least width that still shows it.
+        m_model->setColWidth(s + 1, std::max(pixelsToChars(size), pixelsToChars(cellPadding() + 1)));
         m_syncing = false;
     });
     m_stale = ColumnsPart | AllRowsPart;
@@ -631,6 +664,14 @@ void SpreadGrid::applyFit() {
             if (need > 0) m_fitRowHeaderPx[size_t(k)] = int(std::ceil(need)) + HeaderPadding;
         }
     }
+    // No column is widened past what the grid shows beside its row header: a longer value is cut at
+    // the grid's edge, as it would be past the screen's.
+    int visible = width() - 2 * frameWidth();
+    if (m_rowHeadersShown)
+        for (int k = 0; k < m_model->rowHeaderCols(); ++k)
+            visible -= rowHeaderPixels(k);
+    for (int c = 1; c <= cols; ++c)
+        m_fitPx[size_t(c)] = std::min(m_fitPx[size_t(c)], std::max(visible, 1));
 }
 
 void SpreadGrid::setFitColumns(bool on) {
@@ -644,7 +685,9 @@ void SpreadGrid::applyRows(bool all) {
     // Every row back at the default, then the rows of their own height.
     if (all) m_vHeader->setDefaultSectionSize(rowPx);
     // Sections resized while the header does not paint cost nothing each; one pass places them.
-    const bool updates = m_vHeader->updatesEnabled();
+    // What is restored is the header's own setting: while the view's painting is off the header only
+    // follows it, and switching it off by itself would outlast the view's.
+    const bool ownUpdatesOff = m_vHeader->testAttribute(Qt::WA_ForceUpdatesDisabled);
     m_vHeader->setUpdatesEnabled(false);
     const int rows = m_model->maxRows();
     if (all) {
@@ -656,7 +699,7 @@ void SpreadGrid::applyRows(bool all) {
             if (r <= rows) m_vHeader->resizeSection(r - 1, pointsToPixels(m_model->rowHeight(r)));
     }
     m_staleRows.clear();
-    m_vHeader->setUpdatesEnabled(updates);
+    if (!ownUpdatesOff) m_vHeader->setUpdatesEnabled(true);
 }
 
 void SpreadGrid::applySpans() {
@@ -938,8 +981,9 @@ void SpreadGrid::setScrollBars(ScrollBars bars) {
 void SpreadGrid::setReDraw(bool on) {
     if (on == m_reDraw) return;
     m_reDraw = on;
-    if (on) applyLayout();
+    // Painting back on first, so that the layout is applied to widgets that paint again.
     m_view->setUpdatesEnabled(on);
+    if (on) applyLayout();
     if (on && m_dirty) {
         m_dirty = false;
         m_model->refreshAll();
@@ -969,15 +1013,22 @@ void SpreadGrid::clearSelection() {
 }
 
 QRect SpreadGrid::selectionBlock() const {
-    const QModelIndexList sel = m_view->selectionModel()->selectedIndexes();
-    if (sel.isEmpty()) {
+    // By the selection's ranges, not its cells: a whole list of a million rows is one range.
+    const QItemSelection sel = m_view->selectionModel()->selection();
+    int c0 = INT_MAX, r0 = INT_MAX, c1 = 0, r1 = 0;
+    for (const QItemSelectionRange& range : sel) {
+        if (!range.isValid() || range.isEmpty()) continue;
+        c0 = std::min(c0, range.left() + 1), r0 = std::min(r0, range.top() + 1);
+        c1 = std::max(c1, range.right() + 1), r1 = std::max(r1, range.bottom() + 1);
+    }
+    // Hidden columns at its edges are no part of what the user sees selected.
+    while (c0 <= c1 && m_view->isColumnHidden(c0 - 1))
+        ++c0;
+    while (c1 >= c0 && m_view->isColumnHidden(c1 - 1))
+        --c1;
+    if (c1 < c0) {
         const QModelIndex i = m_view->currentIndex();
         return i.isValid() ? QRect(i.column() + 1, i.row() + 1, 1, 1) : QRect();
-    }
-    int c0 = INT_MAX, r0 = INT_MAX, c1 = 0, r1 = 0;
-    for (const QModelIndex& i : sel) {
-        c0 = std::min(c0, i.column() + 1), r0 = std::min(r0, i.row() + 1);
-        c1 = std::max(c1, i.column() + 1), r1 = std::max(r1, i.row() + 1);
     }
     return QRect(QPoint(c0, r0), QPoint(c1, r1));
 }
@@ -985,18 +1036,11 @@ QRect SpreadGrid::selectionBlock() const {
 QString SpreadGrid::toTabText(const QList<QStringList>& rows) {
     QString out;
     for (const QStringList& row : rows) {
-        QStringList fields;
-        for (const QString& f : row) {
-            if (f.contains(QLatin1Char('\t')) || f.contains(QLatin1Char('\n')) ||
-                f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\r'))) {
-                QString q = f;
-                q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-                fields << QLatin1Char('"') + q + QLatin1Char('"');
-            } else {
-                fields << f;
-            }
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i > 0) out += QLatin1Char('\t');
+            appendTabField(out, row[i]);
         }
-        out += fields.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+        out += QStringLiteral("\r\n");
     }
     return out;
 }
@@ -1091,10 +1135,37 @@ QString SpreadGrid::blockAsHtml(const QRect& b) const {
     return html;
 }
 
+namespace {
+
+// Past this many cells a copy is its text only: the styled table and the grid's own block would
+// cost many times the text and nobody pastes them at that size.
+constexpr qint64 TextOnlyCopyCells = 20000;
+
+} // namespace
+
+QByteArray SpreadGrid::blockAsTabUtf8(const QRect& b) const {
+    QByteArray out;
+    for (int r = b.top(); r <= b.bottom(); ++r) {
+        for (int c = b.left(); c <= b.right(); ++c) {
+            if (c > b.left()) out += '\t';
+            appendTabField(out, m_model->text(c, r));
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
 void SpreadGrid::clipboardCopy() {
     const QRect block = selectionBlock();
     if (!block.isValid()) return;
     auto* mime = new QMimeData;
+    if (qint64(block.width()) * block.height() > TextOnlyCopyCells) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        mime->setData(QStringLiteral("text/plain"), blockAsTabUtf8(block));
+        QApplication::clipboard()->setMimeData(mime);
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     mime->setHtml(blockAsHtml(block));
     mime->setText(blockAsTabText(block));
     mime->setData(SheetTransfer::BlockMimeType(),

@@ -190,10 +190,13 @@ public:
     void clearSelection();
     // The selected block, or the active cell when nothing is selected; 1-based inclusive.
     QRect selectionBlock() const;
-    void clipboardCopy();  // as HTML and tab-separated text, and whole as SheetLoader's block
+    // As HTML and tab-separated text, and whole as SheetLoader's block; a block of more than 20,000
+    // cells as its tab-separated text only, made in one pass.
+    void clipboardCopy();
     void clipboardPaste(); // tab-separated text at the active cell; raises Change per cell
     void clearRange(int col, int row, int col2, int row2, bool dataOnly = true);
     QString blockAsTabText(const QRect& block) const;
+    QByteArray blockAsTabUtf8(const QRect& block) const; // the same text in UTF-8
     QString blockAsHtml(const QRect& block) const;
     static QString toTabText(const QList<QStringList>& rows);
     static QList<QStringList> fromTabText(const QString& text);

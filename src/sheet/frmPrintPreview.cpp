@@ -276,8 +276,19 @@ void frmPrintPreview::btnPrint_Click() {
             return;
         }
     }
+    // Without an installed printer the pages go to Qt's PDF output, to a file the printer dialog asks
+    // for each time; cancelled, nothing is printed.
+    const auto unnamedPdf = [] {
+        const QPrinter& printer = Paginator::sharedPrinter();
+        return printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+    };
+    const bool asked = unnamedPdf();
+    if (asked && (!Seams::dialogs().printerDialog(&Paginator::sharedPrinter(), this) || unnamedPdf())) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool printed = m_grid->printSheet();
+    // The next print asks again (a printer that failed to start has been made anew with the name).
+    if (asked && Paginator::sharedPrinter().outputFormat() == QPrinter::PdfFormat)
+        Paginator::sharedPrinter().setOutputFileName(QString());
     if (printed)
         ModCommon::ShowMsg(QStringLiteral("打印结束。"), Seams::IconExclamation);
     else

@@ -59,6 +59,7 @@ protected:
         preview->Form_Load();
         handed = gridTexts(*preview->SheetPrint());
         page = preview->SheetPrint()->pageSetup();
+        if (orientation) preview->SheetPrint()->setPrintOrientation(orientation); // as the print setup does
         if (printFromPreview) preview->btnPrint_Click();
         preview->close();
         return 1;
@@ -82,6 +83,7 @@ protected:
     QString pdf;
     int previews = 0;
     bool printFromPreview = false;
+    int orientation = 0;
     CellTexts handed;
     PageSetup page;
 };
@@ -195,6 +197,16 @@ TEST_F(ReceiptStatementPrint, NoPrinterNoPreview) {
     EXPECT_EQ(seams->messages->shown[0].style, Seams::OkOnly);
 }
 
+// A desk without an installed printer still has Qt's PDF output: the preview opens.
+TEST_F(ReceiptStatementPrint, WithoutAnInstalledPrinterThePreviewOpens) {
+    auto l = quarterlyLedger();
+    Seams::setPrinters(nullptr); // the desk's own answer
+    seams->messages->shown.clear();
+    l->cmdPrint->click();
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(seams->messages->shown.isEmpty()) << shownTexts().join(u'|').toStdString();
+}
+
 TEST_F(ReceiptStatementPrint, APrintedStatementHoldsTheCustomerOnOnePage) {
     auto l = quarterlyLedger();
     printFromPreview = true;
@@ -207,6 +219,33 @@ TEST_F(ReceiptStatementPrint, APrintedStatementHoldsTheCustomerOnOnePage) {
     EXPECT_TRUE(text.contains(PdfReader::asText(qs("客户收款明细表")))) << text.toStdString();
     EXPECT_TRUE(text.contains(PdfReader::asText(qs("客户签字：")))) << "the last row is on the page";
     EXPECT_EQ(PdfReader::pages(pdf), 1);
+}
+
+// In landscape the table takes less than the paper's width: its title stands centred over it.
+TEST_F(ReceiptStatementPrint, TheTitleStandsCentredOverTheTableInLandscape) {
+    auto l = quarterlyLedger();
+    printFromPreview = true;
+    orientation = 2;
+    l->cmdPrint->click();
+    ASSERT_EQ(previews, 1);
+    QPrinter& printer = Paginator::sharedPrinter();
+    Paginator layout(l->fpSpread2->printSource());
+    layout.layout(printer);
+    printer.setOutputFileName(QString());
+    ASSERT_GT(layout.paperSize().width(), layout.paperSize().height()) << "landscape";
+    const Paginator::PageArea area = layout.pageArea(1);
+    double tableWidth = 0; // points
+    for (int c = area.firstCol; c <= area.lastCol; ++c)
+        tableWidth += layout.columnWidth(c) * 0.75;
+    const double tableLeft = l->fpSpread2->pageSetup().marginLeft / 20.0;
+    ASSERT_LT(tableLeft + tableWidth, layout.paperSize().width() * 0.75 - 72) << "room beside the table";
+
+    const QList<PdfReader::Word> words = PdfReader::words(pdf);
+    const auto title = std::find_if(words.begin(), words.end(), [](const PdfReader::Word& word) {
+        return word.text == PdfReader::asText(qs("客户收款明细表"));
+    });
+    ASSERT_NE(title, words.end()) << PdfReader::text(pdf).toStdString();
+    EXPECT_NEAR(title->box.center().x(), tableLeft + tableWidth / 2, 3);
 }
 
 } // namespace

@@ -123,6 +123,14 @@ TEST_F(ComDetailPrintTest, NoPrinterMeansNoPreview) {
     EXPECT_EQ(seams->messages->shown[0].style, 0);
 }
 
+// A desk without an installed printer still has Qt's PDF output: the preview opens.
+TEST_F(ComDetailPrintTest, WithoutAnInstalledPrinterThePreviewOpens) {
+    Seams::setPrinters(nullptr); // the desk's own answer
+    EXPECT_TRUE(ComDetailPrint::PreviewComDetail(values));
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+}
+
 TEST_F(ComDetailPrintTest, MissingOrBrokenLayoutIsReportedInsteadOfAnEmptyPreview) {
     for (const bool broken : {false, true}) {
         SCOPED_TRACE(broken ? "broken" : "missing");

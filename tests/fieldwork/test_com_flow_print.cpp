@@ -121,6 +121,14 @@ TEST_F(ComFlowPrintTest, NoPrinterMeansNoPreview) {
     expectNoPrinterBox(ComFlowPrint::PreviewComFlow(values));
 }
 
+// A desk without an installed printer still has Qt's PDF output: the preview opens.
+TEST_F(ComFlowPrintTest, WithoutAnInstalledPrinterThePreviewOpens) {
+    Seams::setPrinters(nullptr); // the desk's own answer
+    EXPECT_TRUE(ComFlowPrint::PreviewComFlow(values));
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'|').toStdString();
+}
+
 TEST_F(ComFlowPrintTest, MissingLayoutIsReportedInsteadOfAnEmptyPreview) {
     ASSERT_TRUE(QFile::remove(datFile(QStringLiteral("wqb1.ss6"))));
     EXPECT_FALSE(ComFlowPrint::PreviewComFlow(values));

@@ -106,21 +106,38 @@ TEST_F(SelectDetailWindow, SearchCases) {
     }
 }
 
-TEST_F(SelectDetailWindow, MoreThanThirtyRowsKeepOnlyTheVerticalScrollBarFromThenOn) {
-    // Stored after the window's own load search, which would list them all.
+// However many rows, the horizontal bar shows whenever the columns are wider than the list, and
+// only then, and it reaches the last column and back to the first.
+TEST_F(SelectDetailWindow, TheHorizontalScrollBarShowsWheneverTheColumnsAreWiderThanTheList) {
     frmSelectDetail* w = openByLabel();
-    for (int i = 0; i < 31; ++i)
-        storeNamed(C::ErrandKind, 100 + i, qs("多") + QString::number(i));
+    for (int i = 0; i < 40; ++i)
+        storeNamed(C::ErrandKind, 100 + i, qs("长") + QString(40, u'名') + QString::number(i));
     storeNamed(C::ErrandKind, 1, qs("少"));
-    searched(qs("少"), C::ErrandKind);
-    EXPECT_EQ(w->fpSpread1->view()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-    searched(qs("多"), C::ErrandKind);
-    EXPECT_EQ(w->fpSpread1->maxRows(), 31);
-    EXPECT_EQ(w->fpSpread1->view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(w->fpSpread1->view()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-    searched(qs("少"), C::ErrandKind);
-    EXPECT_EQ(w->fpSpread1->maxRows(), 1);
-    EXPECT_EQ(w->fpSpread1->view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QTableView* view = w->fpSpread1->view();
+    QScrollBar* bar = view->horizontalScrollBar();
+    const auto columnsWider = [&] {
+        int sum = 0;
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            if (!view->isColumnHidden(c)) sum += view->columnWidth(c);
+        return sum > view->viewport()->width();
+    };
+    for (const char* typed : {"少", "长", "少"}) {
+        searched(qs(typed), C::ErrandKind);
+        settle();
+        EXPECT_EQ(bar->isVisible(), columnsWider()) << typed;
+        EXPECT_EQ(view->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    }
+    searched(qs("长"), C::ErrandKind);
+    settle();
+    ASSERT_EQ(w->fpSpread1->maxRows(), 40);
+    ASSERT_TRUE(bar->isVisible());
+    int last = view->model()->columnCount() - 1;
+    while (last > 0 && view->isColumnHidden(last))
+        --last;
+    bar->setValue(bar->maximum());
+    EXPECT_LE(view->columnViewportPosition(last) + view->columnWidth(last), view->viewport()->width() + 1);
+    bar->setValue(bar->minimum());
+    EXPECT_EQ(view->columnViewportPosition(0), 0);
 }
 
 TEST_F(SelectDetailWindow, DeleteAsksThenDeletesSearchesAgainAndSelectsTheFirstRow) {

@@ -317,4 +317,63 @@ TEST_F(LogWindowTest, ThePrintoutPrintsEveryDateWithItsTimeAndNoValueCut) {
     EXPECT_EQ(dated, 60);
 }
 
+// One operation far longer than its column: the printout stays two pages of all four columns, the
+// columns growing only into the paper's free width, and the long text is printed whole, its last word
+// inside the page.
+TEST_F(LogWindowTest, OneLongOperationKeepsEveryColumnOnEachPageAndIsPrintedWhole) {
+    const QString lastWord = qs("第六期凭证全部完成");
+    const QString longOp = qs("凭证复核 ").repeated(12) + lastWord;
+    ASSERT_EQ(longOp.size(), 69);
+    storeMany(qs("c"), 99);
+    store(qs("c"), qs("2009-01-01 00:00:50"), qs("用户9"), longOp);
+    frmLookLog* w = logWindow();
+    ASSERT_TRUE(w);
+    const QString pdf = file(qs("log.pdf"));
+    QPrinter& printer = printToPdf(pdf);
+    seams->dialogs->onExec = [&](QDialog* dialog) {
+        auto* preview = qobject_cast<frmPrintPreview*>(dialog);
+        if (!preview) return 0;
+        preview->Form_Load();
+        preview->btnPrint_Click();
+        preview->close();
+        return 1;
+    };
+    w->cmdPrint->click();
+    settle();
+    const double pageRight = printer.pageLayout().fullRect(QPageLayout::Point).width() -
+                             w->fpSpread1->pageSetup().marginRight / 20.0;
+    Paginator layout(w->fpSpread1->printSource());
+    layout.layout(printer);
+    printer.setOutputFileName(QString());
+    const double tableLeft = w->fpSpread1->pageSetup().marginLeft / 20.0;
+    double tableWidth = 0;
+    for (int c = 1; c <= 4; ++c)
+        tableWidth += layout.columnWidth(c) * 0.75;
+
+    ASSERT_EQ(PdfReader::pages(pdf), 2);
+    const QList<PdfReader::Word> words = PdfReader::words(pdf);
+    const QRegularExpression columns[] = {
+        QRegularExpression(qs("^2009-01-01$")), QRegularExpression(qs("^用户\\d$")),
+        QRegularExpression(qs("^操作\\d+$")), QRegularExpression(qs("^成功$"))};
+    for (int page = 1; page <= 2; ++page)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_TRUE(std::any_of(words.begin(), words.end(),
+                                    [&](const PdfReader::Word& word) {
+                                        return word.page == page && columns[c].match(word.text).hasMatch();
+                                    }))
+                << "page " << page << " column " << c + 1;
+    const auto last = std::find_if(words.begin(), words.end(), [&](const PdfReader::Word& word) {
+        return word.text == PdfReader::asText(lastWord);
+    });
+    ASSERT_NE(last, words.end()) << PdfReader::text(pdf).toStdString();
+    EXPECT_LE(last->box.right(), pageRight + 0.05) << "the long text is cut";
+    for (const PdfReader::Word& word : words) {
+        EXPECT_LE(word.box.right(), pageRight + 0.05) << word.text.toStdString() << " runs off the paper";
+        // The title stands centred over the columns.
+        if (word.text == PdfReader::asText(qs("上机日志"))) {
+            EXPECT_NEAR(word.box.center().x(), tableLeft + tableWidth / 2, 3) << "page " << word.page;
+        }
+    }
+}
+
 } // namespace

@@ -1,7 +1,9 @@
+#include "sheet/SheetTransfer.h"
 #include "sheet/SpreadGrid.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
@@ -126,6 +128,77 @@ TEST_F(ShownGrid, LockedCellsRefuseEditsAndPastes) {
     QTest::keyClicks(grid.view(), QStringLiteral("x"));
     EXPECT_EQ(openEditor(grid), nullptr);
     EXPECT_TRUE(grid.text(1, 1).isEmpty());
+}
+
+// Ctrl+A, Ctrl+C: a block of up to 20,000 cells is copied in its three forms; a larger one as its
+// tab-separated text only, made under the wait cursor.
+TEST_F(ShownGrid, CtrlCOfALargeBlockCopiesItsTextOnlyUnderTheWaitCursor) {
+    struct Case {
+        int rows;
+        bool textOnly;
+    };
+    for (const Case t : {Case{10, false}, Case{5000, false}, Case{5001, true}}) {
+        SCOPED_TRACE(t.rows);
+        grid.setMaxRows(t.rows);
+        for (int r = 1; r <= t.rows; ++r)
+            for (int c = 1; c <= 4; ++c)
+                grid.setText(c, r, QStringLiteral("%1格%2").arg(c).arg(r));
+        grid.setText(2, 1, QStringLiteral("有\t制表符和\"引号\""));
+        grid.setText(3, t.rows, QStringLiteral("两\n行"));
+        QApplication::clipboard()->clear();
+        bool waiting = false;
+        const QMetaObject::Connection seen =
+            QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, [&] {
+                waiting = QApplication::overrideCursor() &&
+                          QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            });
+        QTest::keyClick(grid.view(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(grid.view(), Qt::Key_C, Qt::ControlModifier);
+        QObject::disconnect(seen);
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        ASSERT_TRUE(mime);
+        EXPECT_EQ(mime->text(), grid.blockAsTabText(QRect(1, 1, 4, t.rows)));
+        EXPECT_EQ(mime->hasHtml(), !t.textOnly);
+        EXPECT_EQ(mime->hasFormat(SheetTransfer::BlockMimeType()), !t.textOnly);
+        EXPECT_EQ(waiting, t.textOnly);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+// A column dragged narrower than its cell padding keeps a width of its own: it is not hidden.
+TEST_F(ShownGrid, AColumnDraggedNarrowIsNotHidden) {
+    QHeaderView* header = grid.view()->horizontalHeader();
+    const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+    const int y = header->height() / 2;
+    const QPoint to(header->sectionViewportPosition(1) + 2, y);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(header->viewport(), to);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+    ASSERT_LT(grid.colWidth(2), 1.0) << "dragged narrow";
+    EXPECT_GT(grid.colWidth(2), 0);
+    EXPECT_FALSE(grid.colHidden(2));
+    EXPECT_FALSE(grid.view()->isColumnHidden(1));
+    EXPECT_GT(header->sectionSize(1), 0);
+    // The program still hides a column by a width of 0.
+    grid.setColWidth(3, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid.view()->isColumnHidden(2));
+}
+
+// A fill with painting off leaves the headers and the cells painting again afterwards.
+TEST_F(ShownGrid, AFillWithPaintingOffLeavesTheHeadersPainting) {
+    grid.setReDraw(false);
+    grid.setMaxRows(0);
+    for (int r = 1; r <= 50; ++r)
+        grid.appendRow({QStringLiteral("行%1").arg(r)});
+    grid.setRowHeight(3, 30);
+    grid.setReDraw(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid.view()->verticalHeader()->updatesEnabled());
+    EXPECT_TRUE(grid.view()->horizontalHeader()->updatesEnabled());
+    EXPECT_TRUE(grid.view()->viewport()->updatesEnabled());
+    EXPECT_EQ(grid.view()->verticalHeader()->sectionSize(2), SpreadGrid::pointsToPixels(30));
 }
 
 TEST(Grid, CellKindsShapeWhatTheyAreGiven) {

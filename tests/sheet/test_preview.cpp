@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
@@ -208,11 +209,11 @@ TEST_F(PreviewTest, APrinterThatCannotStartIsReported) {
     EXPECT_EQ(seams.messages->shown[0].text, QStringLiteral("打印机无法启动，未能打印。"));
 }
 
-// No printer: the print fails and says so; the printer dialog's "Print to File (PDF)" then prints.
-TEST_F(PreviewTest, AFailedPrintIsFollowedByOneToPdfThatWorks) {
+// A printer that failed to start is made anew: the next print, to a file that can be written, works.
+TEST_F(PreviewTest, AFailedPrintIsFollowedByOneThatWorks) {
     sheetOf(1);
     auto p = open();
-    Paginator::sharedPrinter().setOutputFileName(QString()); // no printer to print on
+    Paginator::sharedPrinter().setOutputFileName(dir.filePath(QStringLiteral("no/such/folder/x.pdf")));
     p->btnPrint->click();
     ASSERT_EQ(seams.messages->shown.size(), 1);
     EXPECT_EQ(seams.messages->shown[0].text, QStringLiteral("打印机无法启动，未能打印。"));
@@ -227,6 +228,51 @@ TEST_F(PreviewTest, AFailedPrintIsFollowedByOneToPdfThatWorks) {
     // The new printer kept the paper of the one it replaced, and the preview shows on it.
     EXPECT_EQ(Paginator::sharedPrinter().pageLayout().pageSize().id(), QPageSize::A4);
     EXPECT_EQ(p->SP->pageCount(), 1);
+}
+
+// The printer dialog of a desk without a printer: it offers Qt's PDF output, and the user names a
+// file (the next answer) or cancels (none left).
+class PdfPrinterDialog : public Seams::Dialogs {
+public:
+    QStringList answers;
+    int shown = 0;
+    int exec(QDialog*) override { return 0; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    bool printerDialog(QPrinter* printer, QWidget*) override {
+        ++shown;
+        if (answers.isEmpty()) return false;
+        printer->setOutputFileName(answers.takeFirst());
+        return true;
+    }
+};
+
+// A desk without a printer has Qt's PDF output, without a file: F11 asks for the file each time;
+// Cancel prints nothing and says nothing.
+TEST_F(PreviewTest, WithoutAPrinterF11AsksForAPdfFileAndCancelPrintsNothing) {
+    sheetOf(1);
+    auto p = open();
+    p->show();
+    auto own = std::make_unique<PdfPrinterDialog>();
+    PdfPrinterDialog* dialog = own.get();
+    Seams::setDialogs(std::move(own));
+    Paginator::sharedPrinter().setOutputFileName(QString());
+    QTest::keyClick(p->SP, Qt::Key_F11);
+    ASSERT_EQ(dialog->shown, 1);
+    EXPECT_TRUE(seams.messages->shown.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    const QString named = dir.filePath(QStringLiteral("日志.pdf"));
+    dialog->answers = {named};
+    QTest::keyClick(p->SP, Qt::Key_F11);
+    ASSERT_EQ(dialog->shown, 2);
+    ASSERT_EQ(seams.messages->shown.size(), 1);
+    EXPECT_EQ(seams.messages->shown[0].text, QStringLiteral("打印结束。"));
+    EXPECT_TRUE(pdfText(named).contains(QStringLiteral("行1")));
+    EXPECT_TRUE(Paginator::sharedPrinter().outputFileName().isEmpty());
+
+    QTest::keyClick(p->SP, Qt::Key_F11);
+    EXPECT_EQ(dialog->shown, 3);
+    EXPECT_EQ(seams.messages->shown.size(), 1);
 }
 
 // The handover sheet's preview stays open beside its sheet and follows what is typed and inserted.

@@ -120,6 +120,18 @@ TEST_F(ListGrid, HiddenColumnsStayHiddenAndAUserWidthHoldsUntilTheNextFill) {
     expectFits(1, wide);
 }
 
+// A value of a million characters: its column grows to what the grid shows and no further, and the
+// grid paints it.
+TEST_F(ListGrid, AVeryLongValueWidensItsColumnNoFurtherThanTheGridShows) {
+    const QString longText = QStringLiteral("很长的操作说明 ").repeated(125000);
+    fill({{longText, QStringLiteral("1"), QStringLiteral("2")}});
+    EXPECT_LE(drawn(1), grid.width());
+    EXPECT_GT(drawn(1), grid.width() / 2);
+    EXPECT_EQ(drawn(2), grid.charsToPixels(5));
+    EXPECT_FALSE(grid.grab().isNull());
+    EXPECT_EQ(grid.text(1, 1).size(), longText.size()) << "the value itself is kept whole";
+}
+
 TEST_F(ListGrid, HeaderTextsFitTheirCellsWrappedOverTheirRows) {
     grid.setColHeaderRows(2);
     grid.setColHeaderRowHeight(0, 20); // a line of Chinese text each
