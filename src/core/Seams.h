@@ -60,6 +60,13 @@ public:
     virtual bool openDocument(const QString& path) = 0;
 };
 
+// How long the real opener waits for the desktop's verdict (`xdg-open`) on a file or an address:
+// one that could not be started or exits with anything but 0 has opened nothing; one still running
+// when the wait is over has handed it to a program that shows it. Tests shorten the wait.
+constexpr int DefaultOpenerWait = 3000;
+int openerWait();
+void setOpenerWait(int milliseconds);
+
 class Clock {
 public:
     virtual ~Clock() = default;
