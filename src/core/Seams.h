@@ -54,9 +54,10 @@ public:
     virtual ~Launcher() = default;
     // Starts a program without waiting for it; false when it could not be started.
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
-    // Opens a web address in the desktop's browser.
+    // Opens a web address in the desktop's browser; false when it could not be handed over.
     virtual bool openUrl(const QUrl& url) = 0;
-    // Opens a file in the desktop's default program for it.
+    // Opens a file in the desktop's default program for it; false when it could not be handed over
+    // (the real opener: see openerWait()).
     virtual bool openDocument(const QString& path) = 0;
 };
 
