@@ -20,6 +20,23 @@ void WriteLog(const QString& text) {
     file.close();
 }
 
+QString EscapeControls(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch.category() != QChar::Other_Control) {
+            out += ch;
+        } else if (ch == u'\r') {
+            out += QLatin1String("\\r");
+        } else if (ch == u'\n') {
+            out += QLatin1String("\\n");
+        } else {
+            out += QLatin1String("\\x") + QString::number(ch.unicode(), 16).toUpper().rightJustified(2, u'0');
+        }
+    }
+    return out;
+}
+
 QString GeneralNow() {
     return Seams::clock().now().toString(QStringLiteral("yyyy-M-d H:mm:ss"));
 }

@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -252,6 +251,35 @@ public:
     }
 };
 
+int& openerWaitSetting() {
+    static int milliseconds = DefaultOpenerWait;
+    return milliseconds;
+}
+
+// Hands a file or an address to the desktop's opener and waits for its verdict (see openerWait()).
+// An opener still running then is left to end on its own: it keeps the program it started.
+bool handOver(const QString& target) {
+    auto* opener = new QProcess;
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({target});
+    // Nothing waits on what it prints, so it can never stall on a full pipe.
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    opener->start();
+    if (!opener->waitForStarted(openerWait())) {
+        delete opener;
+        return false;
+    }
+    if (opener->waitForFinished(openerWait())) {
+        const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+        delete opener;
+        return opened;
+    }
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    return true;
+}
+
 class RealLauncher : public Launcher {
 public:
     bool startProgram(const QString& program, const QStringList& arguments) override {
@@ -261,11 +289,11 @@ public:
     bool openUrl(const QUrl& url) override {
         const QString scheme = url.scheme().toLower();
         if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return false;
-        return QDesktopServices::openUrl(url);
+        return handOver(url.toString(QUrl::FullyEncoded));
     }
     bool openDocument(const QString& path) override {
         if (!QFileInfo::exists(path)) return false;
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        return handOver(QFileInfo(path).absoluteFilePath());
     }
 };
 
@@ -309,6 +337,14 @@ template <class Interface, class Real> Interface& get() {
 }
 
 } // namespace
+
+int openerWait() {
+    return openerWaitSetting();
+}
+
+void setOpenerWait(int milliseconds) {
+    openerWaitSetting() = milliseconds > 0 ? milliseconds : DefaultOpenerWait;
+}
 
 QString ListText(const QString& head, const QStringList& items) {
     QString text = head;

@@ -54,11 +54,19 @@ public:
     virtual ~Launcher() = default;
     // Starts a program without waiting for it; false when it could not be started.
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
-    // Opens a web address in the desktop's browser.
+    // Opens a web address in the desktop's browser; false when it could not be handed over.
     virtual bool openUrl(const QUrl& url) = 0;
-    // Opens a file in the desktop's default program for it.
+    // Opens a file in the desktop's default program for it; false when it could not be handed over
+    // (the real opener: see openerWait()).
     virtual bool openDocument(const QString& path) = 0;
 };
+
+// How long the real opener waits for the desktop's verdict (`xdg-open`) on a file or an address:
+// one that could not be started or exits with anything but 0 has opened nothing; one still running
+// when the wait is over has handed it to a program that shows it. Tests shorten the wait.
+constexpr int DefaultOpenerWait = 3000;
+int openerWait();
+void setOpenerWait(int milliseconds);
 
 class Clock {
 public:

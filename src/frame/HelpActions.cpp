@@ -55,7 +55,7 @@ void OpenHelp() {
         frmLoading::ShowMessage(QStringLiteral("正在从服务器下载帮助文件，请稍候..........."));
         // Only a complete, successful answer becomes the help file; an error page or a broken
         // transfer leaves no MainHelp.chm behind.
-        const bool done = ModInet::DownloadToFile(address, file);
+        const bool done = ModInet::DownloadToFile(address, file, nullptr, 0, MaxHelpFileBytes);
         ModCommon::UnloadFormByName(QStringLiteral("frmLoading"), QString());
         ModCommon::ShowMsg(done ? QStringLiteral("下载完成！") : QStringLiteral("下载失败!"), Seams::OkOnly);
     } catch (...) {

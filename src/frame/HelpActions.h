@@ -17,8 +17,13 @@ QString HelpFileURL();
 // load or at the help label's click), in the desktop's default program; otherwise nothing.
 void OpenHelpFile();
 
+// The largest help file a download takes: far more than any help file, yet a server that sends
+// without end cannot fill the disk.
+constexpr qint64 MaxHelpFileBytes = 64 * 1024 * 1024;
+
 // lblHelp: opens MainHelp.chm of the program folder in the desktop's default program; without it,
-// offers to download it from the help server (the file is not opened after the download).
+// offers to download it from the help server (the file is not opened after the download). A
+// download that fails or grows beyond MaxHelpFileBytes keeps nothing and shows "下载失败!".
 void OpenHelp();
 
 // "在线帮助(&O)": asks the FAQ service for the online help page and opens it in the browser; a

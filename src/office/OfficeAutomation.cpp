@@ -118,9 +118,12 @@ bool ExcelWorkbook::show() {
     if (!book_->isOpen() || copyPath_.isEmpty())
         return fail(ErrorApplication, QStringLiteral("没有打开的工作簿。"));
     if (!book_->save(copyPath_)) return fail(ErrorApplication, book_->errorString());
-    if (!Seams::launcher().openDocument(copyPath_))
+    if (!Seams::launcher().openDocument(copyPath_)) {
+        // A copy that nobody gets to see is no use to anyone.
+        QFile::remove(copyPath_);
         return fail(ErrorApplication,
                     QStringLiteral("无法打开文件“%1”。").arg(QDir::toNativeSeparators(copyPath_)));
+    }
     return true;
 }
 

@@ -36,7 +36,8 @@ public:
     bool openTemplate(const QString& templatePath, const QString& copyName = QString());
     // The worksheet by name; nullptr with error 9 when the workbook has none of that name.
     Worksheet* worksheet(const QString& name);
-    // Writes the filled copy and opens it in the desktop's default program.
+    // Writes the filled copy and opens it in the desktop's default program; a copy that cannot be
+    // opened is removed.
     bool show();
 
     QString copyPath() const { return copyPath_; }

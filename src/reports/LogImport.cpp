@@ -9,11 +9,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace LogImport {
@@ -120,34 +122,104 @@ bool openRaw(QFile& file, const QByteArray& path, QString* why) {
     return false;
 }
 
+// The daily log's line of the import. What it holds of a client's file (its name, a text from
+// inside) could hold line breaks and other control characters: they are written escaped, so that a
+// client's file never writes lines of its own into the console's log.
+void writeImportLog(const QString& text) {
+    ModLog::WriteLog(QStringLiteral("上机日志导入：") + ModLog::EscapeControls(text));
+}
+
+// The client files of one client: two names may decode to one client (one written in UTF-8, one in
+// GBK bytes), and the client's rows are then those of all its files.
+struct ClientFiles {
+    std::optional<QString> guest; // nothing for a name that is no text
+    std::vector<const OfficeAutomation::FoundFile*> files;
+};
+
+// The upload folder's client files by client, each client where its first file is listed, its files
+// in the order listed.
+std::vector<ClientFiles> byClient(const std::vector<OfficeAutomation::FoundFile>& found) {
+    std::vector<ClientFiles> clients;
+    QHash<QString, size_t> indexOf;
+    for (const OfficeAutomation::FoundFile& file : found) {
+        // Judged by the name's bytes, one character each: the ending is ASCII in UTF-8 and
+        // GB18030 alike, and no byte of a longer GB18030 character is a point.
+        if (!IsClientLogFile(QString::fromLatin1(file.name))) continue;
+        const std::optional<QString> name = decodedName(file.name);
+        if (!name) {
+            clients.push_back({std::nullopt, {&file}});
+            continue;
+        }
+        const QString guest = ClientNameOf(*name);
+        if (const auto at = indexOf.constFind(guest); at != indexOf.constEnd()) {
+            clients[at.value()].files.push_back(&file);
+            continue;
+        }
+        indexOf.insert(guest, clients.size());
+        clients.push_back({guest, {&file}});
+    }
+    return clients;
+}
+
 // One run of the import over the upload folder, inside the import's transaction.
 class UploadImport {
 public:
     UploadImport(const ConnectionPtr& connection, const QString& folder)
         : m_connection(connection), m_writer(connection), m_folder(folder) {}
 
-    // Imports one client's file; false when the import has to end here: the client's rows are as
-    // they were before, unless the file could not be read a second time (broken()).
-    bool importFile(const OfficeAutomation::FoundFile& found) {
-        const std::optional<QString> name = decodedName(found.name);
-        const QString path = m_folder + u'/' + name.value_or(QString::fromUtf8(found.name));
-        QString why;
-        QFile file;
-        if (!name) {
-            why = QStringLiteral("文件名既不是UTF-8也不是GB18030");
-        } else if (!openRaw(file, found.path, &why)) {
-            why = QStringLiteral("无法读取 ") + why;
-        } else if (qint64 checked = 0; checkLines(file, &why, &checked)) {
-            if (!file.seek(0))
-                why = QStringLiteral("无法读取 ") + file.errorString();
-            else if (storeLines(file, checked, path, ClientNameOf(*name), &why))
-                return true;
-            else
-                m_broken = true;
+    // Imports one client's files; false when the import has to end here: the client's rows are as
+    // they were before, unless a file could not be read a second time (broken()).
+    bool importClient(const ClientFiles& client) {
+        struct Checked {
+            QString path;
+            std::unique_ptr<QFile> file = std::make_unique<QFile>();
+            qint64 length = 0;
+        };
+        std::vector<Checked> files;
+        QStringList paths, named;
+        for (const OfficeAutomation::FoundFile* found : client.files) {
+            Checked& checked = files.emplace_back();
+            checked.path = pathOf(*found);
+            paths << checked.path;
+            // Two names of one client read the same: the log tells them apart by their encoding.
+            named << checked.path + (QUtf8StringView(found->name).isValidUtf8()
+                                         ? QStringLiteral("（UTF-8）")
+                                         : QStringLiteral("（GB18030）"));
+            const QString why = [&]() -> QString {
+                if (!client.guest) return QStringLiteral("文件名既不是UTF-8也不是GB18030");
+                QString reason;
+                if (!openRaw(*checked.file, found->path, &reason))
+                    return QStringLiteral("无法读取 ") + reason;
+                if (!checkLines(*checked.file, &reason, &checked.length)) return reason;
+                if (!checked.file->seek(0)) return QStringLiteral("无法读取 ") + checked.file->errorString();
+                return {};
+            }();
+            if (why.isEmpty()) continue;
+            writeImportLog(checked.path + QStringLiteral(" ") + why +
+                           QStringLiteral("，该客户的日志保持原样，导入中止"));
+            return false;
         }
-        ModLog::WriteLog(QStringLiteral("上机日志导入：") + path + QStringLiteral(" ") + why +
-                         QStringLiteral("，该客户的日志保持原样，导入中止"));
-        return false;
+        if (named.size() > 1)
+            writeImportLog(QStringLiteral("客户") + *client.guest + QStringLiteral("的日志合并自") +
+                           QString::number(named.size()) + QStringLiteral("个文件：") +
+                           named.join(QStringLiteral("、")));
+
+        // The client's rows go once, before the lines of all its files are stored.
+        QString refusal;
+        if (!DeleteGuestLogs(m_connection, *client.guest, &refusal)) {
+            refused(paths.join(QStringLiteral("、")), QStringLiteral("删除原有日志失败 ") + refusal);
+            return true;
+        }
+        for (Checked& checked : files) {
+            QString why;
+            if (!storeLines(*checked.file, checked.length, checked.path, *client.guest, &why)) {
+                writeImportLog(checked.path + QStringLiteral(" ") + why +
+                               QStringLiteral("，该客户的日志保持原样，导入中止"));
+                m_broken = true;
+                return false;
+            }
+        }
+        return true;
     }
 
     // A client's rows were changed before its file failed to read: nothing of the import may stay.
@@ -155,7 +227,7 @@ public:
 
     // A refusal of the whole import (its commit).
     void refusedImport(const QString& why) {
-        ModLog::WriteLog(QStringLiteral("上机日志导入：提交失败 ") + why);
+        writeImportLog(QStringLiteral("提交失败 ") + why);
         m_boxDue = true;
     }
     // The box of a refusal, once the transaction is over so that no box waits while the database
@@ -166,6 +238,11 @@ public:
     }
 
 private:
+    // The file's path as the log names it: its name as text, else as its bytes would read.
+    QString pathOf(const OfficeAutomation::FoundFile& found) const {
+        return m_folder + u'/' + decodedName(found.name).value_or(QString::fromUtf8(found.name));
+    }
+
     // Reads the file through once: true when every line has four fields, false with the reason;
     // `checked` is the length read.
     static bool checkLines(QFile& file, QString* why, qint64* checked) {
@@ -190,15 +267,11 @@ private:
         return whole;
     }
 
-    // Replaces the client's rows with the lines of its file, checked already and read again from its
-    // start, as far as it was checked: lines a client appends meanwhile wait for the next import.
-    // False with the reason when the file cannot be read again; a refused delete skips the client.
+    // Stores the lines of a client's file, checked already and read again from its start, as far
+    // as it was checked: lines a client appends meanwhile wait for the next import. False with the
+    // reason when the file cannot be read again.
     bool storeLines(QFile& file, qint64 checked, const QString& path, const QString& guest, QString* why) {
         QString refusal;
-        if (!DeleteGuestLogs(m_connection, guest, &refusal)) {
-            refused(path, QStringLiteral("删除原有日志失败 ") + refusal);
-            return true;
-        }
         const QByteArray guestText = guest.toUtf8();
         int lineNumber = 0;
         const bool read = forEachRun(
@@ -226,7 +299,7 @@ private:
 
     // A refused row or client: to the daily log each time; the box once per import.
     void refused(const QString& path, const QString& why) {
-        ModLog::WriteLog(QStringLiteral("上机日志导入：") + path + QStringLiteral(" ") + why);
+        writeImportLog(path + QStringLiteral(" ") + why);
         m_boxDue = true;
     }
 
@@ -294,11 +367,8 @@ void ImportUploadLogs() {
         // for each client, whose rows lie all over it.
         UploadImport import(connection, folder);
         const bool committed = Database::InTransaction(connection, [&] {
-            for (const OfficeAutomation::FoundFile& found : files) {
-                // Judged by the name's bytes, one character each: the ending is ASCII in UTF-8 and
-                // GB18030 alike, and no byte of a longer GB18030 character is a point.
-                if (!IsClientLogFile(QString::fromLatin1(found.name))) continue;
-                if (!import.importFile(found)) {
+            for (const ClientFiles& client : byClient(files)) {
+                if (!import.importClient(client)) {
                     ended = true;
                     break;
                 }

@@ -49,10 +49,14 @@ private:
 // four fields, or a file that cannot be read, leaves that client's rows as they were, shows the
 // internal-error box and ends the import; the clients before it stay imported. A file's name that
 // is not UTF-8 is read as GB18030 (as archives and drives made on Windows give them) and the file is
-// opened by the name's own bytes; a name that is neither counts as a file that cannot be read. A line that the database refuses (a date it cannot read) is
+// opened by the name's own bytes; a name that is neither counts as a file that cannot be read. Two
+// names that give one client (one in UTF-8, one in GB18030 bytes) are both that client's files: its
+// rows are deleted once and replaced by the lines of all its files, in the order listed, and the
+// daily log names the files. A line that the database refuses (a date it cannot read) is
 // skipped and written to the daily log with its file and line; the first refusal of an import also
 // shows "更新数据库失败。" with the internal-error box. A refused delete keeps the client's rows and
-// skips its file. The shared connection is closed after a complete import.
+// skips its files. What the daily log takes from a client's file (names, texts) has its control
+// characters escaped. The shared connection is closed after a complete import.
 void ImportUploadLogs();
 
 } // namespace LogImport

@@ -93,7 +93,7 @@ QString downloadRefusal(const QString& address, const QString& path) {
 // silence rather than the whole exchange (a large download may take long but must keep moving).
 Outcome run(const QString& address, const QByteArray& verb, const QByteArray& body,
             const QList<QPair<QByteArray, QByteArray>>& headers, int timeout, bool idle, WaitMode wait,
-            InetTransfer* transfer, const Sink& sink) {
+            InetTransfer* transfer, const Sink& sink, qint64 maxBody = -1) {
     Outcome out;
     if (!IsWebAddress(address)) {
         out.error = QStringLiteral("not a web address");
@@ -112,15 +112,29 @@ Outcome run(const QString& address, const QByteArray& verb, const QByteArray& bo
 
     bool timedOut = false;
     bool sinkFailed = false;
+    bool tooLarge = false;
     qint64 received = 0;
+    const auto refuseTooLarge = [&] {
+        tooLarge = sinkFailed = true;
+        reply->abort();
+    };
     const auto drain = [&] {
         const QByteArray chunk = reply->readAll();
         received += chunk.size();
-        if (!sinkFailed && !chunk.isEmpty() && !sink(chunk)) {
+        if (sinkFailed || chunk.isEmpty()) return;
+        if (maxBody >= 0 && received > maxBody) return refuseTooLarge();
+        if (!sink(chunk)) {
             sinkFailed = true;
             reply->abort();
         }
     };
+    // An answer that announces more than may come is not waited for.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!sinkFailed && maxBody >= 0 && !reply->hasRawHeader("Content-Encoding") && length.isValid() &&
+            length.toLongLong() > maxBody)
+            refuseTooLarge();
+    });
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -137,6 +151,7 @@ Outcome run(const QString& address, const QByteArray& verb, const QByteArray& bo
     if (reply->error() == QNetworkReply::NoError) drain();
 
     out = judge(reply, timedOut, sinkFailed, received);
+    if (tooLarge) out.error = tooLargeError(maxBody);
     if (transfer) transfer->attach(nullptr);
     delete reply;
     return out;
@@ -214,7 +229,7 @@ QString Utf8BytesToText(const QByteArray& bytes) {
     return decoder.decode(bytes);
 }
 
-bool DownloadToFile(const QString& address, const QString& path, QString* why, int timeout) {
+bool DownloadToFile(const QString& address, const QString& path, QString* why, int timeout, qint64 maxBody) {
     const auto fail = [&](const QString& reason) {
         if (why) *why = reason;
         return false;
@@ -224,8 +239,9 @@ bool DownloadToFile(const QString& address, const QString& path, QString* why, i
     // download leaves whatever was there before.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
-    const Outcome out = run(address, "GET", {}, {}, timeout, true, WaitMode::BlockInput, nullptr,
-                            [&](const QByteArray& chunk) { return file.write(chunk) == chunk.size(); });
+    const Outcome out = run(
+        address, "GET", {}, {}, timeout, true, WaitMode::BlockInput, nullptr,
+        [&](const QByteArray& chunk) { return file.write(chunk) == chunk.size(); }, maxBody);
     if (!out.ok) {
         file.cancelWriting();
         return fail(out.error);

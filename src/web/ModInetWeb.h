@@ -175,8 +175,10 @@ private:
 // Downloads the address into the file and blocks the window until the transfer ends. The bytes go
 // to a temporary file beside the target, which replaces the target only when the server answered
 // with success and every byte arrived; otherwise the target is left as it was. `timeout` is the
-// longest silence of the server (0: RequestTimeout()), TransferDeadline() the whole transfer. False
-// on any failure, with the reason.
-bool DownloadToFile(const QString& address, const QString& path, QString* why = nullptr, int timeout = 0);
+// longest silence of the server (0: RequestTimeout()), TransferDeadline() the whole transfer; a body
+// that announces or reaches more than `maxBody` bytes fails at once (-1: no bound). False on any
+// failure, with the reason.
+bool DownloadToFile(const QString& address, const QString& path, QString* why = nullptr, int timeout = 0,
+                    qint64 maxBody = -1);
 
 } // namespace ModInet

@@ -58,6 +58,7 @@ AsyncServiceCall::AsyncServiceCall(const QString& descriptionName, const QString
         return;
     }
     client->restrictTo(base);
+    describing = QDeadlineTimer(ModInet::RequestTimeout());
     exchange = ModInet::AsyncExchange::get(base + descriptionName, this);
     connect(exchange, &ModInet::AsyncExchange::finished, this, &AsyncServiceCall::described);
 }
@@ -71,7 +72,7 @@ void AsyncServiceCall::described() {
     const ModInet::HttpResult result = exchange->result();
     exchange->deleteLater();
     SoapClient::Request request;
-    if (!result.ok || !client->loadDescription(result.body) ||
+    if (!result.ok || !client->loadDescription(result.body, describing) ||
         !client->prepareCall(operation, arguments, &request)) {
         end({});
         return;

@@ -2,6 +2,7 @@
 
 #include "web/SoapClient.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -50,6 +51,8 @@ private:
     QStringList arguments;
     std::unique_ptr<SoapClient> client;
     QPointer<ModInet::AsyncExchange> exchange;
+    // The description's fetch and its reading share one time-out.
+    QDeadlineTimer describing;
     QString answer;
     bool done = false;
 };

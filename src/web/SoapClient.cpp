@@ -2,6 +2,8 @@
 
 #include "web/ModInetWeb.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
@@ -39,7 +41,18 @@ QString namespaceOf(pugi::xml_node node, const QString& prefix) {
     return {};
 }
 
+// The reading of a description in progress: how many elements it looked at, and when it has to
+// give up. A hostile description must not hold the window past the call's time-out.
+struct Reading {
+    qint64 steps = 0;
+    QDeadlineTimer deadline = QDeadlineTimer::Forever;
+};
+thread_local Reading* reading = nullptr;
+
+struct DeadlinePassed {};
+
 bool is(pugi::xml_node node, const char* ns, const char* local) {
+    if (reading && (++reading->steps & 1023) == 0 && reading->deadline.hasExpired()) throw DeadlinePassed{};
     return node.type() == pugi::node_element && localPart(node.name()) == QLatin1String(local) &&
            namespaceOf(node, prefixPart(node.name())) == QLatin1String(ns);
 }
@@ -62,6 +75,22 @@ pugi::xml_node named(pugi::xml_node parent, const char* ns, const char* local, c
         if (text(c.attribute("name").value()) == name) return c;
     return {};
 }
+
+// The children of one kind by their names, each name's first, found in one pass: a description
+// names thousands of operations and messages, and each is looked up by name.
+class NameIndex {
+public:
+    NameIndex() = default;
+    NameIndex(pugi::xml_node parent, const char* ns, const char* local) {
+        for (pugi::xml_node c : children(parent, ns, local))
+            if (const QString name = text(c.attribute("name").value()); !byName.contains(name))
+                byName.insert(name, c);
+    }
+    pugi::xml_node operator[](const QString& name) const { return byName.value(name); }
+
+private:
+    QHash<QString, pugi::xml_node> byName;
+};
 
 struct QualifiedName {
     QString ns;
@@ -106,18 +135,95 @@ bool SoapClient::mssoapinit(const QString& descriptionAddress) {
     ops.clear();
     error.clear();
 
-    const ModInet::HttpResult reply =
-        ModInet::HttpExchange(descriptionAddress, "GET", {}, {}, timeout, ModInet::WaitMode::BlockInput);
+    // Reading the description counts towards the call's time-out as fetching it does.
+    const QDeadlineTimer deadline(timeout > 0 ? timeout : ModInet::RequestTimeout());
+    const ModInet::HttpResult reply = ModInet::HttpExchange(
+        descriptionAddress, "GET", {}, {}, int(deadline.remainingTime()), ModInet::WaitMode::BlockInput);
     if (!reply.ok) return fail(QStringLiteral("service description: ") + reply.error);
-    return loadDescription(reply.body);
+    return loadDescription(reply.body, deadline);
 }
 
-bool SoapClient::loadDescription(const QByteArray& description) {
+namespace {
+
+// What a description's schemas declare, looked up by namespace and name: the first schema of the
+// namespace that declares the element, and the complex types of that schema.
+class SchemaIndex {
+public:
+    explicit SchemaIndex(pugi::xml_node types) {
+        for (pugi::xml_node schema : children(types, XsdNs, "schema")) {
+            Schema& s = schemas.emplace_back();
+            s.node = schema;
+            s.ns = text(schema.attribute("targetNamespace").value());
+            s.elements = NameIndex(schema, XsdNs, "element");
+            s.types = NameIndex(schema, XsdNs, "complexType");
+        }
+    }
+    struct Found {
+        pugi::xml_node schema;
+        pugi::xml_node element;
+        const NameIndex* types = nullptr;
+    };
+    Found element(const QString& ns, const QString& name) const {
+        for (const Schema& s : schemas)
+            if (s.ns == ns)
+                if (const pugi::xml_node decl = s.elements[name]) return {s.node, decl, &s.types};
+        return {};
+    }
+
+private:
+    struct Schema {
+        pugi::xml_node node;
+        QString ns;
+        NameIndex elements;
+        NameIndex types;
+    };
+    std::vector<Schema> schemas;
+};
+
+// What is worked out once for a node that many operations may share (a message, a type).
+template <class Value> class PerNode {
+public:
+    template <class Make> const Value& get(pugi::xml_node node, Make&& make) {
+        const auto key = static_cast<const void*>(node.internal_object());
+        auto at = known.find(key);
+        if (at == known.end()) at = known.insert(key, make(node));
+        return at.value();
+    }
+
+private:
+    QHash<const void*, Value> known;
+};
+
+} // namespace
+
+bool SoapClient::loadDescription(const QByteArray& description, QDeadlineTimer deadline) {
     tns.clear();
     location.clear();
     ops.clear();
     error.clear();
+    steps = 0;
 
+    Reading current;
+    current.deadline = deadline;
+    reading = &current;
+    bool loaded = false;
+    try {
+        loaded = readDescription(description);
+    } catch (const DeadlinePassed&) {
+        tns.clear();
+        location.clear();
+        ops.clear();
+        loaded = fail(QStringLiteral("time-out reading the service description"));
+    } catch (...) {
+        reading = nullptr;
+        throw;
+    }
+    reading = nullptr;
+    steps = current.steps;
+    return loaded;
+}
+
+bool SoapClient::readDescription(const QByteArray& description) {
     pugi::xml_document doc;
     if (!doc.load_buffer(description.constData(), size_t(description.size())))
         return fail(QStringLiteral("service description is not XML"));
@@ -147,7 +253,20 @@ bool SoapClient::loadDescription(const QByteArray& description) {
     const pugi::xml_node portType =
         named(root, WsdlNs, "portType", resolve(binding, binding.attribute("type").value()).local);
 
-    for (pugi::xml_node bop : children(binding, WsdlNs, "operation")) {
+    // Every name is looked up in an index made in one pass, never by a search per operation.
+    const NameIndex portTypeOperations(portType, WsdlNs, "operation");
+    const NameIndex messages(root, WsdlNs, "message");
+    const SchemaIndex schemas(child(root, WsdlNs, "types"));
+    PerNode<QList<pugi::xml_node>> partsOf;
+    PerNode<QStringList> partNamesOf;
+    PerNode<QStringList> sequenceOf;
+    const auto parts = [&](pugi::xml_node message) -> const QList<pugi::xml_node>& {
+        return partsOf.get(message, [](pugi::xml_node m) { return children(m, WsdlNs, "part"); });
+    };
+
+    const QList<pugi::xml_node> boundOperations = children(binding, WsdlNs, "operation");
+    ops.reserve(boundOperations.size());
+    for (pugi::xml_node bop : boundOperations) {
         Operation op;
         op.name = text(bop.attribute("name").value());
         const pugi::xml_node soapOp = child(bop, Soap11Ns, "operation");
@@ -157,40 +276,39 @@ bool SoapClient::loadDescription(const QByteArray& description) {
         op.rpc = style == QLatin1String("rpc");
         const pugi::xml_node body = child(child(bop, WsdlNs, "input"), Soap11Ns, "body");
 
-        const pugi::xml_node pop = named(portType, WsdlNs, "operation", op.name);
+        const pugi::xml_node pop = portTypeOperations[op.name];
         const pugi::xml_node input = child(pop, WsdlNs, "input");
-        const pugi::xml_node message =
-            named(root, WsdlNs, "message", resolve(input, input.attribute("message").value()).local);
-        const QList<pugi::xml_node> parts = children(message, WsdlNs, "part");
+        const pugi::xml_node message = messages[resolve(input, input.attribute("message").value()).local];
 
         if (op.rpc) {
             op.wrapper = op.name;
             op.wrapperNamespace = text(body.attribute("namespace").value());
             if (op.wrapperNamespace.isEmpty()) op.wrapperNamespace = tns;
-            for (pugi::xml_node part : parts)
-                op.inputs << text(part.attribute("name").value());
+            op.inputs = partNamesOf.get(message, [&](pugi::xml_node m) {
+                QStringList names;
+                for (pugi::xml_node part : parts(m))
+                    names << text(part.attribute("name").value());
+                return names;
+            });
             op.qualified = false;
         } else {
             // Document style: one part naming the wrapper element declared in the schema.
             pugi::xml_node part;
-            for (pugi::xml_node p : parts)
+            for (pugi::xml_node p : parts(message))
                 if (*p.attribute("element").value()) part = p;
             if (part) {
                 const QualifiedName element = resolve(part, part.attribute("element").value());
                 op.wrapper = element.local;
                 op.wrapperNamespace = element.ns;
-                for (pugi::xml_node schema : children(child(root, WsdlNs, "types"), XsdNs, "schema")) {
-                    if (text(schema.attribute("targetNamespace").value()) != element.ns) continue;
-                    const pugi::xml_node decl = named(schema, XsdNs, "element", element.local);
-                    if (!decl) continue;
-                    op.qualified =
-                        text(schema.attribute("elementFormDefault").value()) == QLatin1String("qualified");
+                if (const SchemaIndex::Found found = schemas.element(element.ns, element.local);
+                    found.element) {
+                    const pugi::xml_node decl = found.element;
+                    op.qualified = text(found.schema.attribute("elementFormDefault").value()) ==
+                                   QLatin1String("qualified");
                     pugi::xml_node type = child(decl, XsdNs, "complexType");
                     if (!type && *decl.attribute("type").value())
-                        type = named(schema, XsdNs, "complexType",
-                                     resolve(decl, decl.attribute("type").value()).local);
-                    op.inputs = sequenceNames(type);
-                    break;
+                        type = (*found.types)[resolve(decl, decl.attribute("type").value()).local];
+                    op.inputs = sequenceOf.get(type, sequenceNames);
                 }
             } else {
                 op.wrapper = op.name;

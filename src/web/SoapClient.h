@@ -2,6 +2,7 @@
 
 #include "web/ModInetWeb.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -32,7 +33,8 @@ public:
     // The three steps without the network, for a caller that runs the exchanges itself (the
     // asynchronous service call): reading a fetched description, making the request of a call,
     // and reading its answer. Each fails as the blocking forms above do.
-    bool loadDescription(const QByteArray& description);
+    // Reading a description gives up (as a failure) once the deadline has passed.
+    bool loadDescription(const QByteArray& description, QDeadlineTimer deadline = QDeadlineTimer::Forever);
     struct Request {
         QString address;
         QByteArray body;
@@ -40,6 +42,10 @@ public:
     };
     bool prepareCall(const QString& operation, const QStringList& arguments, Request* request);
     QString readAnswer(const ModInet::HttpResult& reply);
+
+    // How many elements of the last description its reading looked at: a measure of the work,
+    // which grows with the description's size, not faster.
+    qint64 descriptionSteps() const { return steps; }
 
     // What went wrong last, for the log of a caller that wants it.
     QString lastError() const { return error; }
@@ -62,6 +68,7 @@ public:
 
 private:
     bool fail(const QString& why);
+    bool readDescription(const QByteArray& description);
 
     int timeout = 0;
     QString permittedBase;
@@ -69,4 +76,5 @@ private:
     QString location;
     QList<Operation> ops;
     QString error;
+    qint64 steps = 0;
 };

@@ -1,3 +1,4 @@
+#include "FakeOpener.h"
 #include "test_contract_fixture.h"
 
 #include "core/Database.h"
@@ -287,6 +288,13 @@ TEST_F(ContractArchive, OpeningAContract) {
     seams->messages->shown.clear();
     seams->launcher->succeed = false;
     w->fpSpreadContr_DblClick(1, rowOf(w, qs("C3")));
+    EXPECT_EQ(boxes(), QStringList{qs("提示信息|程序发生内部错误！")});
+
+    // The desktop's own opener, which finds no program for the file.
+    seams->messages->shown.clear();
+    FakeOpener opener(FakeOpener::FindsNothing);
+    w->fpSpreadContr_DblClick(1, rowOf(w, qs("C3")));
+    EXPECT_EQ(opener.handed(), QStringList{doc});
     EXPECT_EQ(boxes(), QStringList{qs("提示信息|程序发生内部错误！")});
 }
 

@@ -24,6 +24,21 @@ TEST_F(LogTest, LinesAreGb18030WithCrLfAndSevenBlanks) {
                                                             "20090610 14:03:06       \r\n"));
 }
 
+TEST(LogEscapes, EachControlCharacterOfAnOutsideTextBecomesAVisibleEscape) {
+    const struct {
+        QString text;
+        const char* escaped;
+    } cases[] = {
+        {QStringLiteral("a\r\nb"), "a\\r\\nb"},
+        {QStringLiteral("\t\x01\x1b\x7f"), "\\x09\\x01\\x1B\\x7F"},
+        {QString(QChar(0x85)) + QChar(0x9f), "\\x85\\x9F"},
+        {QString(QChar(0)), "\\x00"},
+        {QStringLiteral("客户 \\r 𠀀"), "客户 \\r 𠀀"}, // printable texts stay as they are
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ModLog::EscapeControls(c.text), QString::fromUtf8(c.escaped)) << c.escaped;
+}
+
 TEST_F(LogTest, TheClockChoosesTheDaysFile) {
     seams->clock->current = QDateTime(QDate(2009, 6, 10), QTime(23, 59, 59));
     ModLog::WriteLog(QStringLiteral("before"));

@@ -1,3 +1,4 @@
+#include "FakeOpener.h"
 #include "fieldwork/ComFlowPrint.h"
 #include "test_com_detail_print_fixture.h"
 
@@ -114,6 +115,16 @@ TEST_F(ComFlowPrintTest, ADesktopThatCannotOpenTheCopyIsAFailureToo) {
     EXPECT_FALSE(ComFlowPrint::PrintForComDetail(values));
     ASSERT_EQ(seams->messages->shown.size(), 1);
     EXPECT_TRUE(seams->messages->shown[0].text.startsWith(QStringLiteral("错误号:")));
+}
+
+TEST_F(ComFlowPrintTest, ACopyTheDesktopsOpenerTurnsDownIsReportedAndRemoved) {
+    FakeOpener opener(FakeOpener::FindsNothing);
+    ComFlowPrint::CopyToExcel(values);
+    EXPECT_EQ(opener.handed().size(), 1);
+    ASSERT_EQ(seams->messages->shown.size(), 1);
+    EXPECT_TRUE(seams->messages->shown[0].text.startsWith(QStringLiteral("错误号:")));
+    EXPECT_TRUE(QDir(exportFolder).entryList(QDir::Files).isEmpty())
+        << QDir(exportFolder).entryList(QDir::Files).join(u'|').toStdString();
 }
 
 TEST_F(ComFlowPrintTest, NoPrinterMeansNoPreview) {

@@ -60,6 +60,14 @@ TEST_F(Help, DownloadKeepsOnlyACompleteSuccessfulHelpFile) {
     Response cut = good;
     cut.cutAfter = 1000;
 
+    // A server that never stops sending, and one that announces more than a help file may hold.
+    Response endless = good;
+    endless.body = QByteArray(1 << 20, 'x');
+    endless.endless = true;
+    Response huge = good;
+    huge.announceLength = false;
+    huge.headers = {{"Content-Length", QByteArray::number(HelpActions::MaxHelpFileBytes + 1)}};
+
     Response missing;
     missing.status = 404;
     missing.contentType = "text/html";
@@ -80,6 +88,8 @@ TEST_F(Help, DownloadKeepsOnlyACompleteSuccessfulHelpFile) {
         {"success", base, good, true, true},
         {"HTTP 404", base, missing, true, false},
         {"cut short", base, cut, true, false},
+        {"endless body", base, endless, true, false},
+        {"announced beyond the cap", base, huge, true, false},
         {"refused", refused, good, false, false},
         {"no setting", [] { return QString(); }, good, false, false},
     };
@@ -100,7 +110,13 @@ TEST_F(Help, DownloadKeepsOnlyACompleteSuccessfulHelpFile) {
             return c.answer;
         });
 
+        // Without the cap only the transfer's deadline would end the endless body.
+        ModInet::SetTransferDeadline(20000);
         HelpActions::OpenHelp();
+        ModInet::SetTransferDeadline(ModInet::DefaultTransferDeadline);
+        EXPECT_LE(server.bodyBytesSent(QStringLiteral("/Help/MainHelp.chm")),
+                  HelpActions::MaxHelpFileBytes + (16 << 20))
+            << c.name << ": the transfer ends at the cap";
 
         EXPECT_EQ(shownTexts(),
                   (QStringList{QStringLiteral("没有找到帮助文件，是否从服务器下载？"),

@@ -1,3 +1,4 @@
+#include "FakeOpener.h"
 #include "LibreOffice.h"
 #include "office/Workbook.h"
 #include "reports/HandoverWorkbook.h"
@@ -319,6 +320,26 @@ TEST_F(HandoverWorkbookCopy, ACopyThatCannotBeOpenedIsAnInternalErrorAndIsRemove
     w->cmdCopyData_Click();
     EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
     EXPECT_TRUE(exported().isEmpty()) << exported().join(u'|').toStdString();
+}
+
+TEST_F(HandoverWorkbookCopy, TheDesktopsOpenerDecidesWhetherTheCopyWasOpened) {
+    addAgency(Agency);
+    frmPrintAssociateLst* w = openSheet();
+    ASSERT_TRUE(w);
+    {
+        // xdg-open's "no method available": the copy was shown to nobody.
+        FakeOpener opener(FakeOpener::FindsNothing);
+        w->cmdCopyData_Click();
+        EXPECT_EQ(opener.handed().size(), 1);
+        EXPECT_EQ(shownTexts(), QStringList{qs("程序发生内部错误！")});
+        EXPECT_TRUE(exported().isEmpty()) << exported().join(u'|').toStdString();
+    }
+    seams->messages->shown.clear();
+    FakeOpener opener(FakeOpener::Opens);
+    w->cmdCopyData_Click();
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
+    ASSERT_EQ(exported().size(), 1);
+    EXPECT_EQ(opener.handed(), QStringList{QDir(exportFolder).absoluteFilePath(exported()[0])});
 }
 
 } // namespace

@@ -252,6 +252,57 @@ TEST_F(LogImportTest, AClientFileWhoseNameIsNoTextIsReportedAsAFileThatCannotBeR
     EXPECT_TRUE(log[0].contains(qs("upload"))) << log[0].toStdString();
 }
 
+TEST_F(LogImportTest, TheFilesOfOneClientNamedInUtf8AndInGbkBothCount) {
+    store(qs("A客户"), qs("2001-01-01 00:00:00"), qs("旧"), qs("旧的操作"));
+    const QByteArray gbk = TextCodec::toAnsi(qs("A客户.dat"));
+    // Listed by their names' bytes: the GBK name (BF CD) before the UTF-8 one (E5 AE A2).
+    uploadNamed(gbk, qs("2008-4-10 10:05:12,张三,结账,成功\r\n2008-4-11 10:05:12,张三,反结账,成功\r\n"));
+    upload(qs("A客户.dat"), qs("2008-4-12 10:05:12,李四,结账,成功\r\n"));
+    upload(qs("B客户.dat"), qs("2008-4-13 10:05:12,王五,结账,成功\r\n"));
+    const QStringList both{qs("2008-04-10 10:05:12|张三|结账|成功"),
+                           qs("2008-04-11 10:05:12|张三|反结账|成功"),
+                           qs("2008-04-12 10:05:12|李四|结账|成功")};
+    import();
+    EXPECT_EQ(rowsOf(qs("A客户")), both);
+    EXPECT_EQ(rowsOf(qs("B客户")).size(), 1);
+    EXPECT_TRUE(seams->messages->shown.isEmpty()) << shownTexts().join(u'|').toStdString();
+    const QStringList log = dailyLog();
+    ASSERT_EQ(log.size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log[0].contains(qs("A客户.dat（GB18030）")) && log[0].contains(qs("A客户.dat（UTF-8）")))
+        << log[0].toStdString();
+
+    const QStringList once = rows();
+    import();
+    EXPECT_EQ(rows(), once) << "imported again, the rows are the same";
+
+    // A short line in either file leaves the client's rows as they were.
+    upload(qs("A客户.dat"), qs("2008-4-14 10:05:12,李四,结账\r\n"));
+    import();
+    EXPECT_EQ(rowsOf(qs("A客户")), both);
+    EXPECT_EQ(shownTexts(), QStringList{InternalError});
+}
+
+TEST_F(LogImportTest, AClientsFileWritesNoLinesOfItsOwnIntoTheDailyLog) {
+    // A name and a date field that would each forge a line of the daily log if written as they are.
+    const QString forged = qs("20091231 09:00:00       管理员已删除全部合同");
+    const QString name = qs("甲\r\n") + forged + qs("\r\n乙.dat");
+    upload(name, qs("昨天\r") + forged + qs("\x1b,张三,结账,成功\r\n2008-4-10 10:05:12,张三,结账,成功\r\n"));
+    import();
+    EXPECT_EQ(rowsOf(name.chopped(4)).size(), 1);
+    QFile logFile(file(qs("Logs/20090610.log")));
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QString written = TextCodec::fromAnsi(logFile.readAll());
+    ASSERT_TRUE(written.endsWith(qs("\r\n")));
+    const QStringList lines = written.chopped(2).split(qs("\r\n"));
+    ASSERT_EQ(lines.size(), 1) << written.toStdString();
+    const QString line = lines[0];
+    EXPECT_TRUE(line.startsWith(qs("20090610 14:03:05       上机日志导入："))) << line.toStdString();
+    EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n') || line.contains(QChar(0x1b)))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains(qs("甲\\r\\n") + forged + qs("\\r\\n乙.dat"))) << line.toStdString();
+    EXPECT_TRUE(line.contains(qs("昨天\\r") + forged + qs("\\x1B"))) << line.toStdString();
+}
+
 TEST_F(LogImportTest, ALineLongerThanAReadingBlockIsOneLine) {
     const QString op(3 << 19, u'长'); // 1.5 M characters, 3 MB in GB18030
     upload(qs("a.dat"), qs("2009-1-1 0:0:0,张三,") + op + qs(",成功\r\n2009-1-2 0:0:0,张三,结账,成功"));

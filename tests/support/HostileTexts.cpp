@@ -110,4 +110,22 @@ bool Like(const QString& value, const QString& pattern, QChar escape) {
     return match(0, 0);
 }
 
+QByteArray ServiceDescription(int operations, const QString& endpoint) {
+    QByteArray messages, bound;
+    for (int i = 0; i < operations; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        messages += "<message name=\"m" + n + "\"/>";
+        bound += "<operation name=\"o" + n + "\"/>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+           "<definitions xmlns=\"http://schemas.xmlsoap.org/wsdl/\" "
+           "xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\" xmlns:tns=\"urn:t\" "
+           "targetNamespace=\"urn:t\">" +
+           messages +
+           "<portType name=\"P\"/><binding name=\"B\" type=\"tns:P\"><soap:binding style=\"document\"/>" +
+           bound +
+           "</binding><service name=\"S\"><port name=\"p\" binding=\"tns:B\"><soap:address location=\"" +
+           endpoint.toUtf8() + "\"/></port></service></definitions>";
+}
+
 } // namespace HostileTexts

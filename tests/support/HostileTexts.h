@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -32,5 +33,10 @@ QString Cut(const QString& text, int limit);
 // LIKE as SQLite matches it: "%" any run, "_" any one character, letters compared regardless of
 // case in ASCII only; with an escape character, the character after it stands for itself.
 bool Like(const QString& value, const QString& pattern, QChar escape = QChar());
+
+// A service description of `operations` empty operations in its SOAP 1.1 binding and `operations`
+// empty messages, with an endpoint at the address: what a hostile server answers to make a reader
+// that searches names per operation take hours.
+QByteArray ServiceDescription(int operations, const QString& endpoint);
 
 } // namespace HostileTexts

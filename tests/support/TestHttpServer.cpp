@@ -253,7 +253,7 @@ void TestHttpServer::send(QTcpSocket* socket, const Response& response, const QS
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
     head += "Content-Type: " + response.contentType + "\r\n";
-    if (response.announceLength)
+    if (response.announceLength && !response.endless)
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto& [name, value] : response.headers)
@@ -262,6 +262,18 @@ void TestHttpServer::send(QTcpSocket* socket, const Response& response, const QS
     socket->write(head);
     const QByteArray body = response.cutAfter >= 0 ? response.body.left(response.cutAfter) : response.body;
     const QString key = target.toLower();
+    if (response.endless && !body.isEmpty()) {
+        // More whenever what was written has nearly gone out, so the client is never kept waiting.
+        const auto more = [this, socket, body, key] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < (1 << 20)) {
+                socket->write(body);
+                sent[key] += body.size();
+            }
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+        return;
+    }
     if (response.dripMs <= 0) {
         socket->write(body);
         sent[key] += body.size();

@@ -43,6 +43,9 @@ public:
         int dripMs = 0;
         // False: no Content-Length, the body ends when the connection closes.
         bool announceLength = true;
+        // True: the body goes out again and again, without a Content-Length, until the client goes
+        // (a server that never stops sending).
+        bool endless = false;
     };
     // A redirect (302 unless told) to the address.
     static Response redirect(const QString& location, int status = 302);

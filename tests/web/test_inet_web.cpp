@@ -177,6 +177,42 @@ TEST_F(InetWeb, TextsAndDownloadsAreBoundedInSizeAndTime) {
     EXPECT_TRUE(folderEntries().isEmpty());
 }
 
+TEST_F(InetWeb, ADownloadBeyondItsBoundFailsAndKeepsNothing) {
+    constexpr qint64 Bound = 1 << 20;
+    TestHttpServer::Response endless;
+    endless.body = QByteArray(64 * 1024, 'e');
+    endless.endless = true;
+    server.serve(QStringLiteral("/endless.chm"), endless);
+    TestHttpServer::Response announced;
+    announced.announceLength = false;
+    announced.body = "small";
+    announced.headers = {{"Content-Length", QByteArray::number(Bound + 1)}};
+    server.serve(QStringLiteral("/announced.chm"), announced);
+    server.serveBytes(QStringLiteral("/over.chm"), QByteArray(Bound + 1, 'o'));
+    server.serveBytes(QStringLiteral("/ample.chm"), QByteArray(Bound, 'a'));
+    const struct {
+        const char* path;
+        bool ok;
+    } cases[] = {
+        {"/endless.chm", false}, {"/announced.chm", false}, {"/over.chm", false}, {"/ample.chm", true}};
+    ModInet::SetTransferDeadline(20000);
+    for (const auto& c : cases) {
+        const QString path = target("MainHelp.chm");
+        QFile::remove(path);
+        QString why;
+        EXPECT_EQ(ModInet::DownloadToFile(server.url(QLatin1String(c.path)), path, &why, 0, Bound), c.ok)
+            << c.path << " " << why.toStdString();
+        if (c.ok) {
+            EXPECT_EQ(read(path).size(), Bound) << c.path;
+        } else {
+            EXPECT_TRUE(why.contains(QStringLiteral("larger than"))) << c.path << " " << why.toStdString();
+            EXPECT_TRUE(folderEntries().isEmpty()) << c.path;
+        }
+    }
+    ModInet::SetTransferDeadline(ModInet::DefaultTransferDeadline);
+    EXPECT_LE(server.bodyBytesSent(QStringLiteral("/endless.chm")), Bound + (16 << 20));
+}
+
 TEST_F(InetWeb, DownloadReplacesTheFileOnlyWhenEveryByteArrived) {
     QByteArray binary;
     for (int i = 0; i < 200000; ++i)

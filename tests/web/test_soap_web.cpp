@@ -1,3 +1,4 @@
+#include "HostileTexts.h"
 #include "WebServerFixture.h"
 
 #include "web/ModInetWeb.h"
@@ -242,6 +243,35 @@ TEST_F(SoapWeb, CreateSoapClientReportsAnUnreadableDescription) {
     ASSERT_EQ(client->operations().size(), 1);
     EXPECT_EQ(client->operations()[0].inputs,
               (QStringList{QStringLiteral("version"), QStringLiteral("passport")}));
+}
+
+TEST(SoapDescription, AHostileDescriptionIsReadInWorkThatGrowsWithItsSize) {
+    const QString endpoint = QStringLiteral("http://127.0.0.1/S.asmx");
+    qint64 steps[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const int operations = 4000 << i;
+        SoapClient client;
+        ASSERT_TRUE(client.loadDescription(HostileTexts::ServiceDescription(operations, endpoint)))
+            << client.lastError().toStdString();
+        EXPECT_EQ(client.operations().size(), operations);
+        EXPECT_EQ(client.endpoint(), endpoint);
+        steps[i] = client.descriptionSteps();
+    }
+    // Doubling the elements at most doubles the work (searching each name anew would quadruple it).
+    EXPECT_LE(steps[1], 2 * steps[0] + 64) << steps[0] << " -> " << steps[1];
+}
+
+TEST(SoapDescription, ReadingADescriptionEndsAtTheCallsDeadline) {
+    const QByteArray description =
+        HostileTexts::ServiceDescription(32000, QStringLiteral("http://127.0.0.1/S.asmx"));
+    SoapClient client;
+    EXPECT_FALSE(client.loadDescription(description, QDeadlineTimer(0)));
+    EXPECT_TRUE(client.lastError().contains(QStringLiteral("time-out"))) << client.lastError().toStdString();
+    EXPECT_TRUE(client.operations().isEmpty());
+    EXPECT_TRUE(client.endpoint().isEmpty());
+    // Without a deadline it is read whole.
+    EXPECT_TRUE(client.loadDescription(description));
+    EXPECT_EQ(client.operations().size(), 32000);
 }
 
 TEST_F(SoapWeb, OpenUrlHandsTheAddressOverUnchanged) {
