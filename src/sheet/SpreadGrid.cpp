@@ -685,10 +685,10 @@ void SpreadGrid::applyRows(bool all) {
     // Every row back at the default, then the rows of their own height.
     if (all) m_vHeader->setDefaultSectionSize(rowPx);
     // Sections resized while the header does not paint cost nothing each; one pass places them.
-    // What is restored is the header's own setting: while the view's painting is off the header only
-    // follows it, and switching it off by itself would outlast the view's.
-    const bool ownUpdatesOff = m_vHeader->testAttribute(Qt::WA_ForceUpdatesDisabled);
-    m_vHeader->setUpdatesEnabled(false);
+    // While the view's painting is off the header's follows it and is left alone: switched off and on
+    // by itself, it would stay off after the view's came back on.
+    const bool updates = m_vHeader->updatesEnabled();
+    if (updates) m_vHeader->setUpdatesEnabled(false);
     const int rows = m_model->maxRows();
     if (all) {
         for (int r = 1; r <= rows; ++r)
@@ -699,7 +699,7 @@ void SpreadGrid::applyRows(bool all) {
             if (r <= rows) m_vHeader->resizeSection(r - 1, pointsToPixels(m_model->rowHeight(r)));
     }
     m_staleRows.clear();
-    if (!ownUpdatesOff) m_vHeader->setUpdatesEnabled(true);
+    if (updates) m_vHeader->setUpdatesEnabled(true);
 }
 
 void SpreadGrid::applySpans() {
@@ -981,8 +981,13 @@ void SpreadGrid::setScrollBars(ScrollBars bars) {
 void SpreadGrid::setReDraw(bool on) {
     if (on == m_reDraw) return;
     m_reDraw = on;
-    // Painting back on first, so that the layout is applied to widgets that paint again.
+    // Painting back on first, so that the layout is applied to widgets that paint again; the headers
+    // too, which a layout applied meanwhile may have left switched off by themselves.
     m_view->setUpdatesEnabled(on);
+    if (on)
+        for (QHeaderView* header :
+             {static_cast<QHeaderView*>(m_hHeader), static_cast<QHeaderView*>(m_vHeader)})
+            if (!header->updatesEnabled()) header->setUpdatesEnabled(true);
     if (on) applyLayout();
     if (on && m_dirty) {
         m_dirty = false;

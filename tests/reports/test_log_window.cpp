@@ -33,6 +33,19 @@ protected:
         printer.setOutputFileName(pdf);
         return printer;
     }
+    // 打印预览, then 打印 in the preview.
+    void printFromPreview(frmLookLog* w) {
+        seams->dialogs->onExec = [](QDialog* dialog) {
+            auto* preview = qobject_cast<frmPrintPreview*>(dialog);
+            if (!preview) return 0;
+            preview->Form_Load();
+            preview->btnPrint_Click();
+            preview->close();
+            return 1;
+        };
+        w->cmdPrint->click();
+        settle();
+    }
     static int borders(frmLookLog* w, int col, int row) {
         return w->fpSpread1->model()->effectiveFormat(col, row).borders.value_or(0);
     }
@@ -261,16 +274,7 @@ TEST_F(LogWindowTest, ThePrintoutPrintsEveryDateWithItsTimeAndNoValueCut) {
     ASSERT_TRUE(w);
     const QString pdf = file(qs("log.pdf"));
     QPrinter& printer = printToPdf(pdf);
-    seams->dialogs->onExec = [&](QDialog* dialog) {
-        auto* preview = qobject_cast<frmPrintPreview*>(dialog);
-        if (!preview) return 0;
-        preview->Form_Load();
-        preview->btnPrint_Click();
-        preview->close();
-        return 1;
-    };
-    w->cmdPrint->click();
-    settle();
+    printFromPreview(w);
 
     // The room of each printed column, in points: the cell less its margin of 2 pixels a side.
     Paginator layout(w->fpSpread1->printSource());
@@ -330,16 +334,7 @@ TEST_F(LogWindowTest, OneLongOperationKeepsEveryColumnOnEachPageAndIsPrintedWhol
     ASSERT_TRUE(w);
     const QString pdf = file(qs("log.pdf"));
     QPrinter& printer = printToPdf(pdf);
-    seams->dialogs->onExec = [&](QDialog* dialog) {
-        auto* preview = qobject_cast<frmPrintPreview*>(dialog);
-        if (!preview) return 0;
-        preview->Form_Load();
-        preview->btnPrint_Click();
-        preview->close();
-        return 1;
-    };
-    w->cmdPrint->click();
-    settle();
+    printFromPreview(w);
     const double pageRight = printer.pageLayout().fullRect(QPageLayout::Point).width() -
                              w->fpSpread1->pageSetup().marginRight / 20.0;
     Paginator layout(w->fpSpread1->printSource());

@@ -194,6 +194,9 @@ TEST_F(ShownGrid, AFillWithPaintingOffLeavesTheHeadersPainting) {
         grid.appendRow({QStringLiteral("行%1").arg(r)});
     grid.setRowHeight(3, 30);
     grid.setReDraw(true);
+    // At once, not only once some later layout happens to switch it back on.
+    EXPECT_TRUE(grid.view()->verticalHeader()->updatesEnabled());
+    EXPECT_FALSE(grid.view()->verticalHeader()->testAttribute(Qt::WA_ForceUpdatesDisabled));
     QCoreApplication::processEvents();
     EXPECT_TRUE(grid.view()->verticalHeader()->updatesEnabled());
     EXPECT_TRUE(grid.view()->horizontalHeader()->updatesEnabled());
