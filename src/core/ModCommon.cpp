@@ -22,7 +22,7 @@
 namespace ModCommon {
 
 QString AppTitle() {
-    return QStringLiteral("Zov代理版管理端");
+    return Seams::ConsoleName();
 }
 
 int ShowMsg(const QString& text, int buttons) {

@@ -1,7 +1,5 @@
 #include "core/Seams.h"
 
-#include "core/ModCommon.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
@@ -103,7 +101,7 @@ struct Buttons {
 
 // A box's title: its own, or the console's name, never the executable's.
 QString titleOf(const QString& title) {
-    return title.isEmpty() ? ModCommon::AppTitle() : title;
+    return title.isEmpty() ? ConsoleName() : title;
 }
 
 // How wide a window must be for the window manager to draw its whole title: the text in a bold
@@ -344,6 +342,10 @@ int openerWait() {
 
 void setOpenerWait(int milliseconds) {
     openerWaitSetting() = milliseconds > 0 ? milliseconds : DefaultOpenerWait;
+}
+
+QString ConsoleName() {
+    return QStringLiteral("Zov代理版管理端");
 }
 
 QString ListText(const QString& head, const QStringList& items) {

@@ -98,6 +98,9 @@ public:
     virtual bool printerDialog(QPrinter* printer, QWidget* parent) = 0;
 };
 
+// The console's own name: the title of a box that has none of its own.
+QString ConsoleName();
+
 // A list box's whole text: the head, then each item followed by one blank.
 QString ListText(const QString& head, const QStringList& items);
 
