@@ -456,6 +456,15 @@ TEST(Grid, ModesClicksAndActiveCell) {
 
 namespace {
 
+// A list of the size in the mode, shown.
+void showList(SpreadGrid& grid, int cols, int rows, SpreadGrid::OperationMode mode, QSize size) {
+    grid.setMaxCols(cols);
+    grid.setMaxRows(rows);
+    grid.setOperationMode(mode);
+    grid.resize(size);
+    grid.show();
+}
+
 // The rows a list highlights.
 QList<int> highlightedRows(SpreadGrid& grid) {
     QList<int> rows;
@@ -469,12 +478,8 @@ QList<int> highlightedRows(SpreadGrid& grid) {
 // Whatever moves a list's highlight, the active row is the highlighted one and is reported.
 TEST(Grid, AListsActiveRowIsTheHighlightedOneHoweverItMoves) {
     SpreadGrid grid;
-    grid.setMaxCols(3);
-    grid.setMaxRows(60);
+    showList(grid, 3, 60, SpreadGrid::ModeSingleSelect, QSize(400, 300));
     grid.setColHidden(3, true);
-    grid.setOperationMode(SpreadGrid::ModeSingleSelect);
-    grid.resize(400, 300);
-    grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     QTableView* v = grid.view();
     QSignalSpy moves(&grid, &SpreadGrid::ActiveCellChanged);
@@ -545,11 +550,7 @@ TEST(Grid, AListsActiveRowIsTheHighlightedOneHoweverItMoves) {
 // A list that gets the focus before any row was made active highlights the row the view picks.
 TEST(Grid, TheRowAListPicksOnFocusIsHighlighted) {
     SpreadGrid grid;
-    grid.setMaxCols(2);
-    grid.setMaxRows(5);
-    grid.setOperationMode(SpreadGrid::ModeRow);
-    grid.resize(300, 200);
-    grid.show();
+    showList(grid, 2, 5, SpreadGrid::ModeRow, QSize(300, 200));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     QApplication::setActiveWindow(&grid);
     grid.view()->setFocus(Qt::TabFocusReason);
