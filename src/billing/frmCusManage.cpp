@@ -214,7 +214,7 @@ void frmCusManage::cmdSave_Click() {
         if (!CurrentUserIsSupervisor()) return;
         if (!chkData()) return;
         SaveCustomer();
-        if (m_list.ShowRow) m_list.ShowRow(CusRow);
+        if (m_list.ShowCustomer) m_list.ShowCustomer(CusId);
     } catch (const std::exception& e) {
         Seams::messages().show(QString::fromUtf8(e.what()), Seams::OkOnly, ModCommon::AppTitle());
     } catch (...) {

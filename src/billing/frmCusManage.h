@@ -21,7 +21,7 @@ public:
     explicit frmCusManage(FeeListLink list, QWidget* parent = nullptr);
 
     QString CusId;  // the customer's CUS_Id
-    int CusRow = 0; // the customer's row in the list
+    int CusRow = 0; // the customer's row when the list opened the dialog; it finds him again by CusId
 
     // Loads the customer and centres the dialog; false when the customer cannot be read, the dialog
     // having said so and closed.

@@ -279,7 +279,7 @@ void frmGatherDetailed::cmdSave_Click() {
         ModCommon::ShowMsg(QStringLiteral("收款信息保存成功。"), Seams::OkOnly | Seams::IconExclamation);
         accept();
         if (m_list.Refresh) m_list.Refresh();
-        if (m_list.ShowRow) m_list.ShowRow(CusRow);
+        if (m_list.ShowCustomer) m_list.ShowCustomer(CusId);
     });
 }
 

@@ -24,7 +24,7 @@ public:
     ~frmGatherDetailed() override;
 
     QString CusId;
-    int CusRow = 0;
+    int CusRow = 0; // the customer's row when the list opened the dialog; it finds him again by CusId
 
     // The rights rule, the customer with its first year, the centring; false when the customer
     // cannot be read, the dialog having said so and closed.

@@ -190,7 +190,20 @@ void frmGatherManage::enableCustomerCommands() {
 }
 
 FeeListLink frmGatherManage::listLink() {
-    return {[this] { getInfo(); }, [this](int row) { fpSpread1->setActiveCell(L::NameColumn, row); }};
+    return {[this] { getInfo(); }, [this](const QString& key) { ShowCustomer(key); }};
+}
+
+void frmGatherManage::ShowCustomer(const QString& key) {
+    // By the key, not the row the dialog was opened on: a refill may have put another customer there,
+    // whom the customer commands would then act on.
+    const int rows = fpSpread1->maxRows();
+    for (int r = 1; r <= rows && !key.isEmpty(); ++r) {
+        if (fpSpread1->text(L::KeyColumn, r) == key) {
+            fpSpread1->setActiveCell(L::NameColumn, r);
+            return;
+        }
+    }
+    fpSpread1->setActiveCell(-1, -1);
 }
 
 L::Search frmGatherManage::SearchConditions() const {

@@ -27,6 +27,8 @@ public:
     void ShowCusList();
     // The names of the customers in arrears of the last fill, each followed by one blank.
     QString ArrearsList() const;
+    // The list's active cell on the customer's row; none when he is not listed.
+    void ShowCustomer(const QString& key);
     // The search conditions the controls show.
     CustomerFeeList::Search SearchConditions() const;
 

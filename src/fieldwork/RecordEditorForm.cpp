@@ -198,7 +198,6 @@ RecordEditorForm::SaveResult RecordEditorForm::Save() {
             return SaveResult::Failed;
         }
         ModCommon::ShowMsg(m_settings.savedMessage, Seams::OkOnly);
-        recordSaved();
         btnDel->setEnabled(true);
         return SaveResult::Saved;
     } catch (const std::exception& e) {
@@ -219,7 +218,7 @@ void RecordEditorForm::btnSave_Click() {
     });
 }
 
-bool RecordEditorForm::QuerySaveChanges() {
+bool RecordEditorForm::QuerySaveChanges(bool refreshList) {
     commitEditors();
     if (!IsChanged || !btnSave->isEnabled() || !SelectDetailController::MayAddOrSave()) return true;
     const int answer =
@@ -229,6 +228,7 @@ bool RecordEditorForm::QuerySaveChanges() {
     // A refused or failed save keeps the window with the user's input.
     if (Save() != SaveResult::Saved) return false;
     IsChanged = false;
+    if (!refreshList) return true;
     if (frmSelectDetail* query = Instance<frmSelectDetail>())
         query->btnSelect_Click_Action();
     else
@@ -241,6 +241,17 @@ bool RecordEditorForm::formQueryUnload(UnloadMode mode) {
     if (mode != FromControlMenu) return true;
     bool leave = false;
     RunCommand([&] { leave = QuerySaveChanges(); });
+    return leave;
+}
+
+bool RecordEditorForm::formQueryExit() {
+    bool leave = false;
+    RunCommand([&] {
+        commitEditors();
+        // The user sees which record the question is about.
+        if (IsChanged) bringToFront();
+        leave = QuerySaveChanges(false);
+    });
     return leave;
 }
 

@@ -37,9 +37,10 @@ public:
     enum class SaveResult { Refused, Failed, Saved };
     // Writes the record; the user is told the outcome.
     SaveResult Save();
-    // Before the record on screen is given up (closing, another or a new record): asks
-    // "是否保存当前数据？" when something changed. False keeps the window as it is.
-    bool QuerySaveChanges();
+    // Before the record on screen is given up (closing, another or a new record, leaving the program):
+    // asks "是否保存当前数据？" when something changed. False keeps the window as it is. After a save the
+    // query window lists the records again unless the program is ending.
+    bool QuerySaveChanges(bool refreshList = true);
 
     void btnSave_Click();
     void btnExit_Click();
@@ -98,8 +99,6 @@ protected:
     static WriteResult resultOf(const FieldRecordSql::Written& written);
     // Writes the values on the open shared connection.
     virtual WriteResult writeRecord(const QStringList& values) = 0;
-    // After the saved box, before the delete button is enabled.
-    virtual void recordSaved() {}
     // A command key (Windows key code); true when the window acted on it.
     virtual bool commandKey(int keyCode);
 
@@ -113,6 +112,8 @@ protected:
     bool registersTabOnLoad() const override { return false; }
     // Closing by the close box or the tab menu asks about unsaved changes as F12 does.
     bool formQueryUnload(UnloadMode mode) override;
+    // Leaving the program asks about unsaved changes as closing the window does, the window in front.
+    bool formQueryExit() override;
     void formResize() override;
     void formMouseMove() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

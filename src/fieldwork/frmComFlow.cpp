@@ -347,10 +347,6 @@ frmComFlow::WriteResult frmComFlow::writeRecord(const QStringList& values) {
     return inserted(written, key);
 }
 
-void frmComFlow::recordSaved() {
-    fpSpread1->setText(1, CompanyRow, QString());
-}
-
 // Both outputs show what the screen shows: a cell still being typed into counts, as it does when
 // the button's shortcut leaves the focus in the cell.
 void frmComFlow::btnPrint_Click() {

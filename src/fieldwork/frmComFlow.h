@@ -71,7 +71,6 @@ protected:
     // The contract date and the picker show today.
     void showNewRecordDefaults() override;
     WriteResult writeRecord(const QStringList& values) override;
-    void recordSaved() override;
 
 private:
     void buildControls();

@@ -105,7 +105,9 @@ void frmSelectDetail::buildControls() {
     connect(btnDel, &QPushButton::clicked, this, [this] { btnDel_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
     connect(CmbComFlow, &QComboBox::currentIndexChanged, this, [this] { CmbComFlow_Click(); });
-    connect(fpSpread1, &SpreadGrid::Click, this, [this](int col, int row) { fpSpread1_Click(col, row); });
+    // The selected key is the highlighted row's, however the highlight moved.
+    connect(fpSpread1, &SpreadGrid::ActiveCellChanged, this,
+            [this](int col, int row) { fpSpread1_ActiveCellChanged(col, row); });
     connect(fpSpread1, &SpreadGrid::DblClick, this,
             [this](int col, int row) { fpSpread1_DblClick(col, row); });
 
@@ -187,7 +189,7 @@ void frmSelectDetail::ClearData() {
     btnDel->setEnabled(false);
 }
 
-void frmSelectDetail::fpSpread1_Click(int /*col*/, int row) {
+void frmSelectDetail::fpSpread1_ActiveCellChanged(int /*col*/, int row) {
     m_ctl.Click(row);
 }
 
@@ -260,6 +262,12 @@ bool frmSelectDetail::eventFilter(QObject* watched, QEvent* event) {
         }
         if (button) {
             if (button->isEnabled()) button->click();
+            return true;
+        }
+        // Enter in the list opens the highlighted record, as a double-click on it does.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && watched == fpSpread1->view()) {
+            fpSpread1_DblClick(fpSpread1->activeCol(), fpSpread1->activeRow());
             return true;
         }
     }

@@ -47,7 +47,8 @@ public:
     void btnDel_Click();
     void btnCancel_Click();
     void CmbComFlow_Click();
-    void fpSpread1_Click(int col, int row);
+    // The highlighted row moved (0: none).
+    void fpSpread1_ActiveCellChanged(int col, int row);
     void fpSpread1_DblClick(int col, int row);
 
     QGroupBox* Frame2 = nullptr;

@@ -144,6 +144,12 @@ bool ChildForm::Unload(UnloadMode mode) {
     return closed;
 }
 
+bool ChildForm::QueryExit() {
+    bool leave = true;
+    Skip([&] { leave = formQueryExit(); });
+    return leave;
+}
+
 void ChildForm::onActivated(QMdiSubWindow* window) {
     if (!window || window != m_frame || m_unloading) return;
     if (!isMinimizedChild()) Skip([&] { ModTabManager::SelectTab(windowTitle(), false); });

@@ -58,6 +58,10 @@ public:
     // Shows the frame and activates it.
     void bringToFront();
 
+    // The user confirmed leaving the program, and no window has closed yet: false keeps the program
+    // and this window open.
+    bool QueryExit();
+
 protected:
     // name: the window's object name ("frmUserList"); caption: its caption, which is its tab's key.
     ChildForm(const QString& name, const QString& caption, QWidget* parent = nullptr);
@@ -69,6 +73,9 @@ protected:
     virtual void formActivate() {}
     // False keeps the window open. Windows never ask a question when mode is FromMainForm.
     virtual bool formQueryUnload(UnloadMode /*mode*/) { return true; }
+    // Before the program ends: a window holding unsaved input asks about it here; false keeps the
+    // program open.
+    virtual bool formQueryExit() { return true; }
     virtual void formUnload() {}
     // The standard resize rule; windows with their own tests override it.
     virtual void formResize();

@@ -527,6 +527,19 @@ void frmMain::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
+        // Each window with unsaved input asks about it before anything closes; one that is kept
+        // keeps the program open with it in front.
+        QList<QPointer<QMdiSubWindow>> asked;
+        for (QMdiSubWindow* frame : ModTabManager::ChildFrames())
+            asked << frame;
+        for (const QPointer<QMdiSubWindow>& frame : asked) {
+            auto* form = frame ? qobject_cast<ChildForm*>(frame->widget()) : nullptr;
+            if (form && !form->QueryExit()) {
+                form->bringToFront();
+                event->ignore();
+                return;
+            }
+        }
     }
     // The child windows close without questions, each taking its tab with it.
     QList<QPointer<QMdiSubWindow>> frames;

@@ -220,6 +220,17 @@ public:
     explicit SpreadView(SpreadGrid* grid) : QTableView(grid), m_grid(grid) {}
 
     void refreshGeometry() { updateGeometries(); }
+
+    // In the row modes the one highlighted row is the active cell's: a Ctrl+click or Ctrl+Space on it
+    // keeps it highlighted instead of taking the highlight off the row the commands act on.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* e = nullptr) const override {
+        QItemSelectionModel::SelectionFlags command = QTableView::selectionCommand(index, e);
+        if (m_grid->rowsHighlighted() && index.isValid() &&
+            (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
+            command = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+        return command;
+    }
     bool forwarding = false;  // a key the view already reported travels on to a new editor
     QPointer<QWidget> editor; // the cell editor last opened
 
@@ -251,6 +262,13 @@ public:
     }
 
 protected:
+    // A list's Home and End go to its first and last row, where a sheet's go to the row's ends.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (m_grid->rowsHighlighted() && (action == MoveHome || action == MoveEnd))
+            modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+
     // Whatever the view is about to do, it does it with the layout the setters asked for.
     bool event(QEvent* e) override {
         m_grid->applyLayout();
@@ -490,6 +508,10 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QFrame(parent), m_model(new SpreadMode
         m_viewSpanEpoch = ~quint64(0);
         markLayout(ColumnsPart | AllRowsPart | SpansPart);
     });
+    // The active cell is reported wherever it moved; a reset drops it without the selection telling.
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { reportActiveCell(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { reportActiveCell(); });
     connect(m_view, &QTableView::clicked, this,
             [this](const QModelIndex& i) { emit Click(i.column() + 1, i.row() + 1); });
     connect(m_view, &QTableView::doubleClicked, this,
@@ -773,6 +795,24 @@ void SpreadGrid::setActiveCell(int col, int row) {
     m_view->setCurrentIndex(m_model->index(row - 1, col - 1));
 }
 
+void SpreadGrid::reportActiveCell() {
+    const QModelIndex i = m_view->currentIndex();
+    // However the active cell was set (the view also picks one when it gets the focus without one),
+    // a list highlights its row, and no row when there is none.
+    if (rowsHighlighted()) {
+        QItemSelectionModel* selection = m_view->selectionModel();
+        if (!i.isValid() && selection->hasSelection())
+            selection->clearSelection();
+        else if (i.isValid() && !selection->isRowSelected(i.row(), QModelIndex()))
+            selection->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    const int col = i.isValid() ? i.column() + 1 : 0, row = i.isValid() ? i.row() + 1 : 0;
+    if (col == m_reportedCol && row == m_reportedRow) return;
+    m_reportedCol = col;
+    m_reportedRow = row;
+    emit ActiveCellChanged(col, row);
+}
+
 int SpreadGrid::activeRow() const {
     const QModelIndex i = m_view->currentIndex();
     return i.isValid() ? i.row() + 1 : 0;
@@ -969,6 +1009,7 @@ void SpreadGrid::setOperationMode(OperationMode mode) {
                                         QAbstractItemView::EditKeyPressed
                                   : QAbstractItemView::NoEditTriggers);
     m_model->setEditable(edits);
+    reportActiveCell();
 }
 
 void SpreadGrid::setScrollBars(ScrollBars bars) {

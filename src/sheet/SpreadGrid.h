@@ -110,6 +110,8 @@ public:
     void setText(int col, int row, QString text);
 
     // --- the active (highlighted) cell ---
+    // In the row modes the highlighted row is always the active cell's: a command on "the selected
+    // row" reads activeRow() or follows ActiveCellChanged, however the highlight moved.
     void setActiveCell(int col, int row); // -1, -1: none
     int activeRow() const;
     int activeCol() const;
@@ -242,6 +244,8 @@ signals:
     void RightClick(int col, int row);
     void MouseDown(int button, int shift, int x, int y);
     void Change(int col, int row);
+    // The active cell moved: by the mouse, the keys, a fill or code; 0, 0 when no cell is active.
+    void ActiveCellChanged(int col, int row);
     // Windows key code and shift state (1 Shift, 2 Ctrl, 4 Alt); a handler may change the code.
     void KeyDown(int& keyCode, int shift);
     // The character typed; a handler sets it to 0 to cancel the key or changes it.
@@ -258,6 +262,9 @@ private:
         SpansPart = 8,
         FitPart = 16
     };
+    // One highlighted row, the active cell's (the row modes).
+    bool rowsHighlighted() const { return m_mode == ModeRow || m_mode == ModeSingleSelect; }
+    void reportActiveCell();
     void markLayout(unsigned parts);
     // Cells were written: a list measures its columns again when the layout is next applied.
     void markFit() {
@@ -274,6 +281,7 @@ private:
     SpreadHeader* m_hHeader = nullptr;
     SpreadHeader* m_vHeader = nullptr;
     int m_col = 1, m_row = 1;
+    int m_reportedCol = 0, m_reportedRow = 0; // the active cell ActiveCellChanged last told of
     OperationMode m_mode = ModeNormal;
     bool m_reDraw = true;
     bool m_colHeadersShown = true, m_rowHeadersShown = true;

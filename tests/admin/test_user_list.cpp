@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QTableView>
 
 namespace {
 
@@ -135,6 +136,36 @@ TEST_F(UserList, DeleteRefusesOneselfBeforeAnyQuestionAsksThenDeletes) {
     EXPECT_EQ(boxes(), QStringList{qs("确定删除该记录吗？")});
     EXPECT_EQ(userCount(), 1);
     EXPECT_EQ(listedNames(), QStringList{qs("老板")});
+}
+
+// Edit and delete act on the row the user highlighted with the mouse and the keys.
+TEST_F(UserList, EditAndDeleteActOnTheHighlightedRow) {
+    addUser(qs("甲"), ClsUser::FieldStaff);
+    const int yi = addUser(qs("乙"), ClsUser::FieldStaff);
+    logOnAs(boss);
+    list()->frame()->showNormal();
+    settle();
+    QTableView* v = list()->fpSpreadUser->view();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                      v->visualRect(list()->fpSpreadUser->model()->index(0, 0)).center());
+    QTest::keyClick(v, Qt::Key_Down);
+    QTest::keyClick(v, Qt::Key_Down);
+    ASSERT_EQ(list()->fpSpreadUser->activeRow(), rowOf(yi));
+    QString edited;
+    whenEditorOpens([&](frmUserEdit* editor) { edited = editor->txtUsrName->text(); });
+    // A double-click: a press and release, then the double-click's own event.
+    const QPoint at = v->visualRect(list()->fpSpreadUser->model()->index(rowOf(yi) - 1, 0)).center();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(edited, qs("乙"));
+    QTest::keyClick(v, Qt::Key_Up);
+    edited.clear();
+    list()->cmdUpdate->click();
+    EXPECT_EQ(edited, qs("甲"));
+    QTest::keyClick(v, Qt::Key_Down);
+    seams->messages->answers = {Seams::AnswerOk};
+    QTest::keyClick(v, Qt::Key_F4);
+    EXPECT_EQ(listedNames(), (QStringList{qs("老板"), qs("甲")}));
 }
 
 TEST_F(UserList, ADeleteThatRemovesNothingIsReportedAndTheListReadAgain) {

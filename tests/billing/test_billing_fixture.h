@@ -76,14 +76,14 @@ protected:
     // records what the dialog asked of the list.
     template <class Dialog> std::unique_ptr<Dialog> dialogOf(int id, int row) {
         auto dialog = std::make_unique<Dialog>(
-            FeeListLink{[this] { ++refreshes; }, [this](int shown) { shownRows << shown; }});
+            FeeListLink{[this] { ++refreshes; }, [this](const QString& key) { shownKeys << key; }});
         dialog->CusId = QString::number(id);
         dialog->CusRow = row;
         loaded = dialog->Form_Load();
         return dialog;
     }
     int refreshes = 0;
-    QList<int> shownRows;
+    QStringList shownKeys; // the customers the dialog had the list show
     bool loaded = false;
 
     static void press(QWidget* target, Qt::Key key) {

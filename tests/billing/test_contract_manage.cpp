@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
 
@@ -207,6 +208,24 @@ TEST_F(ContractArchive, DeleteAsksThenRemovesTheRowItsCopyAndRefills) {
     w->fpSpreadContr->setActiveCell(1, 5);
     w->cmdDel->click();
     EXPECT_TRUE(seams->messages->shown.isEmpty());
+}
+
+// Delete acts on the row the user highlighted with the mouse and the keys.
+TEST_F(ContractArchive, DeleteActsOnTheHighlightedRow) {
+    fileWithCopy(qs("A1"), qs("甲"), qs("A1.jpg"));
+    fileWithCopy(qs("B2"), qs("乙"), qs("B2.doc"));
+    fileWithCopy(qs("C3"), qs("丙"), qs("C3.doc"));
+    frmContractManage* w = archive();
+    const QStringList before = listedNumbers(w);
+    ASSERT_EQ(before.size(), 3);
+    QTableView* v = w->fpSpreadContr->view();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                      v->visualRect(w->fpSpreadContr->model()->index(2, 0)).center());
+    QTest::keyClick(v, Qt::Key_Up);
+    seams->messages->answers = {Seams::AnswerOk};
+    QTest::keyClick(v, Qt::Key_F4);
+    settle();
+    EXPECT_EQ(listedNumbers(w), (QStringList{before[0], before[2]}));
 }
 
 TEST_F(ContractArchive, DeleteLeavesFilesOutsideTheFolderAndSkipsACopyAlreadyGone) {

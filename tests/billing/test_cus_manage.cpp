@@ -254,7 +254,7 @@ TEST_F(CusManageDialog, AnUpdateThatChangesNothingKeepsTheDialogOpen) {
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(refreshes, 0);
     // The list's cell goes back to the customer's row all the same.
-    EXPECT_EQ(shownRows, QList<int>{3});
+    EXPECT_EQ(shownKeys, QStringList{qs("1")});
 }
 
 TEST_F(CusManageDialog, FieldStaffCannotSave) {

@@ -196,7 +196,7 @@ TEST_F(GatherDetailedDialog, ASaveThatFailsWritesNothingAndStaysOpen) {
     EXPECT_NE(l->result(), QDialog::Accepted);
     EXPECT_EQ(column(l.get(), 3), months({{1, "100.00"}, {3, "300.00"}, {5, "100.00"}}));
     EXPECT_EQ(refreshes, 0);
-    EXPECT_TRUE(shownRows.isEmpty());
+    EXPECT_TRUE(shownKeys.isEmpty());
 
     // Once the doubled month is put right, the same amounts save.
     execAdmin(qs("DELETE FROM TBL_Income_Detail WHERE DET_Fare = 120"));
@@ -205,7 +205,7 @@ TEST_F(GatherDetailedDialog, ASaveThatFailsWritesNothingAndStaysOpen) {
     EXPECT_EQ(shownTexts(), QStringList{qs("收款信息保存成功。")});
     EXPECT_EQ(stored(1), (QVariantList{qs("2008-1:100.0"), qs("2008-3:300.0"), qs("2008-5:100.0")}));
     EXPECT_EQ(refreshes, 1);
-    EXPECT_EQ(shownRows, QList<int>{4});
+    EXPECT_EQ(shownKeys, QStringList{qs("1")});
 }
 
 TEST_F(GatherDetailedDialog, FieldStaffViewButCannotSave) {

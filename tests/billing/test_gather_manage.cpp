@@ -1,5 +1,7 @@
 #include "WheelTurn.h"
 #include "billing/CheckedDatePicker.h"
+#include "billing/frmCusManage.h"
+#include "billing/frmGatherDetailed.h"
 #include "core/Database.h"
 #include "core/TextCodec.h"
 #include "frame/frmLoading.h"
@@ -12,6 +14,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <functional>
 
 namespace {
 
@@ -445,6 +449,95 @@ TEST_F(GatherManageWindow, OnlyTheDatePickerWithTheFocusTakesTheWheel) {
         ASSERT_TRUE(edit->hasFocus());
         TurnWheel(edit, 1);
         EXPECT_NE(picker->date(), QDate(2008, 1, 5));
+    }
+}
+
+// After a dialog's save the list is refilled and the customer found again by his key: a row number
+// would now name another customer, whom the customer commands would then act on.
+TEST_F(GatherManageWindow, AfterADialogsSaveTheHighlightIsTheSameCustomerOrNone) {
+    struct Case {
+        const char* label;
+        bool ledger;                     // the receipts ledger, else the terms editor
+        std::function<void()> meanwhile; // done by another program while the dialog is open
+        bool stillListed;                // the customer still matches the search
+    };
+    const Case cases[] = {
+        {"terms, a customer added before him", false,
+         [&] { customer(2, qs("乙公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05")); }, true},
+        {"terms changed out of the search", false, [] {}, false},
+        {"ledger, a customer added before him", true,
+         [&] { customer(2, qs("乙公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05")); }, true},
+        {"ledger, terms changed out of the search meanwhile", true,
+         [&] { execAdmin(qs("UPDATE TBL_Income_Basic SET CUS_PayMethod = 2 WHERE CUS_Id = 3")); }, false},
+    };
+    frmGatherManage* w = openList();
+    ASSERT_TRUE(w);
+    QTableView* v = w->fpSpread1->view();
+    const auto rowAt = [&](int row) {
+        return v->visualRect(w->fpSpread1->model()->index(row - 1, 0)).center();
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.label);
+        execAdmin(qs("DELETE FROM TBL_Income_Basic"));
+        customer(1, qs("甲公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+        customer(3, qs("丙公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+        // The monthly payers listed, the second one clicked.
+        w->comType->setCurrentIndex(1);
+        w->btnSearch->click();
+        ASSERT_EQ(listed(w), (QStringList{qs("甲公司"), qs("丙公司")}));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, rowAt(2));
+        ASSERT_EQ(w->fpSpread1->activeRow(), 2);
+        seams->messages->shown.clear();
+
+        int execs = 0;
+        seams->dialogs->onExec = [&](QDialog* d) {
+            ++execs;
+            t.meanwhile();
+            if (auto* ledger = qobject_cast<frmGatherDetailed*>(d)) {
+                EXPECT_EQ(ledger->CusId, qs("3"));
+                SpreadModel* m = ledger->fpSpread1->model();
+                m->setData(m->index(0, 2), qs("100"), Qt::EditRole);
+                QTest::keyClick(ledger->fpSpread1, Qt::Key_F3);
+            } else if (auto* terms = qobject_cast<frmCusManage*>(d)) {
+                EXPECT_EQ(terms->CusId, qs("3"));
+                if (!t.stillListed) terms->comMethod->setCurrentIndex(3); // "年付"
+                QTest::keyClick(terms->txtMonthlyPay, Qt::Key_F3);
+            }
+            return d->result();
+        };
+        if (t.ledger) {
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, rowAt(2));
+            QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, rowAt(2));
+        } else {
+            w->cmdDetail->click();
+        }
+        settle();
+        ASSERT_EQ(execs, 1);
+        const QModelIndexList highlighted = v->selectionModel()->selectedRows();
+        if (t.stillListed) {
+            EXPECT_EQ(listed(w), (QStringList{qs("甲公司"), qs("乙公司"), qs("丙公司")}));
+            EXPECT_EQ(w->fpSpread1->activeRow(), 3);
+            ASSERT_EQ(highlighted.size(), 1);
+            EXPECT_EQ(highlighted[0].row(), 2);
+            continue;
+        }
+        EXPECT_EQ(listed(w), QStringList{qs("甲公司")});
+        EXPECT_EQ(w->fpSpread1->activeRow(), 0);
+        EXPECT_TRUE(highlighted.isEmpty());
+        // Until a row is picked, F2 and the customer command act on nobody.
+        seams->messages->shown.clear();
+        v->setFocus();
+        press(v, Qt::Key_F2);
+        w->cmdDetail->click();
+        EXPECT_EQ(execs, 1);
+        EXPECT_TRUE(seams->messages->shown.isEmpty());
+        EXPECT_EQ(count("TBL_Income_Basic"), 2);
+        // The row picked is the one deleted.
+        press(v, Qt::Key_Down);
+        EXPECT_EQ(w->fpSpread1->activeRow(), 1);
+        seams->messages->answers = {Seams::AnswerNo};
+        press(v, Qt::Key_F2);
+        EXPECT_EQ(shownTexts(), QStringList{qs("确定要删除该客户吗？")});
     }
 }
 

@@ -12,9 +12,12 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTableView>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -328,6 +331,139 @@ TEST_F(ComDetailEditor, TheCloseQuestionsThreeOutcomes) {
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(query()->fpSpread1->maxRows(), 1);
     EXPECT_EQ(query()->fpSpread1->text(1, 1), qs("乙公司"));
+}
+
+// Leaving the console asks each editor with unsaved changes first: Yes saves (a save that does not go
+// through keeps the console open with that editor), No gives the changes up; the update's restart
+// asks nothing.
+TEST_F(ComDetailEditor, LeavingTheConsoleAsksEachEditorWithUnsavedChanges) {
+    struct Case {
+        const char* label;
+        bool askBeforeExit;
+        const char* errandName;  // "" a change without the name, nullptr no errand editor
+        const char* processName; // the same for the process editor
+        std::vector<int> answers;
+        QStringList shown;
+        bool exits;
+        int errandRows, processRows;
+        const char* inFront; // the editor left in front when the console stays: "errand", "process"
+    };
+    const QString quit = qs("是否退出程序?"), save = qs("是否保存当前数据？"),
+                  empty = qs("单位名称不能为空！");
+    const Case cases[] = {
+        {"yes saves",
+         true,
+         "乙公司",
+         nullptr,
+         {Seams::AnswerOk, Seams::AnswerYes, Seams::AnswerOk},
+         {quit, save, qs("保存成功")},
+         true,
+         1,
+         0,
+         ""},
+        {"no discards",
+         true,
+         "乙公司",
+         nullptr,
+         {Seams::AnswerOk, Seams::AnswerNo},
+         {quit, save},
+         true,
+         0,
+         0,
+         ""},
+        {"a refused save keeps the console",
+         true,
+         "",
+         nullptr,
+         {Seams::AnswerOk, Seams::AnswerYes, Seams::AnswerOk},
+         {quit, save, empty},
+         false,
+         0,
+         0,
+         "errand"},
+        {"cancel on the exit question asks nothing more",
+         true,
+         "乙公司",
+         nullptr,
+         {Seams::AnswerCancel},
+         {quit},
+         false,
+         0,
+         0,
+         ""},
+        {"each editor asked; the second refuses",
+         true,
+         "乙公司",
+         "",
+         {Seams::AnswerOk, Seams::AnswerYes, Seams::AnswerOk, Seams::AnswerYes, Seams::AnswerOk},
+         {quit, save, qs("保存成功"), save, empty},
+         false,
+         1,
+         0,
+         "process"},
+        {"both saved",
+         true,
+         "乙公司",
+         "丙公司",
+         {Seams::AnswerOk, Seams::AnswerYes, Seams::AnswerOk, Seams::AnswerYes, Seams::AnswerOk},
+         {quit, save, qs("保存成功"), save, qs("保存数据成功 ")},
+         true,
+         1,
+         1,
+         ""},
+        {"the update's restart asks nothing", false, "乙公司", "丙公司", {}, {}, true, 0, 0, ""},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.label);
+        execAdmin(qs("DELETE FROM TBL_For_Com_Detail"));
+        execAdmin(qs("DELETE FROM TBL_For_Com_Flow"));
+        seams->process->exits.clear();
+        openMain();
+        frmComDetail* errand = nullptr;
+        frmComFlow* process = nullptr;
+        if (t.errandName) {
+            errand = openNew();
+            ASSERT_TRUE(errand);
+            edit(errand->fpSpread1, 2, 1, qs("三天"));
+            if (*t.errandName) edit(errand->fpSpread4, 1, 2, qs(t.errandName));
+        }
+        if (t.processName) {
+            process = openNewRecord<frmComFlow>(C::ProcessKind);
+            ASSERT_TRUE(process);
+            edit(process->fpSpread3, 6, 1, qs("客户"));
+            if (*t.processName) edit(process->fpSpread1, 1, 1, qs(t.processName));
+        }
+        main->AskBeforeExit = t.askBeforeExit;
+        seams->messages->shown.clear();
+        seams->messages->answers = {t.answers.begin(), t.answers.end()};
+        EXPECT_EQ(main->close(), t.exits);
+        settle();
+        EXPECT_EQ(messages(), t.shown);
+        EXPECT_EQ(seams->process->exits, t.exits ? QList<int>{0} : QList<int>{});
+        EXPECT_EQ(rows(), t.errandRows);
+        EXPECT_EQ(queryAdmin(qs("SELECT count(*) FROM TBL_For_Com_Flow")).value(0).toInt(), t.processRows);
+        if (t.exits) {
+            EXPECT_FALSE(ChildForm::Instance<frmComDetail>());
+            EXPECT_FALSE(ChildForm::Instance<frmComFlow>());
+            continue;
+        }
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(ChildForm::Instance<frmComDetail>(), errand);
+        EXPECT_EQ(ChildForm::Instance<frmComFlow>(), process);
+        // What the user typed is still there.
+        if (errand) EXPECT_EQ(errand->fpSpread1->text(2, 1), qs("三天"));
+        if (process) EXPECT_EQ(process->fpSpread3->text(6, 1), qs("客户"));
+        const std::string_view inFront = t.inFront;
+        if (!inFront.empty()) {
+            ChildForm* front = inFront == "errand" ? static_cast<ChildForm*>(errand) : process;
+            EXPECT_EQ(main->mdiArea()->activeSubWindow(), front->frame());
+            EXPECT_FALSE(front->isMinimizedChild());
+        }
+        // Nothing left to ask when the windows close after the case.
+        for (RecordEditorForm* w :
+             {static_cast<RecordEditorForm*>(errand), static_cast<RecordEditorForm*>(process)})
+            if (w) w->IsChanged = false;
+    }
 }
 
 TEST_F(ComDetailEditor, AnotherRecordAsksFirstAndARefusedSaveKeepsTheInput) {

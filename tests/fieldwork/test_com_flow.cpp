@@ -154,7 +154,7 @@ TEST_F(ComFlowEditor, SaveCases) {
     const Case cases[] = {
         {"empty", "", false, 0, "单位名称不能为空！", true, ""},
         {"blanks", "  ", false, 0, "单位名称不能为空！", true, "  "},
-        {"valid", "甲公司", false, 1, "保存数据成功 ", false, ""},
+        {"valid", "甲公司", false, 1, "保存数据成功 ", false, "甲公司"},
         {"deleted meanwhile", "乙公司", true, 0, "该记录已被删除，数据未保存。", true, "乙公司"},
     };
     for (const Case& t : cases) {
@@ -206,14 +206,48 @@ TEST_F(ComFlowEditor, ANewRecordSavedTwiceIsOneRowAndATypedNameIsSavedWithoutLea
     EXPECT_EQ(field(key, qs("FCF_CompanyName")), qs("Acme"));
     EXPECT_EQ(w->RecordId, key);
     EXPECT_TRUE(w->IsEditMode);
-    EXPECT_EQ(w->fpSpread1->text(1, 1), qs("")); // emptied after the save
+    // The editor keeps showing the record it saved, its name included.
+    EXPECT_EQ(w->fpSpread1->text(1, 1), qs("Acme"));
+    EXPECT_FALSE(w->IsChanged);
+
+    // A second save of another value is the same row with its name.
+    edit(w->fpSpread3, 5, 12, qs("30"));
+    press(w->btnSave, Qt::Key_F3);
+    EXPECT_EQ(messages().last(), qs("保存数据成功 "));
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(field(key, qs("FCF_CompanyName")), qs("Acme"));
+    EXPECT_EQ(field(key, qs("FCF_MoneyCounTaxRegTaxDcl")), qs("30.00"));
+    EXPECT_FALSE(w->IsChanged);
 
     edit(w->fpSpread1, 1, 1, qs("Acme2"));
-    edit(w->fpSpread3, 5, 12, qs("30"));
     w->btnSave->click();
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(field(key, qs("FCF_CompanyName")), qs("Acme2"));
-    EXPECT_EQ(field(key, qs("FCF_MoneyCounTaxRegTaxDcl")), qs("30.00"));
+    EXPECT_EQ(w->fpSpread1->text(1, 1), qs("Acme2"));
+}
+
+// A stored record saved twice keeps its name: the second save is not refused for an empty name, and
+// closing afterwards asks nothing.
+TEST_F(ComFlowEditor, AStoredRecordSavedTwiceKeepsItsName) {
+    storeWithKey(500, fullValues(qs("甲")));
+    frmComFlow* w = openKey(500);
+    ASSERT_TRUE(w);
+    for (const char* manager : {"wang", "li"}) {
+        SCOPED_TRACE(manager);
+        w->txtManager->clear();
+        QTest::keyClicks(w->txtManager, qs(manager));
+        seams->messages->shown.clear();
+        press(w->txtManager, Qt::Key_F3);
+        EXPECT_EQ(messages(), QStringList{qs("保存数据成功 ")});
+        EXPECT_EQ(w->fpSpread1->text(1, 1), qs("甲"));
+        EXPECT_EQ(rows(), 1);
+        EXPECT_EQ(field(500, qs("FCF_CompanyName")), qs("甲"));
+        EXPECT_FALSE(w->IsChanged);
+    }
+    seams->messages->shown.clear();
+    press(w, Qt::Key_F12);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(ChildForm::Instance<frmComFlow>(), nullptr);
 }
 
 TEST_F(ComFlowEditor, ARecordOpensWithEveryValueInItsCellAndAReusedEditorKeepsNothingOfIt) {

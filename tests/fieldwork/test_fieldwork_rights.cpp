@@ -108,7 +108,7 @@ TEST_F(FieldworkRights, WhoMayAddSaveAndDeleteFieldWorkRecords) {
             q->CmbComFlow->setCurrentIndex(kind);
             q->btnSelect_Click_Action();
             ASSERT_EQ(q->fpSpread1->maxRows(), 2);
-            q->fpSpread1_Click(1, 2);
+            q->fpSpread1->setActiveCell(1, 2);
             seams->messages->answers = {Seams::AnswerOk, Seams::AnswerOk};
             press(q, Qt::Key_F4);
             EXPECT_EQ(countOf(kind), 1);

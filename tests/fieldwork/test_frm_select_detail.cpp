@@ -5,11 +5,13 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <functional>
 
 namespace {
 
@@ -144,7 +146,7 @@ TEST_F(SelectDetailWindow, DeleteAsksThenDeletesSearchesAgainAndSelectsTheFirstR
     storeNamed(C::ErrandKind, 40000, qs("甲一"));
     storeNamed(C::ErrandKind, 40001, qs("甲二"));
     frmSelectDetail* w = searched(qs("甲"), C::ErrandKind);
-    w->fpSpread1_Click(1, 2);
+    w->fpSpread1->setActiveCell(1, 2);
     ASSERT_EQ(w->SelectedRecordKey(), qs("40001"));
 
     seams->messages->answers = {Seams::AnswerCancel};
@@ -160,6 +162,110 @@ TEST_F(SelectDetailWindow, DeleteAsksThenDeletesSearchesAgainAndSelectsTheFirstR
     EXPECT_EQ(listed(w), QStringList{qs("甲一")});
     EXPECT_EQ(w->SelectedRecordKey(), qs("40000"));
     EXPECT_EQ(w->fpSpread1->activeRow(), 1);
+}
+
+// Delete, Enter and double-click act on the row the user sees highlighted, however he moved there.
+TEST_F(SelectDetailWindow, TheCommandsActOnTheHighlightedRowHoweverItMoved) {
+    for (int k = 1; k <= 40; ++k)
+        storeNamed(C::ErrandKind, 100 + k, qs("甲") + QString::number(k).rightJustified(2, QLatin1Char('0')));
+    QStringList opened;
+    frmSelectDetail::RegisterEditor(C::ErrandKind, {{}, {}, [&] { opened << qs("open"); }});
+    frmSelectDetail* w = searched(QString(), C::ErrandKind);
+    w->frame()->showNormal();
+    settle();
+    QTableView* v = w->fpSpread1->view();
+    const auto rowAt = [&](int row) {
+        v->scrollTo(w->fpSpread1->model()->index(row - 1, 0));
+        return v->visualRect(w->fpSpread1->model()->index(row - 1, 0)).center();
+    };
+    const auto keyOf = [&](int row) { return w->fpSpread1->text(C::KeyColumn, row); };
+    const auto highlighted = [&] {
+        const QModelIndexList rows = v->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows[0].row() + 1 : 0;
+    };
+
+    struct Case {
+        const char* label;
+        std::function<void()> move;
+        int row; // the row then highlighted; -1 a page down from the first
+    };
+    const Case cases[] = {
+        {"click, down twice",
+         [&] {
+             QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, rowAt(1));
+             press(v, Qt::Key_Down);
+             press(v, Qt::Key_Down);
+         },
+         3},
+        {"up", [&] { press(v, Qt::Key_Up); }, 2},
+        {"end", [&] { press(v, Qt::Key_End); }, 40},
+        {"home", [&] { press(v, Qt::Key_Home); }, 1},
+        {"page down", [&] { press(v, Qt::Key_PageDown); }, -1},
+        {"click on a row", [&] { QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, rowAt(6)); }, 6},
+        {"drag",
+         [&] {
+             QTest::mousePress(v->viewport(), Qt::LeftButton, {}, rowAt(2));
+             const QPoint to = rowAt(4);
+             QMouseEvent drag(QEvent::MouseMove, to, v->viewport()->mapToGlobal(to), Qt::NoButton,
+                              Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(v->viewport(), &drag);
+             QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, to);
+         },
+         4},
+        {"the header clicked",
+         [&] {
+             QHeaderView* header = v->horizontalHeader();
+             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                               QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+         },
+         4},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.label);
+        t.move();
+        settle();
+        const int row = w->fpSpread1->activeRow();
+        if (t.row >= 0)
+            EXPECT_EQ(row, t.row);
+        else
+            EXPECT_GT(row, 3);
+        EXPECT_EQ(highlighted(), row);
+        EXPECT_EQ(w->SelectedRecordKey(), keyOf(row));
+        // Enter opens the highlighted record.
+        opened.clear();
+        press(v, Qt::Key_Return);
+        EXPECT_EQ(opened, QStringList{qs("open")});
+        EXPECT_EQ(w->EditRecordKey(), keyOf(row));
+        w->frame()->showNormal();
+        settle();
+    }
+
+    // A double-click opens the row double-clicked, which is then the highlighted one.
+    opened.clear();
+    // A real double-click: a press and release, then the double-click's own event.
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, rowAt(9));
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, rowAt(9));
+    settle();
+    EXPECT_EQ(opened, QStringList{qs("open")});
+    EXPECT_EQ(w->EditRecordKey(), keyOf(9));
+    EXPECT_EQ(w->SelectedRecordKey(), keyOf(9));
+    w->frame()->showNormal();
+    settle();
+
+    // As the user met it: row 1 clicked, Down twice, F4 and OK delete the record of row 3.
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, rowAt(1));
+    press(v, Qt::Key_Down);
+    press(v, Qt::Key_Down);
+    seams->messages->answers = {Seams::AnswerOk, Seams::AnswerOk};
+    press(v, Qt::Key_F4);
+    EXPECT_EQ(countOf(C::ErrandKind), 39);
+    EXPECT_EQ(queryAdmin(qs("SELECT FCD_AutoNumber FROM TBL_For_Com_Detail WHERE FCD_AutoNumber < 105 "
+                            "ORDER BY FCD_AutoNumber")),
+              (QVariantList{101, 102, 104}));
+    // The list is searched again, its first row highlighted and selected.
+    EXPECT_EQ(w->fpSpread1->activeRow(), 1);
+    EXPECT_EQ(highlighted(), 1);
+    EXPECT_EQ(w->SelectedRecordKey(), qs("101"));
 }
 
 TEST_F(SelectDetailWindow, AChangedKindNeverReachesTheOtherTable) {

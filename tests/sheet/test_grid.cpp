@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTest>
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <span>
 #include <vector>
@@ -527,4 +528,108 @@ TEST(Grid, ModesClicksAndActiveCell) {
     EXPECT_EQ(right.count(), 1);
     grid.setActiveCell(-1, -1);
     EXPECT_EQ(grid.activeRow(), 0);
+}
+
+namespace {
+
+// A list of the size in the mode, shown.
+void showList(SpreadGrid& grid, int cols, int rows, SpreadGrid::OperationMode mode, QSize size) {
+    grid.setMaxCols(cols);
+    grid.setMaxRows(rows);
+    grid.setOperationMode(mode);
+    grid.resize(size);
+    grid.show();
+}
+
+// The rows a list highlights.
+QList<int> highlightedRows(SpreadGrid& grid) {
+    QList<int> rows;
+    for (const QModelIndex& i : grid.view()->selectionModel()->selectedRows())
+        rows << i.row() + 1;
+    return rows;
+}
+
+} // namespace
+
+// Whatever moves a list's highlight, the active row is the highlighted one and is reported.
+TEST(Grid, AListsActiveRowIsTheHighlightedOneHoweverItMoves) {
+    SpreadGrid grid;
+    showList(grid, 3, 60, SpreadGrid::ModeSingleSelect, QSize(400, 300));
+    grid.setColHidden(3, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QTableView* v = grid.view();
+    QSignalSpy moves(&grid, &SpreadGrid::ActiveCellChanged);
+    const auto rowAt = [&](int row) { return v->visualRect(grid.model()->index(row - 1, 0)).center(); };
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(v, k, mods); };
+    const auto drag = [&](int from, int to) {
+        QTest::mousePress(v->viewport(), Qt::LeftButton, {}, rowAt(from));
+        QMouseEvent move(QEvent::MouseMove, rowAt(to), v->viewport()->mapToGlobal(rowAt(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(v->viewport(), &move);
+        QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, rowAt(to));
+    };
+    const int page = v->viewport()->height() / v->rowHeight(0);
+    ASSERT_GT(page, 3);
+    ASSERT_LT(page, 50);
+
+    struct Case {
+        const char* label;
+        std::function<void()> act;
+        int row; // the highlighted row after it, 0 for none, -1 a page down from the first
+    };
+    const Case cases[] = {
+        {"click", [&] { QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, rowAt(3)); }, 3},
+        {"down", [&] { key(Qt::Key_Down); }, 4},
+        {"down again", [&] { key(Qt::Key_Down); }, 5},
+        {"up", [&] { key(Qt::Key_Up); }, 4},
+        {"end", [&] { key(Qt::Key_End); }, 60},
+        {"home", [&] { key(Qt::Key_Home); }, 1},
+        {"ctrl+end", [&] { key(Qt::Key_End, Qt::ControlModifier); }, 60},
+        {"ctrl+home", [&] { key(Qt::Key_Home, Qt::ControlModifier); }, 1},
+        {"page down", [&] { key(Qt::Key_PageDown); }, -1},
+        {"page up", [&] { key(Qt::Key_PageUp); }, 1},
+        {"drag", [&] { drag(2, 5); }, 5},
+        {"ctrl+click on the highlighted row",
+         [&] { QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier, rowAt(5)); }, 5},
+        {"ctrl+space", [&] { key(Qt::Key_Space, Qt::ControlModifier); }, 5},
+        {"code", [&] { grid.setActiveCell(1, 7); }, 7},
+        {"none by code", [&] { grid.setActiveCell(-1, -1); }, 0},
+        {"refilled",
+         [&] {
+             grid.setActiveCell(1, 9);
+             grid.setMaxRows(0);
+             grid.setMaxRows(60);
+         },
+         0},
+    };
+    v->setFocus();
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.label);
+        t.act();
+        if (t.row >= 0)
+            EXPECT_EQ(grid.activeRow(), t.row);
+        else // a page further, as far as the rows in sight
+            EXPECT_GT(grid.activeRow(), page / 2);
+        EXPECT_EQ(highlightedRows(grid), grid.activeRow() ? QList<int>{grid.activeRow()} : QList<int>{});
+        ASSERT_FALSE(moves.isEmpty());
+        EXPECT_EQ(moves.last().at(1).toInt(), grid.activeRow());
+    }
+    // A refilled list with no active row gets none when it gets the focus again.
+    QWidget other;
+    other.show();
+    other.setFocus();
+    v->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(grid.activeRow(), 0);
+    EXPECT_TRUE(highlightedRows(grid).isEmpty());
+}
+
+// A list that gets the focus before any row was made active highlights the row the view picks.
+TEST(Grid, TheRowAListPicksOnFocusIsHighlighted) {
+    SpreadGrid grid;
+    showList(grid, 2, 5, SpreadGrid::ModeRow, QSize(300, 200));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QApplication::setActiveWindow(&grid);
+    grid.view()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(grid.activeRow(), 1);
+    EXPECT_EQ(highlightedRows(grid), QList<int>{1});
 }
