@@ -36,7 +36,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
@@ -917,29 +916,20 @@ BoxRow feeTermsFee() {
     return row;
 }
 
-// What an amount cell of the ledger holds: the keys that keep its text a number of at most two
-// decimals within its range, or on the way to one; once the cell is left, that number with two
-// decimals, or nothing when it is none.
+// What an amount cell of the ledger holds: every key typed (or the first cell of what was pasted);
+// once the cell is left, a plain decimal number of at most two decimals within its range, its
+// thousands grouped in threes or not at all, with two decimals; any other text as it was given,
+// for the save to refuse.
 QString amountKeeps(const QString& text, Entry e) {
     constexpr double Max = 99999999.99;
-    QString typed = text;
-    if (e == Entry::Type) {
-        QDoubleValidator validator(-Max, Max, 2);
-        validator.setNotation(QDoubleValidator::StandardNotation);
-        validator.setLocale(QLocale::c());
-        const QString typable = Typable(text);
-        typed.clear();
-        for (qsizetype i = 0; i < typable.size(); ++i) {
-            const qsizetype n = typable.at(i).isHighSurrogate() && i + 1 < typable.size() ? 2 : 1;
-            QString next = typed + typable.mid(i, n);
-            i += n - 1;
-            int pos = int(next.size());
-            if (validator.validate(next, pos) != QValidator::Invalid) typed = next;
-        }
-    }
+    const QString typed = e == Entry::Type ? Typable(text) : SpreadGrid::fromTabText(text).value(0).value(0);
+    if (typed.trimmed().isEmpty()) return QString();
+    static const QRegularExpression plain(qs("^-?(\\d*|\\d{1,3}(,\\d{3})+)(\\.\\d{0,2})?$"));
+    const QString t = typed.trimmed();
+    if (!plain.match(t).hasMatch() || !t.contains(QRegularExpression(qs("\\d")))) return typed;
     bool ok = false;
-    const double value = Without(typed.trimmed(), qs(",")).toDouble(&ok);
-    return ok && value >= -Max && value <= Max ? QString::number(value, 'f', 2) : QString();
+    const double value = Without(t, qs(",")).toDouble(&ok);
+    return ok && value >= -Max && value <= Max ? QString::number(value, 'f', 2) : typed;
 }
 
 // A month's amount of the receipts ledger, opened by a double-click on the customer in the list.
@@ -958,6 +948,7 @@ BoxRow receiptAmount(const char* id, int month) {
     row.target = [month](HostileInput& t) { return Target{nullptr, t.ledger->fpSpread1, 3, month}; };
     row.keeps = [](HostileInput&, const QString& text, Entry e) { return amountKeeps(text, e); };
     row.command = [](HostileInput& t) { HostileInput::press(t.ledger->fpSpread1->view(), Qt::Key_F3); };
+    row.refusals = {qs("已收款输入不正确。")};
     row.notices = {qs("收款信息保存成功。")};
     // The ledger opens on the contract's first year; an empty month writes nothing.
     row.verify = [month](HostileInput& t, const QString& held) {
