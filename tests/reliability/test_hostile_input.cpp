@@ -443,10 +443,11 @@ RecordKind processKind() {
 }
 
 // A value of a record editor: shown in a cell or a box, saved with F3 into its column, copied into
-// the record's workbook. `freeText` false: a number, date or list cell, which takes none of the texts.
+// the record's workbook. `freeText` false: a number, date or list cell; a list takes none of the
+// texts, a number or date cell (`judged`) keeps what it refuses for the save to refuse.
 template <class Editor>
 BoxRow recordValue(const char* id, const RecordKind& k, std::function<Target(Editor*)> where, int index,
-                   int limit, bool freeText = true) {
+                   int limit, bool freeText = true, std::optional<CellKind> judged = std::nullopt) {
     BoxRow row;
     row.id = id;
     if (!freeText) row.entries = {Entry::Paste};
@@ -461,8 +462,13 @@ BoxRow recordValue(const char* id, const RecordKind& k, std::function<Target(Edi
         t.clearCopies();
     };
     row.target = [where](HostileInput&) { return where(ChildForm::Instance<Editor>()); };
-    row.keeps = [limit, freeText](HostileInput&, const QString& text, Entry e) {
-        return freeText ? recordKeeps(text, e, limit) : QString();
+    row.keeps = [limit, freeText, judged](HostileInput&, const QString& text, Entry e) {
+        if (freeText) return recordKeeps(text, e, limit);
+        if (!judged) return QString();
+        // The first cell of the pasted block, less its apostrophes: in the cell's own form when the
+        // cell takes it, as given otherwise.
+        const QString given = Without(SpreadGrid::fromTabText(text).value(0).value(0), qs("'"));
+        return SpreadModel::acceptInput(*judged, given).value_or(given);
     };
     row.command = [k](HostileInput& t) {
         Editor* e = ChildForm::Instance<Editor>();
@@ -471,7 +477,8 @@ BoxRow recordValue(const char* id, const RecordKind& k, std::function<Target(Edi
         HostileInput::settle();
         HostileInput::press(e, Qt::Key_F3);
     };
-    row.refusals = {qs("单位名称不能为空！")};
+    row.refusals = {qs("单位名称不能为空！"), qs("数值输入不正确。"),
+                    qs("日期不正确，请输入1990-01-01至9999-12-31之间的日期。")};
     row.notices = {k.saved};
     row.verify = [k, index](HostileInput& t, const QString& held) {
         const QString value = k.trims ? held.trimmed() : held;
@@ -1220,12 +1227,24 @@ const QList<BoxRow>& Rows() {
                                        49);
         r << recordValue<frmComDetail>("ErrandStandardTime", errand, cell(&frmComDetail::fpSpread1, 2, 1),
                                        D::MatrixValue(0, 1), 48);
+        const auto number = [](double min, double max) {
+            CellKind kind;
+            kind.type = CellKind::Number;
+            kind.minValue = min;
+            kind.maxValue = max;
+            return kind;
+        };
+        CellKind date;
+        date.type = CellKind::Date;
+        date.minDate = QDate(1990, 1, 1);
+        date.maxDate = QDate(9999, 12, 31);
         r << recordValue<frmComDetail>("ErrandCharge", errand, cell(&frmComDetail::fpSpread1, 3, 2),
-                                       D::MatrixValue(1, 2), 0, false);
+                                       D::MatrixValue(1, 2), 0, false,
+                                       number(-999999999999.99, 9999999999999.99));
         r << recordValue<frmComDetail>("ErrandHandler", errand, cell(&frmComDetail::fpSpread1, 4, 3),
                                        D::MatrixValue(2, 3), 48);
         r << recordValue<frmComDetail>("ErrandCompletionDate", errand, cell(&frmComDetail::fpSpread1, 5, 4),
-                                       D::MatrixValue(3, 4), 0, false);
+                                       D::MatrixValue(3, 4), 0, false, date);
         r << recordValue<frmComDetail>("ErrandRemark", errand, cell(&frmComDetail::fpSpread1, 6, 20),
                                        D::MatrixValue(4, 20), 49);
         r << recordValue<frmComDetail>("ErrandAccountingHandOver", errand,
@@ -1244,7 +1263,7 @@ const QList<BoxRow>& Rows() {
         r << recordValue<frmComFlow>("ProcessListState", process, cell(&frmComFlow::fpSpread3, 2, 1),
                                      F::MatrixValue(0, 1), 0, false);
         r << recordValue<frmComFlow>("ProcessFee", process, cell(&frmComFlow::fpSpread3, 5, 2),
-                                     F::MatrixValue(3, 2), 0, false);
+                                     F::MatrixValue(3, 2), 0, false, number(-99999999.99, 99999999.99));
         r << recordValue<frmComFlow>("ProcessPayer", process, cell(&frmComFlow::fpSpread3, 6, 3),
                                      F::MatrixValue(4, 3), 48);
         r << recordValue<frmComFlow>("ProcessHandler", process, cell(&frmComFlow::fpSpread3, 7, 32),
