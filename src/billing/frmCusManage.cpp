@@ -160,12 +160,8 @@ bool frmCusManage::chkData() {
     }
     bool ok = false;
     const double value = QLocale::c().toDouble(fee, &ok);
-    // A number beyond a double (read as infinite) is out of range, not something that is no number.
-    if (!ok && !std::isinf(value)) {
-        ModCommon::ShowInternalError();
-        return false;
-    }
-    // Above the range the list could not show the fee nor its totals; "nan" and "inf" are no fee.
+    // A slip of the keys (".", "1.2.3") is refused as a fee, as is a number beyond a double. Above the
+    // range the list could not show the fee nor its totals; "nan" and "inf" are no fee.
     if (!ok || !std::isfinite(value) || value < 0 || value > MaxFee) {
         refuse(QStringLiteral("月服务费输入不正确。"));
         txtMonthlyPay->setFocus();

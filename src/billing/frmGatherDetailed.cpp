@@ -19,12 +19,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QVBoxLayout>
-#include <cmath>
 #include <stdexcept>
 
 using FailureTrap::RunCommand;
@@ -187,6 +185,7 @@ void frmGatherDetailed::getDetail(const QString& yearText) {
     fpSpread1->setMaxRows(12);
     for (int r = 1; r <= 12; ++r)
         fpSpread1->setText(MonthColumn, r, QString::number(r));
+    m_loaded.fill({});
     const bool read = Database::ForEachRow(
         QStringLiteral(
             "SELECT DET_Month, DET_Fare FROM TBL_Income_Detail WHERE DET_Year = ? AND DET_CusId = ?"),
@@ -195,9 +194,13 @@ void frmGatherDetailed::getDetail(const QString& yearText) {
             bool ok = false;
             const qint64 month = row.integer(0, &ok);
             // A month outside the year is no row of this grid.
-            if (ok && month >= 1 && month <= 12)
+            if (ok && month >= 1 && month <= 12) {
+                LoadedMonth& loaded = m_loaded[size_t(month - 1)];
+                loaded.amount = row.isNull(1) ? std::nullopt : std::optional<double>(row.real(1));
                 fpSpread1->setText(ReceivedColumn, int(month),
-                                   row.isNull(1) ? QString() : FeeModel::NumberText(row.real(1)));
+                                   loaded.amount ? FeeModel::NumberText(*loaded.amount) : QString());
+                loaded.shown = fpSpread1->text(ReceivedColumn, int(month));
+            }
             return true;
         },
         connection);
@@ -249,11 +252,20 @@ bool frmGatherDetailed::SaveAllMonths(int year) {
         committed = Database::InTransaction(connection, [&] {
             for (int m = 1; m <= 12; ++m) {
                 const QString typed = fpSpread1->text(ReceivedColumn, m).trimmed();
-                // An emptied month keeps what was stored: no receipt is ever deleted.
-                if (typed.isEmpty()) continue;
-                bool ok = false;
-                const double amount = QLocale::c().toDouble(typed, &ok);
-                if (!ok || !std::isfinite(amount)) throw std::invalid_argument("no amount");
+                const LoadedMonth& loaded = m_loaded[size_t(m - 1)];
+                // A month as it was shown keeps its stored amount to the last digit.
+                if (typed == loaded.shown.trimmed()) continue;
+                double amount = 0;
+                if (typed.isEmpty()) {
+                    // An emptied month received nothing; no receipt row is ever deleted, and a month
+                    // that had none gets none.
+                    if (!loaded.amount) continue;
+                } else {
+                    const CellKind kind = *fpSpread1->model()->effectiveFormat(ReceivedColumn, m).kind;
+                    const std::optional<double> number = SpreadModel::typedNumber(kind, typed);
+                    if (!number) throw std::invalid_argument("no amount");
+                    amount = *number;
+                }
                 if (!SaveMonthFare(connection, year, m, amount)) return false;
             }
             return true;
@@ -275,6 +287,13 @@ void frmGatherDetailed::cmdSave_Click() {
         }
         // An amount still being typed counts.
         fpSpread1->commitEdit();
+        // An amount that is no number of the cell's, or beyond its range, stays as typed and is put
+        // right there.
+        if (const QPoint refused = fpSpread1->refusedCell(); !refused.isNull()) {
+            ModCommon::ShowMsg(QStringLiteral("已收款输入不正确。"), Seams::OkOnly | Seams::IconExclamation);
+            fpSpread1->editCell(refused.x(), refused.y());
+            return;
+        }
         if (!SaveAllMonths(comYear->currentText().toInt())) return;
         ModCommon::ShowMsg(QStringLiteral("收款信息保存成功。"), Seams::OkOnly | Seams::IconExclamation);
         accept();

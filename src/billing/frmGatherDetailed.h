@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QDialog>
 #include <QString>
+#include <array>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -60,7 +62,7 @@ protected:
 private:
     void buildControls();
     bool LoadCustomerInfo();
-    // Every month with an amount typed, in one transaction; false when nothing was written.
+    // Every month the user changed, in one transaction; false when nothing was written.
     bool SaveAllMonths(int year);
     bool SaveMonthFare(const ConnectionPtr& connection, int year, int month, double amount);
     bool LoadPrintTemplate(const QString& templatePath, const QString& logFile);
@@ -71,4 +73,11 @@ private:
     double m_fee = 0;
     QString m_method;
     QDate m_begin, m_end;
+    // Each month's receipt as read for the year shown, and the text its cell showed for it: a month
+    // that still shows that text keeps its stored amount.
+    struct LoadedMonth {
+        std::optional<double> amount;
+        QString shown;
+    };
+    std::array<LoadedMonth, 12> m_loaded;
 };

@@ -165,6 +165,19 @@ void RecordEditorForm::commitEditors() {
         g->commitEdit();
 }
 
+bool RecordEditorForm::refusesInput() {
+    for (SpreadGrid* g : valueGrids()) {
+        const QPoint cell = g->refusedCell();
+        if (cell.isNull()) continue;
+        const bool date = g->model()->effectiveFormat(cell.x(), cell.y()).kind->type == CellKind::Date;
+        ModCommon::ShowMsg(date ? g->dateRefusal(cell.x(), cell.y()) : QStringLiteral("数值输入不正确。"),
+                           Seams::OkOnly | Seams::IconExclamation);
+        g->editCell(cell.x(), cell.y());
+        return true;
+    }
+    return false;
+}
+
 RecordEditorForm::WriteResult RecordEditorForm::resultOf(const FieldRecordSql::Written& written) {
     if (written.failed) return WriteResult::Failed;
     return written.rows == 0 ? WriteResult::Gone : WriteResult::Written;
@@ -187,6 +200,7 @@ RecordEditorForm::SaveResult RecordEditorForm::Save() {
             ModCommon::ShowMsg(QStringLiteral("单位名称不能为空！"), Seams::OkOnly);
             return SaveResult::Refused;
         }
+        if (refusesInput()) return SaveResult::Refused;
         const QStringList values = GetGridValues();
         if (!Database::OpenDatabase(QStringLiteral("admin"))) return SaveResult::Failed;
         const WriteResult written = writeRecord(values);

@@ -107,6 +107,9 @@ protected:
     // What an insert came to; its new key is taken up, so later saves update that row.
     WriteResult inserted(const FieldRecordSql::Written& written, int key);
     void commitEditors();
+    // A number or date the user left in a cell that refuses it: the box that says so, and the focus
+    // on that cell to put it right. True when there was one.
+    bool refusesInput();
 
     void formLoad() override;
     bool registersTabOnLoad() const override { return false; }

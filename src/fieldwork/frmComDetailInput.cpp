@@ -66,7 +66,12 @@ void GuardGrid(SpreadGrid* grid, const Hooks& hooks) {
     });
     QObject::connect(grid, &SpreadGrid::Change, grid, [grid, changed = hooks.changed](int col, int row) {
         const QString text = grid->text(col, row);
-        if (text.contains(QLatin1Char('\''))) grid->setText(col, row, WithoutQuotes(text));
+        if (text.contains(QLatin1Char('\''))) {
+            // What is left is still the user's input: a number or date cell judges it as such.
+            SpreadModel* model = grid->model();
+            if (!model->setData(model->index(row - 1, col - 1), WithoutQuotes(text), Qt::EditRole))
+                grid->setText(col, row, WithoutQuotes(text));
+        }
         if (changed) changed();
     });
 }

@@ -1,6 +1,7 @@
 #include "sheet/SpreadGrid.h"
 
 #include "core/ModCommon.h"
+#include "core/Seams.h"
 #include "sheet/Paginator.h"
 #include "sheet/SheetTransfer.h"
 #include "sheet/TextWidths.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -231,8 +231,9 @@ public:
             command = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
         return command;
     }
-    bool forwarding = false;  // a key the view already reported travels on to a new editor
-    QPointer<QWidget> editor; // the cell editor last opened
+    bool forwarding = false;           // a key the view already reported travels on to a new editor
+    QPointer<QWidget> editor;          // the cell editor last opened
+    QPersistentModelIndex editorIndex; // its cell
 
     // Takes what the open editor holds as the user's edit and closes it.
     void commitOpenEditor() {
@@ -357,12 +358,7 @@ public:
             line->setFrame(false);
             if (kind.type == CellKind::Text && kind.maxLength > 0)
                 ModCommon::SetMaxLength(line, kind.maxLength);
-            if (kind.type == CellKind::Number) {
-                auto* v = new QDoubleValidator(kind.minValue, kind.maxValue, kind.decimals, line);
-                v->setNotation(QDoubleValidator::StandardNotation);
-                v->setLocale(QLocale::c());
-                line->setValidator(v);
-            }
+            // A number cell keeps every key typed: what it holds is judged when it is saved.
             if (kind.type == CellKind::Date)
                 line->setValidator(new QRegularExpressionValidator(
                     QRegularExpression(QStringLiteral("\\d{0,4}(-\\d{0,2}(-\\d{0,2})?)?")), line));
@@ -371,15 +367,18 @@ public:
         editor->setFont(m_grid->model()->cellFont(idx.column() + 1, idx.row() + 1));
         editor->installEventFilter(const_cast<SpreadDelegate*>(this));
         m_view->editor = editor;
+        m_view->editorIndex = idx;
         Q_UNUSED(option);
         return editor;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& idx) const override {
         const QString text = idx.data(Qt::EditRole).toString();
-        if (auto* box = qobject_cast<QComboBox*>(editor))
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            // A stored text that is none of the items is shown as it is, not picked.
+            box->setPlaceholderText(text);
             box->setCurrentIndex(box->findText(text));
-        else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             // The typing limit never cuts what is stored: the editor takes the stored text whole.
             if (line->maxLength() < text.size()) line->setMaxLength(int(text.size()));
             line->setText(text);
@@ -387,9 +386,10 @@ public:
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& idx) const override {
-        if (auto* box = qobject_cast<QComboBox*>(editor))
-            model->setData(idx, box->currentText(), Qt::EditRole);
-        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            // Left without a pick: the cell keeps its text.
+            if (box->currentIndex() >= 0) model->setData(idx, box->currentText(), Qt::EditRole);
+        } else if (auto* line = qobject_cast<QLineEdit*>(editor))
             model->setData(idx, line->text(), Qt::EditRole);
     }
 
@@ -443,6 +443,8 @@ protected:
     }
 
     bool eventFilter(QObject* obj, QEvent* ev) override {
+        // While the box about a refused date is up, the editor stays open and keeps its text.
+        if (m_telling && (ev->type() == QEvent::FocusOut || ev->type() == QEvent::Hide)) return false;
         if (ev->type() == QEvent::KeyPress && !m_view->forwarding) {
             auto* ke = static_cast<QKeyEvent*>(ev);
             QString replacement;
@@ -452,11 +454,46 @@ protected:
                 QCoreApplication::sendEvent(obj, &changed);
                 return true;
             }
+            if (leavesCell(ke->key()) && refusesDate(qobject_cast<QLineEdit*>(obj))) return true;
         }
         return QStyledItemDelegate::eventFilter(obj, ev);
     }
 
 private:
+    static bool leavesCell(int key) {
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // A date typed that the cell refuses is not taken when the user moves on: he is told, and the
+    // editor stays with its text selected for him to put right.
+    bool refusesDate(QLineEdit* line) {
+        const QModelIndex idx = m_view->editorIndex;
+        if (!line || line != m_view->editor || !idx.isValid()) return false;
+        const int col = idx.column() + 1, row = idx.row() + 1;
+        const CellKind kind = *m_grid->model()->effectiveFormat(col, row).kind;
+        if (kind.type != CellKind::Date || line->text() == m_grid->text(col, row)) return false;
+        if (SpreadModel::acceptInput(kind, line->text())) return false;
+        m_telling = true;
+        ModCommon::ShowMsg(m_grid->dateRefusal(col, row), Seams::OkOnly | Seams::IconExclamation);
+        m_telling = false;
+        line->setFocus();
+        line->selectAll();
+        return true;
+    }
+
+    bool m_telling = false;
     SpreadGrid* m_grid;
     SpreadView* m_view;
 };
@@ -758,6 +795,33 @@ void SpreadGrid::setMaxCols(int cols) {
 
 void SpreadGrid::commitEdit() {
     m_view->commitOpenEditor();
+}
+
+QPoint SpreadGrid::refusedCell() const {
+    const QList<QPoint> cells = m_model->refusedCells();
+    return cells.isEmpty() ? QPoint() : cells.first();
+}
+
+QString SpreadGrid::dateRefusal(int col, int row) const {
+    const CellKind kind = *m_model->effectiveFormat(col, row).kind;
+    const QString form = QStringLiteral("yyyy-MM-dd");
+    const QDate from = kind.minDate.isValid() ? kind.minDate : QDate(1, 1, 1);
+    const QDate to = kind.maxDate.isValid() ? kind.maxDate : QDate(9999, 12, 31);
+    return QStringLiteral("日期不正确，请输入") + from.toString(form) + QStringLiteral("至") +
+           to.toString(form) + QStringLiteral("之间的日期。");
+}
+
+void SpreadGrid::editCell(int col, int row) {
+    commitEdit();
+    setActiveCell(col, row);
+    m_view->setFocus();
+    const QModelIndex idx = m_view->currentIndex();
+    if (!idx.isValid() || !(m_model->flags(idx) & Qt::ItemIsEditable)) return;
+    m_view->edit(idx);
+    if (auto* line = qobject_cast<QLineEdit*>(m_view->editor.data()); line && m_view->editorIndex == idx) {
+        line->setFocus();
+        line->selectAll();
+    }
 }
 
 void SpreadGrid::insertRows(int row, int count) {

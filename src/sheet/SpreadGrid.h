@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -183,6 +184,15 @@ public:
     // Takes an open cell editor's text as the user's edit (Change follows) and closes the editor;
     // for commands started by a key while the user is still typing in a cell.
     void commitEdit();
+    // A number or date cell keeps a text the user committed that it refuses, as typed (a date only
+    // when he left the cell otherwise than by a key, which is refused at once with dateRefusal's
+    // box). The first such cell row by row, as (col, row); (0, 0) when there is none.
+    QPoint refusedCell() const;
+    // What a date cell says of a date it refuses, naming the dates it takes.
+    QString dateRefusal(int col, int row) const;
+    // The focus on the cell, its editor open with the whole text selected: where a refused text is
+    // put right.
+    void editCell(int col, int row);
     void setReDraw(bool on);
     bool reDraw() const { return m_reDraw; }
     void setBorderStyle(bool bordered); // the control's own frame

@@ -65,6 +65,7 @@ void SpreadModel::setMaxRows(int rows) {
         m_text.resize(size_t(rows) * stride());
         m_rowHeight.resize(size_t(rows));
         m_cellFmt.erase(m_cellFmt.lower_bound(CellKey(0, rows + 1)), m_cellFmt.end());
+        m_refused.erase(m_refused.lower_bound(CellKey(0, rows + 1)), m_refused.end());
         m_rangeFmt.setRowCount(rows);
         const auto cut = [rows](CellSpan& s) {
             s.rowCount = std::min(s.rowCount, rows - s.row + 1);
@@ -128,6 +129,7 @@ void SpreadModel::setMaxCols(int cols) {
     if (cols < old) {
         for (auto it = m_cellFmt.begin(); it != m_cellFmt.end();)
             it = int(it->first & 0xffffffffu) > cols ? m_cellFmt.erase(it) : std::next(it);
+        std::erase_if(m_refused, [cols](quint64 k) { return int(k & 0xffffffffu) > cols; });
         const auto cut = [cols](CellSpan& s) {
             s.colCount = std::min(s.colCount, cols - s.col + 1);
             return s.col <= cols;
@@ -172,6 +174,12 @@ void SpreadModel::shiftRows(int fromRow, int delta) {
         const int col = int(k & 0xffffffffu);
         if (row >= 1 && row <= m_rows) m_cellFmt[CellKey(col, row)] = std::move(fmt);
     }
+    std::vector<quint64> refused(m_refused.lower_bound(CellKey(0, fromRow)), m_refused.end());
+    m_refused.erase(m_refused.lower_bound(CellKey(0, fromRow)), m_refused.end());
+    for (const quint64 k : refused) {
+        const int row = int(k >> 32) + delta;
+        if (row >= 1 && row <= m_rows) m_refused.insert(CellKey(int(k & 0xffffffffu), row));
+    }
     const auto shift = [&](CellSpan& s) {
         if (s.row >= fromRow)
             s.row += delta;
@@ -212,6 +220,7 @@ void SpreadModel::deleteRowsFixed(int row, int count) {
     m_rowHeight.resize(size_t(m_rows), -1.f);
     // Formats and spans of the deleted rows go; the rest move up.
     m_cellFmt.erase(m_cellFmt.lower_bound(CellKey(0, row)), m_cellFmt.lower_bound(CellKey(0, row + count)));
+    m_refused.erase(m_refused.lower_bound(CellKey(0, row)), m_refused.lower_bound(CellKey(0, row + count)));
     m_rangeFmt.deleteRows(row, count, m_rows);
     const auto drop = [&](CellSpan& s) {
         if (s.row >= row && s.row < row + count) return false;
@@ -255,6 +264,7 @@ void SpreadModel::setText(int col, int row, QString text, bool notify) {
     }
     if (!kind) kind = m_colFmt[size_t(col)].kind ? &*m_colFmt[size_t(col)].kind : &*m_sheetFmt.kind;
     QString& slot = m_text[size_t(slotOf(col, row))];
+    if (!m_refused.empty()) m_refused.erase(CellKey(col, row));
     slot = kind->type == CellKind::Number || kind->type == CellKind::Date ? shownAs(*kind, std::move(text))
                                                                           : std::move(text);
     if (notify && row <= m_viewRows) {
@@ -553,6 +563,10 @@ void SpreadModel::clearRange(int col, int row, int col2, int row2, bool dataOnly
     for (int r = row; r <= row2; ++r)
         for (int c = col; c <= col2; ++c)
             m_text[size_t(slotOf(c, r))].clear();
+    std::erase_if(m_refused, [&](quint64 k) {
+        const int r = int(k >> 32), c = int(k & 0xffffffffu);
+        return r >= row && r <= row2 && c >= col && c <= col2;
+    });
     if (!dataOnly) {
         clearCellFormatsWhere(col, row, col2, row2, nullptr);
         m_rangeFmt.erase(col, row, col2, row2);
@@ -579,6 +593,7 @@ void SpreadModel::clearAll() {
     m_colHeader.assign(1, std::vector<QString>(1));
     m_colHeaderHeight.assign(1, -1);
     m_cellFmt.clear();
+    m_refused.clear();
     m_spans.clear();
     m_rhSpans.clear();
     m_chSpans.clear();
@@ -640,17 +655,36 @@ bool SpreadModel::setData(const QModelIndex& idx, const QVariant& value, int rol
     const CellFormat f = effectiveFormat(col, row);
     if (f.locked.value_or(false) || !m_editable) return false;
     QString& slot = m_text[size_t(slotOf(col, row))];
+    const QString typed = value.toString();
+    // An editor left as it was opened changes nothing, whatever the cell would make of its text.
+    if (typed == slot) return true;
     // A text cell's limit is for typing: a stored text longer than it is edited whole, not cut.
     CellKind kind = *f.kind;
     if (kind.type == CellKind::Text && kind.maxLength > 0 && slot.size() > kind.maxLength)
         kind.maxLength = int(slot.size());
-    const auto accepted = acceptInput(kind, value.toString());
-    if (!accepted) return false;
+    const quint64 key = CellKey(col, row);
+    std::optional<QString> accepted = acceptInput(kind, typed);
+    if (accepted) {
+        m_refused.erase(key);
+    } else {
+        // A number or date the cell refuses stays as typed, never replaced behind the user's back;
+        // the save that meets it says why.
+        if (kind.type != CellKind::Number && kind.type != CellKind::Date) return false;
+        m_refused.insert(key);
+        accepted = typed;
+    }
     if (slot == *accepted) return true;
     slot = *accepted;
     emit dataChanged(idx, idx, {Qt::DisplayRole, Qt::EditRole});
     emit userChanged(col, row);
     return true;
+}
+
+QList<QPoint> SpreadModel::refusedCells() const {
+    QList<QPoint> cells;
+    for (const quint64 k : m_refused)
+        cells.append(QPoint(int(k & 0xffffffffu), int(k >> 32)));
+    return cells;
 }
 
 Qt::ItemFlags SpreadModel::flags(const QModelIndex& idx) const {
@@ -667,11 +701,30 @@ QVariant SpreadModel::headerData(int section, Qt::Orientation orientation, int r
     return shownRowHeader(m_rhCols - 1, section + 1);
 }
 
+// Commas that group the whole part of a number in threes ("1,234,567.5"): the text without them.
+// Any other comma leaves the text as it is, and so no number.
+static QString withoutGrouping(QString t) {
+    const qsizetype first = t.indexOf(u',');
+    if (first < 0) return t;
+    const qsizetype sign = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
+    qsizetype end = t.indexOf(u'.');
+    if (end < 0) end = t.size();
+    // One to three digits before the first comma, then exactly three between commas; none after the
+    // point.
+    if (first > end || first - sign < 1 || first - sign > 3) return t;
+    for (qsizetype i = sign; i < end; ++i) {
+        const bool commaHere = (end - i) % 4 == 0;
+        if (commaHere != (t[i] == u',')) return t;
+        if (!commaHere && (t[i] < u'0' || t[i] > u'9')) return t;
+    }
+    t.remove(QLatin1Char(','));
+    return t;
+}
+
 // A number cell's text as a number, its thousands separators left out; nothing for a text that
 // is no number and for "nan", "inf" or a number beyond a double, which the reader takes too.
 static std::optional<double> finiteNumber(const QString& text) {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(','));
+    const QString t = withoutGrouping(text.trimmed());
     bool ok = false;
     const double v = t.toDouble(&ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
@@ -750,8 +803,8 @@ std::optional<QString> SpreadModel::acceptInput(const CellKind& kind, const QStr
         return kind.maxLength > 0 ? ModCommon::LeftWhole(text, kind.maxLength) : text;
     case CellKind::Number: {
         if (text.trimmed().isEmpty()) return QString();
-        const std::optional<double> v = finiteNumber(text);
-        if (!v || *v < kind.minValue || *v > kind.maxValue) return std::nullopt;
+        const std::optional<double> v = typedNumber(kind, text);
+        if (!v) return std::nullopt;
         return QString::number(*v, 'f', kind.decimals);
     }
     case CellKind::Date: {
@@ -767,6 +820,22 @@ std::optional<QString> SpreadModel::acceptInput(const CellKind& kind, const QStr
         return std::nullopt;
     }
     return text;
+}
+
+std::optional<double> SpreadModel::typedNumber(const CellKind& kind, const QString& text) {
+    const QString t = withoutGrouping(text.trimmed());
+    qsizetype i = t.startsWith(u'-') ? 1 : 0;
+    qsizetype digits = 0, decimals = 0;
+    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
+        ++digits;
+    if (i < t.size() && t[i] == u'.')
+        for (++i; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
+            ++decimals;
+    if (i != t.size() || digits + decimals == 0 || decimals > std::max(kind.decimals, 0)) return std::nullopt;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v) || v < kind.minValue || v > kind.maxValue) return std::nullopt;
+    return v;
 }
 
 QFont SpreadModel::unitFont() const {

@@ -10,11 +10,13 @@
 #include <QDate>
 #include <QFont>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 // Print settings a sheet carries (margins in twips, 1440 an inch).
@@ -207,6 +209,15 @@ public:
     static QString normalise(const CellKind& kind, const QString& text);
     // A user's input: nullopt when the kind refuses it.
     static std::optional<QString> acceptInput(const CellKind& kind, const QString& text);
+    // A number as a user types it: an optional "-", digits (grouped by commas in threes, or not at
+    // all), and a point with at most the kind's decimals; within the kind's range. Nothing otherwise.
+    static std::optional<double> typedNumber(const CellKind& kind, const QString& text);
+
+    // A number or date cell keeps a text the user committed that its kind refuses, as he typed it,
+    // so that a save can name the cell; writing the cell by code ends that.
+    bool refused(int col, int row) const { return !m_refused.empty() && m_refused.count(CellKey(col, row)); }
+    // Such cells row by row, as (col, row).
+    QList<QPoint> refusedCells() const;
 
 signals:
     // A cell changed through the user's edit (editor or paste), never through setText.
@@ -238,6 +249,7 @@ private:
     std::vector<CellFormat> m_colFmt; // index 1..m_cols
     RangeFormats m_rangeFmt;
     std::map<quint64, CellFormat> m_cellFmt;
+    std::set<quint64> m_refused; // CellKey of the cells holding a refused text the user typed
     SpanIndex m_spans, m_rhSpans, m_chSpans;
     quint64 m_spanEpoch = 0;
     double m_defaultColWidth = 9;

@@ -77,8 +77,8 @@ TEST_F(CusManageDialog, TheChecksInTheirOrder) {
         {"not a number", "nan", d5, d5, false, "月服务费输入不正确。", editor->txtMonthlyPay},
         {"infinite", "inf", d5, d5, false, "月服务费输入不正确。", editor->txtMonthlyPay},
         {"beyond every double", "1e400", d5, d5, false, "月服务费输入不正确。", editor->txtMonthlyPay},
-        {"no number", ".", d5, d5, false, "程序发生内部错误！", nullptr},
-        {"two points", "1.2.", d5, d5, false, "程序发生内部错误！", nullptr},
+        {"no number", ".", d5, d5, false, "月服务费输入不正确。", editor->txtMonthlyPay},
+        {"two points", "1.2.", d5, d5, false, "月服务费输入不正确。", editor->txtMonthlyPay},
         {"end before start", "500", d5, QDate(2008, 1, 4), false, "合同日期输入不正确。",
          editor->DTPickerStart},
         {"same day", "500", d5, d5, true, "", nullptr},
@@ -94,11 +94,10 @@ TEST_F(CusManageDialog, TheChecksInTheirOrder) {
         EXPECT_EQ(editor->chkData(), c.passes) << c.what;
         EXPECT_EQ(shownTexts(), qs(c.message).isEmpty() ? QStringList() : QStringList{qs(c.message)})
             << c.what;
-        for (const auto& box : seams->messages->shown)
-            if (box.text != qs("程序发生内部错误！")) {
-                EXPECT_EQ(box.icon(), Seams::IconExclamation) << c.what;
-                EXPECT_EQ(box.title, qs("提示信息")) << c.what;
-            }
+        for (const auto& box : seams->messages->shown) {
+            EXPECT_EQ(box.icon(), Seams::IconExclamation) << c.what;
+            EXPECT_EQ(box.title, qs("提示信息")) << c.what;
+        }
         if (c.focus) {
             EXPECT_EQ(QApplication::focusWidget(), c.focus) << c.what;
         }
@@ -241,6 +240,34 @@ TEST_F(CusManageDialog, ASaveFromTheListIsStoredAsIsoDatesAndFoundByTheDateFilte
     list->dateStart->setDate(QDate(2008, 3, 1));
     list->btnSearch->click();
     EXPECT_EQ(listed(list), QStringList{qs("乙公司")});
+}
+
+// A slip of the keys in the fee is refused input like a negative fee, not a failure of the program:
+// the dialog stays open on the fee as typed and the customer's row is left as it was.
+TEST_F(CusManageDialog, AFeeTypedWithTooManyPointsOrNoDigitIsRefused) {
+    customer(1, qs("甲公司"), 1, 500, qs("2008-01-05"), qs("2009-01-05"));
+    auto editor = editorOf(1);
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    settle();
+    for (const char* typed : {"1.2.3", ".", ".."}) {
+        SCOPED_TRACE(typed);
+        editor->txtMonthlyPay->setFocus();
+        editor->txtMonthlyPay->clear();
+        QTest::keyClicks(editor->txtMonthlyPay, qs(typed));
+        editor->comMethod->setFocus();
+        seams->messages->shown.clear();
+        QTest::keyClick(editor->comMethod, Qt::Key_F3);
+        EXPECT_EQ(shownTexts(), QStringList{qs("月服务费输入不正确。")});
+        ASSERT_EQ(seams->messages->shown.size(), 1);
+        EXPECT_EQ(seams->messages->shown[0].icon(), Seams::IconExclamation);
+        EXPECT_EQ(QApplication::focusWidget(), editor->txtMonthlyPay);
+        EXPECT_EQ(editor->txtMonthlyPay->text(), qs(typed));
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(queryAdmin(qs("SELECT CUS_MonthlyPay || ',' || CUS_PayMethod FROM TBL_Income_Basic")),
+                  QVariantList{qs("500.0,1")});
+    }
+    EXPECT_EQ(refreshes, 0);
 }
 
 TEST_F(CusManageDialog, AnUpdateThatChangesNothingKeepsTheDialogOpen) {

@@ -4,7 +4,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
 
@@ -35,6 +37,32 @@ protected:
     static void type(frmGatherDetailed* l, int month, const QString& text) {
         SpreadModel* m = l->fpSpread1->model();
         m->setData(m->index(month - 1, 2), text, Qt::EditRole);
+    }
+    // The month's editor, open, or nothing.
+    static QLineEdit* monthEditor(frmGatherDetailed* l) {
+        QLineEdit* open = nullptr;
+        for (QLineEdit* e : l->fpSpread1->view()->viewport()->findChildren<QLineEdit*>())
+            if (!e->isHidden()) open = e;
+        return open;
+    }
+    // The month's cell opened with F2 and typed over (emptied for ""); its editor, still open.
+    static QLineEdit* typeKeys(frmGatherDetailed* l, int month, const QString& text) {
+        l->fpSpread1->view()->setFocus();
+        l->fpSpread1->setActiveCell(3, month);
+        QTest::keyClick(l->fpSpread1->view(), Qt::Key_F2);
+        QLineEdit* editor = monthEditor(l);
+        if (!editor) return nullptr;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Delete);
+        else
+            QTest::keyClicks(editor, text);
+        return editor;
+    }
+    // Typed and committed with Enter.
+    static void enter(frmGatherDetailed* l, int month, const QString& text) {
+        if (QLineEdit* editor = typeKeys(l, month, text)) QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the delegate commits on the next turn of the loop
     }
     QVariantList stored(int id) {
         return queryAdmin(qs("SELECT DET_Year || '-' || DET_Month || ':' || DET_Fare FROM TBL_Income_Detail "
@@ -97,25 +125,78 @@ TEST_F(GatherDetailedDialog, ContractDatesStoredInTheShortForm) {
     EXPECT_TRUE(seams->messages->shown.isEmpty()) << shownTexts().join(u'|').toStdString();
 }
 
-TEST_F(GatherDetailedDialog, AnAmountThatIsNoFiniteNumberIsRefusedLikeOneOutOfRange) {
+// A month holding what is no plain amount of two decimals, or one beyond the range, stays as typed,
+// every key of it; F3 says so with the focus on that month, and nothing is saved. A negative amount
+// within the range corrects an earlier receipt and is saved.
+TEST_F(GatherDetailedDialog, AnAmountThatIsNoNumberOrBeyondTheRangeIsRefusedByTheSave) {
     customer(1, qs("甲公司"), 1, 100, qs("2008-01-05"), qs("2009-01-05"));
+    receipt(1, 2008, 1, 100);
     auto l = ledgerOf(1);
     ASSERT_TRUE(loaded);
-    for (const char* text : {"nan", "NaN", "-nan", "inf", "-inf", "infinity", "1e400", "100000000"}) {
-        type(l.get(), 1, qs("50"));
-        type(l.get(), 1, qs(text));
-        EXPECT_EQ(l->fpSpread1->text(3, 1), qs("50.00")) << text;
+    l->show();
+    QApplication::setActiveWindow(l.get());
+    for (const char* text : {"1,50", "123456789012.5", "100000000", "-100000000", "12.345", "1.2.3", ".", "-",
+                             "nan", "inf", "1e400", "5y"}) {
+        SCOPED_TRACE(text);
+        seams->messages->shown.clear();
+        enter(l.get(), 2, qs("50"));
+        QLineEdit* editor = typeKeys(l.get(), 3, qs(text));
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->text(), qs(text));
+        QTest::keyClick(editor, Qt::Key_F3);
+        EXPECT_EQ(shownTexts(), QStringList{qs("已收款输入不正确。")});
+        ASSERT_EQ(seams->messages->shown.size(), 1);
+        EXPECT_EQ(seams->messages->shown[0].icon(), Seams::IconExclamation);
+        EXPECT_EQ(seams->messages->shown[0].title, qs("提示信息"));
+        EXPECT_EQ(stored(1), QVariantList{qs("2008-1:100.0")});
+        EXPECT_TRUE(l->isVisible());
+        EXPECT_EQ(l->fpSpread1->text(3, 3), qs(text));
+        EXPECT_EQ(l->fpSpread1->activeRow(), 3);
+        QLineEdit* again = monthEditor(l.get());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->text(), qs(text));
+        EXPECT_EQ(QApplication::focusWidget(), again);
+        QTest::keyClick(again, Qt::Key_Escape);
     }
     // Pasted as a block, the same.
-    l->fpSpread1->setActiveCell(3, 2);
+    l->fpSpread1->setActiveCell(3, 4);
     QApplication::clipboard()->setText(qs("nan\ninf"));
     l->fpSpread1->clipboardPaste();
-    EXPECT_EQ(l->fpSpread1->text(3, 2), QString());
-    EXPECT_EQ(l->fpSpread1->text(3, 3), QString());
+    enter(l.get(), 3, qs("0"));
+    seams->messages->shown.clear();
+    l->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{qs("已收款输入不正确。")});
+    EXPECT_EQ(l->fpSpread1->activeRow(), 4);
+    enter(l.get(), 4, qs("-1,234.5"));
+    enter(l.get(), 5, qs("-0.5"));
     seams->messages->shown.clear();
     l->cmdSave->click();
     EXPECT_EQ(shownTexts(), QStringList{qs("收款信息保存成功。")});
-    EXPECT_EQ(stored(1), QVariantList{qs("2008-1:50.0")});
+    EXPECT_EQ(stored(1), (QVariantList{qs("2008-1:100.0"), qs("2008-2:50.0"), qs("2008-3:0.0"),
+                                       qs("2008-4:-1234.5"), qs("2008-5:-0.5")}));
+}
+
+// What the user did not change is saved as it is stored, to the last digit; only the months he
+// typed into are written.
+TEST_F(GatherDetailedDialog, MonthsLeftAsShownKeepTheirStoredAmounts) {
+    customer(1, qs("甲公司"), 1, 100, qs("2008-01-05"), qs("2009-01-05"));
+    receipt(1, 2008, 1, 33.333);
+    receipt(1, 2008, 2, 0.005);
+    receipt(1, 2008, 4, 12.5);
+    auto l = ledgerOf(1);
+    ASSERT_TRUE(loaded);
+    l->show();
+    EXPECT_EQ(column(l.get(), 3), months({{1, "33.33"}, {2, "0.01"}, {4, "12.50"}}));
+    // Opened and left as shown, typed again as shown, typed anew.
+    typeKeys(l.get(), 1, qs("33.33"));
+    enter(l.get(), 2, qs("0.01"));
+    enter(l.get(), 3, qs("600"));
+    enter(l.get(), 4, qs("12.5"));
+    seams->messages->shown.clear();
+    QTest::keyClick(l->fpSpread1->view(), Qt::Key_F3);
+    EXPECT_EQ(shownTexts(), QStringList{qs("收款信息保存成功。")});
+    EXPECT_EQ(queryAdmin(qs("SELECT DET_Fare FROM TBL_Income_Detail WHERE DET_CusId = 1 ORDER BY DET_Month")),
+              (QVariantList{33.333, 0.005, 600.0, 12.5}));
 }
 
 TEST_F(GatherDetailedDialog, StoredMonthsOfTheYearOnly) {
@@ -132,7 +213,7 @@ TEST_F(GatherDetailedDialog, StoredMonthsOfTheYearOnly) {
     EXPECT_EQ(column(l.get(), 3), months({{1, "50.50"}}));
 }
 
-TEST_F(GatherDetailedDialog, InsertThenUpdateThenAnEmptiedMonthKeepsItsAmount) {
+TEST_F(GatherDetailedDialog, InsertThenUpdateThenAnEmptiedMonthIsNought) {
     customer(1, qs("甲公司"), 2, 200, qs("2008-03-15"), qs("2010-03-15"));
     frmGatherManage* list = openList();
     ASSERT_TRUE(list);
@@ -142,30 +223,33 @@ TEST_F(GatherDetailedDialog, InsertThenUpdateThenAnEmptiedMonthKeepsItsAmount) {
         [&](frmGatherDetailed* l) {
             EXPECT_EQ(years(l), (QStringList{qs("2008"), qs("2009"), qs("2010")}));
             l->comYear->setCurrentIndex(1);
-            type(l, 2, qs("600"));
-            type(l, 3, qs("33.33"));
+            enter(l, 2, qs("600"));
+            enter(l, 3, qs("33.33"));
         },
         [&](frmGatherDetailed* l) {
             l->comYear->setCurrentIndex(1);
             EXPECT_EQ(l->fpSpread1->text(3, 2), qs("600.00"));
-            type(l, 2, qs("650"));
+            enter(l, 2, qs("650"));
         },
         [&](frmGatherDetailed* l) {
             l->comYear->setCurrentIndex(1);
             EXPECT_EQ(l->fpSpread1->text(3, 2), qs("650.00"));
-            type(l, 2, QString());
+            // Emptied: it received nothing, in its own row; an empty month without one gets none.
+            enter(l, 2, QString());
+            enter(l, 4, QString());
         },
     };
     const QVariantList afterEach[] = {
         {qs("2009-2:600.0"), qs("2009-3:33.33")},
         {qs("2009-2:650.0"), qs("2009-3:33.33")},
-        {qs("2009-2:650.0"), qs("2009-3:33.33")},
+        {qs("2009-2:0.0"), qs("2009-3:33.33")},
     };
     for (int i = 0; i < steps.size(); ++i) {
         seams->dialogs->onExec = [&](QDialog* d) {
             auto* l = qobject_cast<frmGatherDetailed*>(d);
             EXPECT_TRUE(l);
             if (!l) return 0;
+            l->show();
             steps[i](l);
             QTest::keyClick(l->fpSpread1, Qt::Key_F3);
             return l->result();
@@ -174,7 +258,7 @@ TEST_F(GatherDetailedDialog, InsertThenUpdateThenAnEmptiedMonthKeepsItsAmount) {
         EXPECT_EQ(stored(1), afterEach[i]) << i;
     }
     EXPECT_EQ(shownTexts(), QStringList(3, qs("收款信息保存成功。")));
-    EXPECT_EQ(list->fpSpread1->text(L::ReceivedColumn, 1), qs("683.33"));
+    EXPECT_EQ(list->fpSpread1->text(L::ReceivedColumn, 1), qs("33.33"));
     EXPECT_EQ(list->fpSpread1->activeRow(), 1);
     EXPECT_TRUE(arrearsNotices().isEmpty());
 }

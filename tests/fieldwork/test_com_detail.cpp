@@ -211,6 +211,101 @@ TEST_F(ComDetailEditor, ANewRecordSavedTwiceIsOneRowWithTheLaterValues) {
     EXPECT_EQ(row.size(), R::ValueCount);
 }
 
+// A date typed that its cell refuses is said at once, in the cell's own range, and stays in the open
+// editor selected; F3 while it stands says the same and saves nothing.
+TEST_F(ComDetailEditor, ARefusedDateIsSaidAndNothingIsSaved) {
+    frmComDetail* w = openNew();
+    ASSERT_TRUE(w);
+    edit(w->fpSpread4, 1, frmComDetail::CompanyRow, qs("甲公司"));
+    const QString usual = qs("日期不正确，请输入1990-01-01至9999-12-31之间的日期。");
+    const struct {
+        SpreadGrid* grid;
+        int col, row;
+        const char* typed;
+        QString message;
+    } cases[] = {
+        {w->fpSpread5, 1, frmComDetail::BargainDateRow, "2008-13-45", usual},
+        {w->fpSpread5, 1, frmComDetail::BargainDateRow, "2008-02-30", usual},
+        {w->fpSpread5, 1, frmComDetail::BargainDateRow, "1800-01-01", usual},
+        {w->fpSpread1, 5, 3, "2008-13-45", usual},
+        {w->fpSpread2, 1, 1, "1000-01-01", qs("日期不正确，请输入1111-01-01至9999-12-31之间的日期。")},
+        {w->fpSpread2, 1, 3, "1998-12-31", qs("日期不正确，请输入1999-01-01至9999-12-31之间的日期。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = qs(c.typed);
+        const QString before = c.grid->text(c.col, c.row);
+        seams->messages->shown.clear();
+        QLineEdit* editor = typeInto(c.grid, c.col, c.row, typed);
+        ASSERT_TRUE(editor);
+        press(editor, Qt::Key_Return);
+        EXPECT_EQ(messages(), QStringList{c.message});
+        ASSERT_FALSE(seams->messages->shown.isEmpty());
+        EXPECT_EQ(seams->messages->shown.last().icon(), Seams::IconExclamation);
+        EXPECT_EQ(openCellEditor(c.grid), editor);
+        EXPECT_EQ(editor->text(), typed);
+        EXPECT_EQ(editor->selectedText(), typed);
+        EXPECT_EQ(c.grid->text(c.col, c.row), before);
+        // Tab says the same.
+        press(editor, Qt::Key_Tab);
+        EXPECT_EQ(messages(), QStringList(2, c.message));
+        EXPECT_EQ(openCellEditor(c.grid), editor);
+
+        press(editor, Qt::Key_F3);
+        EXPECT_EQ(messages(), QStringList(3, c.message));
+        EXPECT_EQ(rows(), 0);
+        auto* again = qobject_cast<QLineEdit*>(openCellEditor(c.grid));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->text(), typed);
+        EXPECT_EQ(QApplication::focusWidget(), again);
+        // Put right, the date is taken.
+        QTest::keyClick(again, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(again, qs("2008-02-29"));
+        press(again, Qt::Key_Return);
+        EXPECT_EQ(c.grid->text(c.col, c.row), qs("2008-02-29"));
+    }
+    seams->messages->shown.clear();
+    press(w->fpSpread1->view(), Qt::Key_F3);
+    EXPECT_EQ(messages(), QStringList{qs("保存成功")});
+    ASSERT_EQ(rows(), 1);
+}
+
+// A number cell keeps every key typed; a text that is no plain number of two decimals, or beyond the
+// cell's range, is refused by F3 with the focus on it, and nothing is saved. Negative fees are fees.
+TEST_F(ComDetailEditor, ARefusedNumberIsSaidAtTheSaveAndNothingIsSaved) {
+    frmComDetail* w = openNew();
+    ASSERT_TRUE(w);
+    edit(w->fpSpread4, 1, frmComDetail::CompanyRow, qs("甲公司"));
+    for (const char* typed : {"1,50", "12345678901234.5", "1.2.3", "12.345", "abc"}) {
+        SCOPED_TRACE(typed);
+        seams->messages->shown.clear();
+        QLineEdit* editor = typeInto(w->fpSpread1, 3, 4, qs(typed));
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->text(), qs(typed));
+        press(editor, Qt::Key_Return);
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_EQ(w->fpSpread1->text(3, 4), qs(typed));
+        press(w->fpSpread1->view(), Qt::Key_F3);
+        EXPECT_EQ(messages(), QStringList{qs("数值输入不正确。")});
+        ASSERT_FALSE(seams->messages->shown.isEmpty());
+        EXPECT_EQ(seams->messages->shown.last().icon(), Seams::IconExclamation);
+        EXPECT_EQ(rows(), 0);
+        auto* again = qobject_cast<QLineEdit*>(openCellEditor(w->fpSpread1));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->text(), qs(typed));
+        EXPECT_EQ(QApplication::focusWidget(), again);
+        press(again, Qt::Key_Escape);
+    }
+    seams->messages->shown.clear();
+    QLineEdit* editor = typeInto(w->fpSpread1, 3, 4, qs("-1,234.5"));
+    ASSERT_TRUE(editor);
+    press(editor, Qt::Key_F3);
+    EXPECT_EQ(messages(), QStringList{qs("保存成功")});
+    ASSERT_EQ(rows(), 1);
+    const int key = queryAdmin(qs("SELECT FCD_AutoNumber FROM TBL_For_Com_Detail")).value(0).toInt();
+    EXPECT_EQ(stored(key)[R::MatrixValue(1, 4)], qs("-1234.50"));
+}
+
 TEST_F(ComDetailEditor, ARecordOpensWithEveryValueInItsCellAndAReusedEditorKeepsNothingOfIt) {
     storeFull(40001, qs("甲"));
     execAdmin(qs("INSERT INTO TBL_For_Com_Detail (FCD_AutoNumber, FCD_CompanyName) VALUES (40002, ?)"),
@@ -282,7 +377,7 @@ TEST_F(ComDetailEditor, ApostrophesNeverReachACellTypedOrPasted) {
     settle();
     EXPECT_TRUE(w->IsPasting);
     EXPECT_EQ(g->text(2, 5), qs("x1"));
-    EXPECT_EQ(g->text(3, 5), qs("")); // a number cell refuses the text
+    EXPECT_EQ(g->text(3, 5), qs("y2")); // kept for the save to refuse: no number
     EXPECT_EQ(g->text(2, 6), qs("z"));
     QTest::keyClick(g->view(), Qt::Key_Down);
     EXPECT_FALSE(w->IsPasting);

@@ -325,6 +325,34 @@ TEST_F(ComFlowEditor, ALongFooterTextIsKeptWholeAndTypingStaysWithinTheLimit) {
 }
 
 // A stored time that is not a date stays as stored until the user picks one.
+// A step's state stored by another program, none of the drop-down's items: opening the cell and
+// leaving it without a pick keeps it shown and stored, and changes nothing.
+TEST_F(ComFlowEditor, ADropDownOpenedAndLeftKeepsAStateThatIsNoneOfItsItems) {
+    QStringList values = fullValues(qs("甲"));
+    values[R::MatrixValue(0, 1)] = qs("办理中");
+    values[R::MatrixValue(0, 2)] = QString();
+    storeWithKey(7, values);
+    frmComFlow* w = openKey(7);
+    ASSERT_TRUE(w);
+    for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Escape}) {
+        for (int step : {1, 2}) {
+            SCOPED_TRACE(step);
+            w->fpSpread3->view()->setFocus();
+            w->fpSpread3->setActiveCell(frmComFlow::StateCol, step);
+            press(w->fpSpread3->view(), Qt::Key_F2);
+            auto* box = qobject_cast<QComboBox*>(openCellEditor(w->fpSpread3));
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->currentIndex(), -1);
+            press(box, leave);
+            EXPECT_EQ(w->fpSpread3->text(frmComFlow::StateCol, step), values[R::MatrixValue(0, step)]);
+        }
+    }
+    EXPECT_FALSE(w->IsChanged);
+    press(w->fpSpread3->view(), Qt::Key_F3);
+    EXPECT_EQ(field(7, qs("FCF_StateBusinessRegDrawLic")), qs("办理中"));
+    EXPECT_EQ(field(7, qs("FCF_StateBusinessRegDrawOrgCode")), QString());
+}
+
 TEST_F(ComFlowEditor, AnUnreadableTimeIsShownAndSavedAsStored) {
     for (const char* time : {"3/4/2010", "garbage", ""}) {
         SCOPED_TRACE(time);

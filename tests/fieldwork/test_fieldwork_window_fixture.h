@@ -12,8 +12,10 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <algorithm>
 
 namespace FieldworkTesting {
@@ -59,6 +61,24 @@ protected:
         query()->fpSpread1_DblClick(1, row);
         Base::settle();
         return ChildForm::Instance<Editor>();
+    }
+    // The cell editor open in the grid, if any.
+    static QWidget* openCellEditor(SpreadGrid* grid) {
+        QWidget* open = nullptr;
+        for (QWidget* w : grid->view()->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible()) open = w;
+        return open;
+    }
+    // The cell's editor opened with F2 and its text typed over; the editor, left open.
+    static QLineEdit* typeInto(SpreadGrid* grid, int col, int row, const QString& text) {
+        grid->view()->setFocus();
+        grid->setActiveCell(col, row);
+        QTest::keyClick(grid->view(), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(openCellEditor(grid));
+        if (!editor) return nullptr;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        return editor;
     }
     // A user's edit of one cell, as the grid's editor commits it.
     static void edit(SpreadGrid* grid, int col, int row, const QString& text) {

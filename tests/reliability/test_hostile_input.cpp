@@ -36,7 +36,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
@@ -444,10 +443,11 @@ RecordKind processKind() {
 }
 
 // A value of a record editor: shown in a cell or a box, saved with F3 into its column, copied into
-// the record's workbook. `freeText` false: a number, date or list cell, which takes none of the texts.
+// the record's workbook. `freeText` false: a number, date or list cell; a list takes none of the
+// texts, a number or date cell (`judged`) keeps what it refuses for the save to refuse.
 template <class Editor>
 BoxRow recordValue(const char* id, const RecordKind& k, std::function<Target(Editor*)> where, int index,
-                   int limit, bool freeText = true) {
+                   int limit, bool freeText = true, std::optional<CellKind> judged = std::nullopt) {
     BoxRow row;
     row.id = id;
     if (!freeText) row.entries = {Entry::Paste};
@@ -462,8 +462,13 @@ BoxRow recordValue(const char* id, const RecordKind& k, std::function<Target(Edi
         t.clearCopies();
     };
     row.target = [where](HostileInput&) { return where(ChildForm::Instance<Editor>()); };
-    row.keeps = [limit, freeText](HostileInput&, const QString& text, Entry e) {
-        return freeText ? recordKeeps(text, e, limit) : QString();
+    row.keeps = [limit, freeText, judged](HostileInput&, const QString& text, Entry e) {
+        if (freeText) return recordKeeps(text, e, limit);
+        if (!judged) return QString();
+        // The first cell of the pasted block, less its apostrophes: in the cell's own form when the
+        // cell takes it, as given otherwise.
+        const QString given = Without(SpreadGrid::fromTabText(text).value(0).value(0), qs("'"));
+        return SpreadModel::acceptInput(*judged, given).value_or(given);
     };
     row.command = [k](HostileInput& t) {
         Editor* e = ChildForm::Instance<Editor>();
@@ -472,7 +477,8 @@ BoxRow recordValue(const char* id, const RecordKind& k, std::function<Target(Edi
         HostileInput::settle();
         HostileInput::press(e, Qt::Key_F3);
     };
-    row.refusals = {qs("单位名称不能为空！")};
+    row.refusals = {qs("单位名称不能为空！"), qs("数值输入不正确。"),
+                    qs("日期不正确，请输入1990-01-01至9999-12-31之间的日期。")};
     row.notices = {k.saved};
     row.verify = [k, index](HostileInput& t, const QString& held) {
         const QString value = k.trims ? held.trimmed() : held;
@@ -917,29 +923,20 @@ BoxRow feeTermsFee() {
     return row;
 }
 
-// What an amount cell of the ledger holds: the keys that keep its text a number of at most two
-// decimals within its range, or on the way to one; once the cell is left, that number with two
-// decimals, or nothing when it is none.
+// What an amount cell of the ledger holds: every key typed (or the first cell of what was pasted);
+// once the cell is left, a plain decimal number of at most two decimals within its range, its
+// thousands grouped in threes or not at all, with two decimals; any other text as it was given,
+// for the save to refuse.
 QString amountKeeps(const QString& text, Entry e) {
     constexpr double Max = 99999999.99;
-    QString typed = text;
-    if (e == Entry::Type) {
-        QDoubleValidator validator(-Max, Max, 2);
-        validator.setNotation(QDoubleValidator::StandardNotation);
-        validator.setLocale(QLocale::c());
-        const QString typable = Typable(text);
-        typed.clear();
-        for (qsizetype i = 0; i < typable.size(); ++i) {
-            const qsizetype n = typable.at(i).isHighSurrogate() && i + 1 < typable.size() ? 2 : 1;
-            QString next = typed + typable.mid(i, n);
-            i += n - 1;
-            int pos = int(next.size());
-            if (validator.validate(next, pos) != QValidator::Invalid) typed = next;
-        }
-    }
+    const QString typed = e == Entry::Type ? Typable(text) : SpreadGrid::fromTabText(text).value(0).value(0);
+    if (typed.trimmed().isEmpty()) return QString();
+    static const QRegularExpression plain(qs("^-?(\\d*|\\d{1,3}(,\\d{3})+)(\\.\\d{0,2})?$"));
+    const QString t = typed.trimmed();
+    if (!plain.match(t).hasMatch() || !t.contains(QRegularExpression(qs("\\d")))) return typed;
     bool ok = false;
-    const double value = Without(typed.trimmed(), qs(",")).toDouble(&ok);
-    return ok && value >= -Max && value <= Max ? QString::number(value, 'f', 2) : QString();
+    const double value = Without(t, qs(",")).toDouble(&ok);
+    return ok && value >= -Max && value <= Max ? QString::number(value, 'f', 2) : typed;
 }
 
 // A month's amount of the receipts ledger, opened by a double-click on the customer in the list.
@@ -958,6 +955,7 @@ BoxRow receiptAmount(const char* id, int month) {
     row.target = [month](HostileInput& t) { return Target{nullptr, t.ledger->fpSpread1, 3, month}; };
     row.keeps = [](HostileInput&, const QString& text, Entry e) { return amountKeeps(text, e); };
     row.command = [](HostileInput& t) { HostileInput::press(t.ledger->fpSpread1->view(), Qt::Key_F3); };
+    row.refusals = {qs("已收款输入不正确。")};
     row.notices = {qs("收款信息保存成功。")};
     // The ledger opens on the contract's first year; an empty month writes nothing.
     row.verify = [month](HostileInput& t, const QString& held) {
@@ -1229,12 +1227,24 @@ const QList<BoxRow>& Rows() {
                                        49);
         r << recordValue<frmComDetail>("ErrandStandardTime", errand, cell(&frmComDetail::fpSpread1, 2, 1),
                                        D::MatrixValue(0, 1), 48);
+        const auto number = [](double min, double max) {
+            CellKind kind;
+            kind.type = CellKind::Number;
+            kind.minValue = min;
+            kind.maxValue = max;
+            return kind;
+        };
+        CellKind date;
+        date.type = CellKind::Date;
+        date.minDate = QDate(1990, 1, 1);
+        date.maxDate = QDate(9999, 12, 31);
         r << recordValue<frmComDetail>("ErrandCharge", errand, cell(&frmComDetail::fpSpread1, 3, 2),
-                                       D::MatrixValue(1, 2), 0, false);
+                                       D::MatrixValue(1, 2), 0, false,
+                                       number(-999999999999.99, 9999999999999.99));
         r << recordValue<frmComDetail>("ErrandHandler", errand, cell(&frmComDetail::fpSpread1, 4, 3),
                                        D::MatrixValue(2, 3), 48);
         r << recordValue<frmComDetail>("ErrandCompletionDate", errand, cell(&frmComDetail::fpSpread1, 5, 4),
-                                       D::MatrixValue(3, 4), 0, false);
+                                       D::MatrixValue(3, 4), 0, false, date);
         r << recordValue<frmComDetail>("ErrandRemark", errand, cell(&frmComDetail::fpSpread1, 6, 20),
                                        D::MatrixValue(4, 20), 49);
         r << recordValue<frmComDetail>("ErrandAccountingHandOver", errand,
@@ -1253,7 +1263,7 @@ const QList<BoxRow>& Rows() {
         r << recordValue<frmComFlow>("ProcessListState", process, cell(&frmComFlow::fpSpread3, 2, 1),
                                      F::MatrixValue(0, 1), 0, false);
         r << recordValue<frmComFlow>("ProcessFee", process, cell(&frmComFlow::fpSpread3, 5, 2),
-                                     F::MatrixValue(3, 2), 0, false);
+                                     F::MatrixValue(3, 2), 0, false, number(-99999999.99, 99999999.99));
         r << recordValue<frmComFlow>("ProcessPayer", process, cell(&frmComFlow::fpSpread3, 6, 3),
                                      F::MatrixValue(4, 3), 48);
         r << recordValue<frmComFlow>("ProcessHandler", process, cell(&frmComFlow::fpSpread3, 7, 32),

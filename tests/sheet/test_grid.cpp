@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCursor>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -123,6 +124,98 @@ TEST_F(ShownGrid, ATypingLimitNeverCutsAStoredText) {
     EXPECT_EQ(grid.text(1, 2), QStringLiteral("abcde"));
 }
 
+// Typed into a number cell and committed with Enter: a plain decimal number within the range is
+// taken with the cell's decimals; anything else stays as typed, every key of it, to be refused when
+// it is saved.
+TEST_F(ShownGrid, NumberCellsKeepEveryKeyAndTakePlainDecimalsOnly) {
+    grid.setMaxRows(30);
+    grid.setCellTypeNumber(1, -1, 2, -99999999.99, 99999999.99);
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"600", "600.00"},
+        {"-50.5", "-50.50"},
+        {"0.05", "0.05"},
+        {"1,234.50", "1234.50"},
+        {"12,345,678", "12345678.00"},
+        {"99999999.99", "99999999.99"},
+        {"1,50", "1,50"},
+        {"12,34.5", "12,34.5"},
+        {"1234,567", "1234,567"},
+        {"1.2,3", "1.2,3"},
+        {"123456789012.5", "123456789012.5"},
+        {"100000000", "100000000"},
+        {"12.345", "12.345"},
+        {"1.2.3", "1.2.3"},
+        {".", "."},
+        {"-", "-"},
+        {"+5", "+5"},
+        {"1e3", "1e3"},
+        {"nan", "nan"},
+        {"5y", "5y"},
+    };
+    QSignalSpy changes(&grid, &SpreadGrid::Change);
+    int row = 0;
+    for (const auto& c : cases) {
+        grid.setActiveCell(1, ++row);
+        grid.view()->setFocus();
+        QTest::keyClick(grid.view(), Qt::Key_F2);
+        QLineEdit* editor = openEditor(grid);
+        ASSERT_NE(editor, nullptr) << c.typed;
+        QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+        EXPECT_EQ(editor->text(), QString::fromUtf8(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid.text(1, row), QString::fromUtf8(c.kept)) << c.typed;
+    }
+    EXPECT_EQ(changes.count(), row);
+}
+
+// A drop-down cell opened on a text that is none of its items, and left without a pick, keeps the
+// text and raises no change; a pick still changes it.
+TEST_F(ShownGrid, ADropDownLeftWithoutAPickKeepsItsText) {
+    const QStringList items{QStringLiteral("已办理"), QStringLiteral("未办理")};
+    grid.setCellTypeComboBox(2, -1, items);
+    grid.setText(2, 1, QStringLiteral("办理中"));
+    grid.setText(2, 2, QStringLiteral("未办理"));
+    QSignalSpy changes(&grid, &SpreadGrid::Change);
+    // The cell's drop-down, opened with F2.
+    const auto open = [&](int row) {
+        grid.setActiveCell(2, row);
+        grid.view()->setFocus();
+        QTest::keyClick(grid.view(), Qt::Key_F2);
+        QComboBox* box = nullptr;
+        for (QComboBox* b : grid.view()->viewport()->findChildren<QComboBox*>())
+            if (b->isVisible()) box = b;
+        return box;
+    };
+    for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
+        for (int row : {1, 2, 3}) {
+            QComboBox* box = open(row);
+            ASSERT_NE(box, nullptr);
+            if (row == 1) {
+                EXPECT_EQ(box->currentIndex(), -1);
+                EXPECT_EQ(box->placeholderText(), QStringLiteral("办理中")); // shown as stored
+            }
+            QTest::keyClick(box, leave);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(grid.text(2, 1), QStringLiteral("办理中"));
+        EXPECT_EQ(grid.text(2, 2), QStringLiteral("未办理"));
+        EXPECT_EQ(grid.text(2, 3), QString());
+        EXPECT_EQ(changes.count(), 0);
+    }
+    // Picked with the keys.
+    QComboBox* box = open(1);
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.text(2, 1), QStringLiteral("已办理"));
+    EXPECT_EQ(changes.count(), 1);
+}
+
 TEST_F(ShownGrid, LockedCellsRefuseEditsAndPastes) {
     grid.setLock(1, -1, true);
     grid.setActiveCell(1, 1);
@@ -222,14 +315,23 @@ TEST(Grid, CellKindsShapeWhatTheyAreGiven) {
 
     SpreadModel* m = grid.model();
     QSignalSpy changes(&grid, &SpreadGrid::Change);
-    EXPECT_FALSE(m->setData(m->index(0, 0), QStringLiteral("123456789"), Qt::EditRole)); // beyond the range
-    EXPECT_FALSE(m->setData(m->index(0, 1), QStringLiteral("1980-01-01"), Qt::EditRole));
+    // A number beyond the range and a date before it stay as typed, for a save to refuse.
+    EXPECT_TRUE(m->setData(m->index(0, 0), QStringLiteral("123456789"), Qt::EditRole));
+    EXPECT_EQ(grid.text(1, 1), QStringLiteral("123456789"));
+    EXPECT_TRUE(m->setData(m->index(0, 1), QStringLiteral("1980-01-01"), Qt::EditRole));
+    EXPECT_EQ(grid.text(2, 1), QStringLiteral("1980-01-01"));
+    EXPECT_EQ(grid.refusedCell(), QPoint(1, 1));
     EXPECT_TRUE(m->setData(m->index(1, 1), QString(), Qt::EditRole)); // a date cell may be empty
     EXPECT_TRUE(m->setData(m->index(0, 2), QStringLiteral("abcdefg"), Qt::EditRole));
     EXPECT_EQ(grid.text(3, 1), QStringLiteral("abcd"));
     EXPECT_FALSE(m->setData(m->index(0, 3), QStringLiteral("别的"), Qt::EditRole));
     EXPECT_TRUE(m->setData(m->index(0, 3), QStringLiteral("未办理"), Qt::EditRole));
-    EXPECT_EQ(changes.count(), 3);
+    EXPECT_EQ(changes.count(), 5);
+    // Put right by the user or written by code, a cell refuses nothing any more.
+    EXPECT_TRUE(m->setData(m->index(0, 0), QStringLiteral("12"), Qt::EditRole));
+    EXPECT_EQ(grid.refusedCell(), QPoint(2, 1));
+    grid.setText(2, 1, QStringLiteral("2008-1-5"));
+    EXPECT_TRUE(grid.refusedCell().isNull());
 }
 
 // Whatever shortcut a number cell takes for the texts lists write, it shows what reading the text as
@@ -306,14 +408,16 @@ TEST(Grid, NumberCellsTakeFiniteNumbersOnlyAndDateCellsStoredDatesOnly) {
     SpreadModel* m = grid.model();
     const QModelIndex number = m->index(0, 0);
     ASSERT_TRUE(m->setData(number, QStringLiteral("12.5"), Qt::EditRole));
-    // Refused as a number beyond the range is: the cell keeps what it held.
+    // Refused as a number beyond the range is: the cell keeps it as typed, and a save refuses it.
     for (const char* text : {"nan", "NAN", "-nan", "inf", "-inf", "Infinity", "1e400", "-1e400"}) {
-        EXPECT_FALSE(m->setData(number, QString::fromUtf8(text), Qt::EditRole)) << text;
-        EXPECT_EQ(grid.text(1, 1), QStringLiteral("12.50")) << text;
+        EXPECT_TRUE(m->setData(number, QString::fromUtf8(text), Qt::EditRole)) << text;
+        EXPECT_EQ(grid.text(1, 1), QString::fromUtf8(text)) << text;
+        EXPECT_EQ(grid.refusedCell(), QPoint(1, 1)) << text;
     }
     // What code writes that is no number is kept as written, never as a number of its own.
     grid.setText(1, 1, QStringLiteral("nan"));
     EXPECT_EQ(grid.text(1, 1), QStringLiteral("nan"));
+    EXPECT_TRUE(grid.refusedCell().isNull());
 
     // A date cell shows a stored date in ISO; a text that only begins like one stays as it is.
     const struct {
