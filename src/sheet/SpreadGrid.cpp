@@ -1131,11 +1131,6 @@ QRect SpreadGrid::selectionBlock() const {
         c0 = std::min(c0, range.left() + 1), r0 = std::min(r0, range.top() + 1);
         c1 = std::max(c1, range.right() + 1), r1 = std::max(r1, range.bottom() + 1);
     }
-    // Hidden columns at its edges are no part of what the user sees selected.
-    while (c0 <= c1 && m_view->isColumnHidden(c0 - 1))
-        ++c0;
-    while (c1 >= c0 && m_view->isColumnHidden(c1 - 1))
-        --c1;
     if (c1 < c0) {
         const QModelIndex i = m_view->currentIndex();
         return i.isValid() ? QRect(i.column() + 1, i.row() + 1, 1, 1) : QRect();
