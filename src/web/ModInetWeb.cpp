@@ -15,6 +15,9 @@ namespace ModInet {
 
 namespace {
 
+// How far the network thread may read ahead of a bounded transfer's reader.
+constexpr qint64 BoundedReadAhead = 4 << 20;
+
 int requestTimeout = DefaultRequestTimeout;
 int transferDeadline = DefaultTransferDeadline;
 
@@ -109,6 +112,9 @@ Outcome run(const QString& address, const QByteArray& verb, const QByteArray& bo
     QNetworkReply* reply =
         sendRequest(manager, makeRequest(address, verb, headers, timeout, idle), verb, body);
     if (transfer) transfer->attach(reply);
+    // The network thread reads ahead only this far, so a bounded transfer stops near its bound even
+    // while this thread is slow to drain what came.
+    if (maxBody >= 0) reply->setReadBufferSize(BoundedReadAhead);
 
     bool timedOut = false;
     bool sinkFailed = false;
@@ -317,6 +323,7 @@ void AsyncExchange::start(const QString& address, const QByteArray& verb, const 
     if (timeout <= 0) timeout = requestTimeout;
     manager = new QNetworkAccessManager(this);
     reply = sendRequest(*manager, makeRequest(address, verb, headers, timeout, idle), verb, body);
+    if (maxBody >= 0) reply->setReadBufferSize(BoundedReadAhead);
     connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { report(StateConnecting); });
     connect(reply, &QNetworkReply::encrypted, this, [this] { report(StateConnected); });
     connect(reply, &QNetworkReply::requestSent, this, [this] { report(StateRequestSent); });
