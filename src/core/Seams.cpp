@@ -255,9 +255,10 @@ int& openerWaitSetting() {
 }
 
 // Hands a file or an address to the desktop's opener and waits for its verdict (see openerWait()).
-// An opener still running then is left to end on its own: it keeps the program it started.
+// An opener still running then is left to end on its own: it keeps the program it started. One still
+// running when the console ends goes with the application object (the program it started stays).
 bool handOver(const QString& target) {
-    auto* opener = new QProcess;
+    auto* opener = new QProcess(QCoreApplication::instance());
     opener->setProgram(QStringLiteral("xdg-open"));
     opener->setArguments({target});
     // Nothing waits on what it prints, so it can never stall on a full pipe.
